@@ -1,0 +1,3 @@
+#include "app/dialogcontroller.h"
+
+DialogController::~DialogController() = default;

@@ -1,0 +1,31 @@
+#include "app/ui/frmmsg.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+Tfrmmsg::Tfrmmsg(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_memo(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmmsg"));
+    setWindowTitle(QStringLiteral("信息提示"));
+    m_memo->setObjectName(QStringLiteral("memo"));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_memo);
+    resize(520, 360);
+}
+
+void Tfrmmsg::showReport(const QString &text)
+{
+    m_memo->setPlainText(text);
+    show();
+    raise();
+    activateWindow();
+}
+
+QString Tfrmmsg::reportText() const
+{
+    return m_memo->toPlainText();
+}

@@ -1,0 +1,127 @@
+#include "cli/clicommands.h"
+
+#include "app/consoleprompter.h"
+#include "common/pinyin.h"
+#include "storage/bookopen.h"
+#include "storage/bookschema.h"
+#include "storage/settingsfile.h"
+
+#include <cstdio>
+
+QTextStream &cliOut()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &cliErr()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+namespace {
+
+int fail(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 2;
+}
+
+int ddlCommand(const CliArgs &args)
+{
+    QString error;
+    const std::optional<BackendKind> kind = backendOption(args, &error);
+    if (!kind)
+        return fail(error);
+    for (const QString &statement : createTableStatements(*kind))
+        cliOut() << statement << '\n';
+    cliOut().flush();
+    return 0;
+}
+
+int pinyinCommand(const CliArgs &args)
+{
+    cliOut() << getpym(args.positionals.join(QLatin1Char(' '))) << Qt::endl;
+    return 0;
+}
+
+int booksCommand(const CliArgs &args)
+{
+    QString error;
+    const std::optional<BackendKind> kind = backendOption(args, &error);
+    if (!kind)
+        return fail(error);
+    if (*kind == BackendKind::Access)
+        return fail(QStringLiteral("单机版账簿是一个文件，请直接用 --book 指定文件"));
+    const std::optional<ServerLogin> login = serverLoginOptions(args, &error);
+    if (!login)
+        return fail(error);
+    Db mycontest(QStringLiteral("mycontest"));
+    QStringList books;
+    try {
+        books = listServerBooks(mycontest, *kind, *login);
+    } catch (const DbError &) {
+        return fail(*kind == BackendKind::MySql ? QStringLiteral("MySQL数据库连接不成功！")
+                                                : QStringLiteral("SQL Server数据库连接不成功！"));
+    }
+    if (books.isEmpty() && *kind == BackendKind::SqlServer)
+        cliErr() << QStringLiteral("没有会计账簿！") << Qt::endl;
+    for (const QString &book : books)
+        cliOut() << book << '\n';
+    cliOut().flush();
+    return 0;
+}
+
+int loginCommand(const CliArgs &args)
+{
+    QString error;
+    const std::optional<BookLocation> location = bookLocation(args, &error);
+    if (!location)
+        return fail(error);
+    if (!args.has(QStringLiteral("user")))
+        return fail(QStringLiteral("请用 --user 指定用户名"));
+    const QString user = args.value(QStringLiteral("user"));
+    const QString password = args.value(QStringLiteral("password"));
+    if (password.trimmed().isEmpty())
+        return fail(QStringLiteral("口令不能为空！"));
+
+    BookConnections connections;
+    ConsolePrompter prompter;
+    SettingsFile settings;
+    std::optional<OpenedBook> opened;
+    switch (location->kind) {
+    case BackendKind::Access:
+        opened = openaccessbook(connections, prompter, settings, location->file, password, user);
+        break;
+    case BackendKind::MySql:
+        opened = openmysqlbook(connections, prompter, settings, location->login, location->book, user, password);
+        break;
+    case BackendKind::SqlServer:
+        opened = opensqlserverbook(connections, prompter, settings, location->login, location->book, user, password);
+        break;
+    }
+    if (!opened)
+        return 1;
+    cliOut() << opened->servername << '\t' << opened->bookname << '\t' << opened->userid << '\t' << opened->username
+             << '\t' << opened->compname << '\t' << opened->buildbookdate.toString(Qt::ISODate) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+const QList<CliCommand> &cliCommands()
+{
+    static const QList<CliCommand> commands = {
+        {QStringLiteral("ddl"), QStringLiteral("ddl --backend access|mysql|sqlserver"), ddlCommand},
+        {QStringLiteral("pinyin"), QStringLiteral("pinyin TEXT"), pinyinCommand},
+        {QStringLiteral("books"),
+         QStringLiteral("books --backend mysql|sqlserver --server HOST [--port N] --server-user U --server-password P"),
+         booksCommand},
+        {QStringLiteral("login"),
+         QStringLiteral("login (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
+                        "--server-password P --book NAME) --user NAME --password PW"),
+         loginCommand},
+    };
+    return commands;
+}

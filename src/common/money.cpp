@@ -1,0 +1,195 @@
+#include "common/money.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Int128 = __int128;
+
+// Rounds numerator/denominator to the nearest integer, halves away from zero.
+Int128 roundedQuotient(Int128 numerator, Int128 denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const bool negative = numerator < 0;
+    const Int128 magnitude = negative ? -numerator : numerator;
+    const Int128 quotient = (magnitude + denominator / 2) / denominator;
+    return negative ? -quotient : quotient;
+}
+
+bool fitsInt64(Int128 value)
+{
+    return value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
+}
+
+QString groupedDigits(std::uint64_t value)
+{
+    QString digits = QString::number(value);
+    for (int pos = digits.size() - 3; pos > 0; pos -= 3)
+        digits.insert(pos, QLatin1Char(','));
+    return digits;
+}
+
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    const double scaled = std::round(value * double(kScale));
+    // Not a number, infinite or beyond the 64-bit range: no amount (the cast would be undefined).
+    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+        return Money();
+    return fromTicks(static_cast<std::int64_t>(scaled));
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return Money();
+    qsizetype pos = 0;
+    bool negative = false;
+    if (text[pos] == u'-' || text[pos] == u'+') {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    // Mantissa digits without the point, and where the point stood.
+    Int128 mantissa = 0;
+    int fractionDigits = 0;
+    int significantDigits = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    int droppedDigits = 0; // integer digits beyond what an int128 mantissa can hold: out of range anyway
+    // Thousands separators: only in the integer part, a first group of one to three digits, then
+    // groups of exactly three ("1,234,567"); "1,23" or "1,,234" are not numbers.
+    int groupDigits = 0; // integer digits since the start or the last ','
+    bool grouped = false;
+    for (; pos < text.size(); ++pos) {
+        const QChar c = text[pos];
+        if (c.isDigit() && c.unicode() < 128) {
+            seenDigit = true;
+            if (!seenPoint)
+                ++groupDigits;
+            if (significantDigits < 36) {
+                mantissa = mantissa * 10 + (c.unicode() - '0');
+                if (mantissa != 0)
+                    ++significantDigits;
+                if (seenPoint)
+                    ++fractionDigits;
+            } else if (!seenPoint) {
+                ++droppedDigits;
+            }
+        } else if (c == u'.' && !seenPoint) {
+            if (grouped && groupDigits != 3)
+                return std::nullopt;
+            seenPoint = true;
+        } else if (c == u',' && !seenPoint) {
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit || droppedDigits > 0)
+        return std::nullopt;
+    if (grouped && !seenPoint && groupDigits != 3)
+        return std::nullopt;
+    int exponent = 0;
+    if (pos < text.size() && (text[pos] == u'e' || text[pos] == u'E')) {
+        // [+-]digits, nothing else (no blanks); huge exponents are clamped, the value decides below.
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
+            negativeExponent = text[pos] == u'-';
+            ++pos;
+        }
+        if (pos >= text.size())
+            return std::nullopt;
+        for (; pos < text.size(); ++pos) {
+            const char16_t c = text[pos].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            if (exponent < 1000)
+                exponent = exponent * 10 + (c - u'0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    if (mantissa == 0)
+        return Money();
+    // value = mantissa * 10^(exponent - fractionDigits); ticks = value * 10^4
+    const int shift = exponent - fractionDigits + 4;
+    Int128 ticks = mantissa;
+    if (shift >= 0) {
+        for (int i = 0; i < shift; ++i) {
+            ticks *= 10;
+            if (!fitsInt64(ticks))
+                return std::nullopt;
+        }
+    } else if (shift < -37) {
+        // mantissa < 10^36: the value is below half a tick.
+        ticks = 0;
+    } else {
+        Int128 divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        ticks = roundedQuotient(ticks, divisor);
+    }
+    if (negative)
+        ticks = -ticks;
+    if (!fitsInt64(ticks))
+        return std::nullopt;
+    return fromTicks(static_cast<std::int64_t>(ticks));
+}
+
+QString Money::amountText() const
+{
+    if (m_ticks == 0)
+        return QString();
+    const Int128 cents = roundedQuotient(m_ticks, kScale / 100);
+    const bool negative = cents < 0;
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(negative ? -cents : cents);
+    QString text = groupedDigits(magnitude / 100) + QLatin1Char('.')
+        + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString Money::plainText() const
+{
+    const bool negative = m_ticks < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m_ticks) : static_cast<std::uint64_t>(m_ticks);
+    QString text = QString::number(magnitude / kScale);
+    if (std::uint64_t fraction = magnitude % kScale) {
+        QString digits = QString::number(fraction).rightJustified(4, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString Money::quantityText() const
+{
+    return m_ticks == 0 ? QString() : plainText();
+}
+
+std::optional<Money> Money::divided(Money divisor) const
+{
+    if (divisor.m_ticks == 0)
+        return std::nullopt;
+    const Int128 ticks = roundedQuotient(Int128(m_ticks) * kScale, divisor.m_ticks);
+    if (!fitsInt64(ticks))
+        return std::nullopt;
+    return fromTicks(static_cast<std::int64_t>(ticks));
+}
+
+Money Money::multiplied(Money factor) const
+{
+    return fromTicks(static_cast<std::int64_t>(roundedQuotient(Int128(m_ticks) * factor.m_ticks, kScale)));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The seventeen tables of a book: their columns in order, each column's definition on every backend,
+// and the CREATE TABLE statements that make an empty book.
+
+#include "storage/backend.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class Db;
+
+struct BookColumn {
+    QString name;
+    QString access;    // definition after the name on the embedded store, e.g. "TEXT PRIMARY KEY"
+    QString mysql;     // e.g. "varchar(255) NOT NULL"; the key is declared by a table-level clause
+    QString sqlserver; // e.g. "varchar(255) PRIMARY KEY"
+
+    QString definition(BackendKind kind) const;
+};
+
+struct BookTable {
+    QString name;
+    QString key; // the one-column primary key
+    QList<BookColumn> columns;
+};
+
+// a02 .. a16, r01, r02, in the order they are created.
+const QList<BookTable> &bookTables();
+// Case-insensitive; nullptr for a name that is no book table.
+const BookTable *findBookTable(QStringView name);
+
+// "CREATE TABLE a16 (a1601 INT PRIMARY KEY,a1602 TEXT)"; on MySQL the key comes last as
+// ",PRIMARY KEY (a1601))".
+QString createTableStatement(const BookTable &table, BackendKind kind);
+QStringList createTableStatements(BackendKind kind);
+
+// Create every book table on a fresh database, one statement per execution. Throws DbError.
+void creataccessdata(Db &db);
+void creatmysqldata(Db &db);
+void creatsqlserverdata(Db &db);

@@ -1,0 +1,359 @@
+#include "storage/db.h"
+
+#include "common/dates.h"
+#include "storage/embeddeddialect.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver))
+        text = driver + QLatin1Char('\n') + text;
+    return text.isEmpty() ? QStringLiteral("数据库操作失败") : text;
+}
+
+// Braces a value of an ODBC connection string when it holds characters the syntax reserves.
+QString odbcValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
+        && value.trimmed() == value)
+        return value;
+    QString braced = value;
+    braced.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+QString driverFor(BackendKind kind)
+{
+    switch (kind) {
+    case BackendKind::Access:
+        return QStringLiteral("QSQLITE");
+    case BackendKind::MySql:
+        return QStringLiteral("QMYSQL");
+    case BackendKind::SqlServer:
+        return QStringLiteral("QODBC");
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- DbRow ----
+
+const QStringList &DbRow::columns() const
+{
+    static const QStringList none;
+    return m_columns ? *m_columns : none;
+}
+
+int DbRow::indexOf(const QString &column) const
+{
+    if (!m_columns)
+        return -1;
+    const QStringList &names = *m_columns;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant DbRow::value(int index) const
+{
+    return index >= 0 && index < int(m_values.size()) ? m_values[index] : QVariant();
+}
+
+QVariant DbRow::value(const QString &column) const { return value(indexOf(column)); }
+
+QString DbRow::text(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return zqvdatetostr(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return zqvdatetostr(v.toDateTime().date());
+    return v.toString();
+}
+
+qint64 DbRow::integer(const QString &column) const
+{
+    const QVariant v = value(column);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    return qint64(v.toDouble());
+}
+
+Money DbRow::money(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return Money();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return Money::fromDouble(v.toDouble());
+    return Money::parseOrZero(v.toString());
+}
+
+QDate DbRow::date(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = zqvstrtodate(s).value_or(QDate());
+    return d;
+}
+
+bool DbRow::isNull(const QString &column) const { return value(column).isNull(); }
+
+// ---- Db ----
+
+Db::Db(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+
+Db::~Db()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Db::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Db::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+bool Db::tryOpen(const DbParams &params)
+{
+    try {
+        open(params);
+        return true;
+    } catch (const DbError &e) {
+        m_lastError = e.message();
+        return false;
+    }
+}
+
+void Db::open(const DbParams &params)
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_params = params;
+    m_lastError.clear();
+
+    const QString driver = driverFor(params.kind);
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DbError(QStringLiteral("缺少数据库驱动 %1").arg(driver));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    const int timeout = qMax(1, params.loginTimeoutSeconds);
+    switch (params.kind) {
+    case BackendKind::Access: {
+        const QFileInfo file(params.database);
+        if (!file.exists() && !params.createFile)
+            throw DbError(QStringLiteral("文件不存在：%1").arg(params.database));
+        db.setDatabaseName(params.database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000));
+        break;
+    }
+    case BackendKind::MySql:
+        db.setHostName(params.server);
+        if (params.port > 0)
+            db.setPort(params.port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setDatabaseName(params.database);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600")
+                                 .arg(timeout));
+        break;
+    case BackendKind::SqlServer: {
+        QString server = params.server;
+        QString connection = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(odbcValue(server));
+        if (params.port > 0)
+            connection += QStringLiteral("PORT=%1;").arg(params.port);
+        connection += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.3;ClientCharset=UTF-8;")
+                          .arg(odbcValue(params.database), odbcValue(params.user), odbcValue(params.password));
+        db.setDatabaseName(connection);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
+        break;
+    }
+    }
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(message);
+    }
+    try {
+        switch (params.kind) {
+        case BackendKind::Access:
+            // Proves the file is a store of ours; a file of another kind fails here.
+            exec(QStringLiteral("PRAGMA schema_version"));
+            break;
+        case BackendKind::MySql:
+            exec(QStringLiteral("SET NAMES utf8mb4"));
+            // A backslash in a user text is an ordinary character, as on the other backends.
+            exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+            break;
+        case BackendKind::SqlServer:
+            exec(QStringLiteral("SET DATEFORMAT ymd"));
+            break;
+        }
+    } catch (const DbError &) {
+        close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+QString Db::translate(const QString &sql) const
+{
+    return m_params.kind == BackendKind::Access ? translateForEmbeddedStore(sql) : sql;
+}
+
+namespace {
+
+QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwardOnly)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+} // namespace
+
+void Db::exec(const QString &sql)
+{
+    runQuery(m_connectionName, translate(sql), true);
+}
+
+bool Db::tryExec(const QString &sql)
+{
+    try {
+        exec(sql);
+        return true;
+    } catch (const DbError &e) {
+        m_lastError = e.message();
+        return false;
+    }
+}
+
+void Db::forEach(const QString &sql, const std::function<void(const DbRow &)> &fn)
+{
+    QSqlQuery q = runQuery(m_connectionName, translate(sql), true);
+    const QSqlRecord record = q.record();
+    auto columns = QSharedPointer<QStringList>::create();
+    std::vector<bool> amountColumn;
+    const bool embedded = m_params.kind == BackendKind::Access;
+    const QSet<QString> &moneyNames = embeddedMoneyColumnNames();
+    for (int i = 0; i < record.count(); ++i) {
+        columns->append(record.fieldName(i));
+        amountColumn.push_back(embedded && moneyNames.contains(record.fieldName(i).toLower()));
+    }
+    const QSharedPointer<const QStringList> shared = columns;
+    const int count = record.count();
+    while (q.next()) {
+        std::vector<QVariant> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            QVariant v = q.value(i);
+            if (amountColumn[i] && !v.isNull()) {
+                // The embedded store keeps amounts in 1/10000; hand them back as exact decimal text.
+                const int type = v.typeId();
+                if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong)
+                    v = Money::fromTicks(v.toLongLong()).plainText();
+                else if (type == QMetaType::Double)
+                    v = Money::fromTicks(qRound64(v.toDouble())).plainText();
+            }
+            values.push_back(std::move(v));
+        }
+        fn(DbRow(shared, std::move(values)));
+    }
+    if (q.lastError().isValid())
+        throw DbError(errorText(q.lastError()));
+}
+
+DbRows Db::query(const QString &sql)
+{
+    DbRows rows;
+    forEach(sql, [&rows](const DbRow &row) { rows.push_back(row); });
+    return rows;
+}
+
+std::optional<DbRow> Db::queryOne(const QString &sql)
+{
+    std::optional<DbRow> first;
+    forEach(sql, [&first](const DbRow &row) {
+        if (!first)
+            first = row;
+    });
+    return first;
+}
+
+void Db::transaction(const std::function<void()> &fn)
+{
+    if (m_inTransaction) {
+        fn();
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    if (!db.transaction())
+        throw DbError(errorText(db.lastError()));
+    m_inTransaction = true;
+    try {
+        fn();
+    } catch (...) {
+        m_inTransaction = false;
+        db.rollback();
+        throw;
+    }
+    m_inTransaction = false;
+    if (!db.commit()) {
+        const QString message = errorText(db.lastError());
+        db.rollback();
+        throw DbError(message);
+    }
+}
+
+QString Db::dateLiteral(const QDate &date) const
+{
+    return sqm() + zqvdatetostr(date) + sqm();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// One open database: a named Qt SQL connection on one backend, with the book's statement dialect.
+
+#include "common/money.h"
+#include "storage/backend.h"
+
+#include <QDate>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// A failed statement or connection. message() is the backend's own text, shown to the user as is.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Where to connect. For Access, database is the file path and server, user and password stay empty.
+struct DbParams {
+    BackendKind kind = BackendKind::Access;
+    QString server;
+    int port = 0; // 0: the backend's default port
+    QString user;
+    QString password;
+    QString database;
+    int loginTimeoutSeconds = 5;
+    bool createFile = false; // Access: make the file when it does not exist (book creation)
+};
+
+// One result row. Values are as the backend returned them, except that amounts stored by the embedded
+// store are handed back as exact decimal text, like decimal(20,4) on the servers.
+class DbRow {
+public:
+    DbRow() = default;
+    DbRow(QSharedPointer<const QStringList> columns, std::vector<QVariant> values)
+        : m_columns(std::move(columns)), m_values(std::move(values)) {}
+
+    int columnCount() const { return int(m_values.size()); }
+    const QStringList &columns() const;
+    int indexOf(const QString &column) const; // case-insensitive; -1 when absent
+    QVariant value(int index) const;
+    QVariant value(const QString &column) const;
+
+    QString text(const QString &column) const;   // NULL reads as the empty text
+    qint64 integer(const QString &column) const; // NULL or text that is no number reads as 0
+    Money money(const QString &column) const;    // exact; NULL reads as zero
+    QDate date(const QString &column) const;     // invalid when NULL or unreadable
+    bool isNull(const QString &column) const;
+
+private:
+    QSharedPointer<const QStringList> m_columns;
+    std::vector<QVariant> m_values;
+};
+
+using DbRows = std::vector<DbRow>;
+
+class Db {
+public:
+    // connectionName names the Qt SQL connection; each Db owns its own.
+    explicit Db(QString connectionName);
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    // Disconnects, sets every parameter and connects. Throws DbError with the backend's message.
+    void open(const DbParams &params);
+    // Like open(), but reports failure as false with lastError() instead of throwing.
+    bool tryOpen(const DbParams &params);
+    void close();
+    bool isOpen() const;
+
+    const DbParams &params() const { return m_params; }
+    BackendKind kind() const { return m_params.kind; }
+    QString sqm() const { return sqmFor(m_params.kind); }
+    QString lastError() const { return m_lastError; }
+    QString connectionName() const { return m_connectionName; }
+
+    // Runs one statement. Throws DbError.
+    void exec(const QString &sql);
+    // Runs one statement; false with lastError() on failure.
+    bool tryExec(const QString &sql);
+    // Runs a select and returns every row. Throws DbError.
+    DbRows query(const QString &sql);
+    // Runs a select and hands each row to fn, reading the result once without keeping it.
+    void forEach(const QString &sql, const std::function<void(const DbRow &)> &fn);
+    // The first row, or nullopt when the result is empty. Throws DbError.
+    std::optional<DbRow> queryOne(const QString &sql);
+
+    // Runs fn in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    void transaction(const std::function<void()> &fn);
+
+    // sqm + yyyy-mm-dd + sqm: how a date enters a statement of this book.
+    QString dateLiteral(const QDate &date) const;
+
+    // The statement as the backend receives it (the embedded store's rewriting applied).
+    QString translate(const QString &sql) const;
+
+private:
+    class Impl;
+    QString m_connectionName;
+    DbParams m_params;
+    QString m_lastError;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,87 @@
+#include "common/guid.h"
+#include "common/text.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Text, IsHaveChineseFindsFirstPosition)
+{
+    const struct { const char *text; int position; } cases[] = {
+        {"ABC中", 4},
+        {"中", 1},
+        {"资产", 1},
+        {"1001库存现金", 5},
+        {"a b\t一", 5},           // U+4E00, first of the range
+        {"xyz龥", 4},             // U+9FA5, last of the range
+        {"(RMB)现金", 6},
+        {"１２人", 3},            // full-width digits are not Chinese
+    };
+    for (const auto &c : cases) {
+        int position = -7;
+        EXPECT_TRUE(IsHaveChinese(QString::fromUtf8(c.text), position)) << c.text;
+        EXPECT_EQ(position, c.position) << c.text;
+    }
+}
+
+TEST(Text, IsHaveChineseNoneLeavesPositionUnchanged)
+{
+    const char *cases[] = {
+        "", "ABC", "1001", "（）、。", "〇",    // U+3007 is outside the range
+        "\xe9\xbe\xa6",                         // U+9FA6, just past the range
+        "\xe3\x90\x80",                         // U+3400, extension A
+        "\xf0\xa0\x80\x80",                     // U+20000, extension B (a surrogate pair)
+        "ｶﾅ한글",
+    };
+    for (const char *text : cases) {
+        int position = 42;
+        EXPECT_FALSE(IsHaveChinese(QString::fromUtf8(text), position)) << text;
+        EXPECT_EQ(position, 42) << text;
+    }
+}
+
+TEST(Text, ColumnListMembership)
+{
+    const QString list = QStringLiteral("/a0501/stype/unit/price/");
+    EXPECT_TRUE(inColumnList(list, u"a0501"));
+    EXPECT_TRUE(inColumnList(list, u"stype"));
+    EXPECT_TRUE(inColumnList(list, u"price"));
+    EXPECT_FALSE(inColumnList(list, u"a050"));   // a prefix is not the field
+    EXPECT_FALSE(inColumnList(list, u"0501"));   // nor a suffix
+    EXPECT_FALSE(inColumnList(list, u"Price"));  // case-sensitive
+    EXPECT_FALSE(inColumnList(list, u"qty"));
+    EXPECT_FALSE(inColumnList(QString(), u"a0501"));
+    EXPECT_FALSE(inColumnList(u"a0501", u"a0501")); // needs the slashes
+}
+
+TEST(Text, ColumnListBuilding)
+{
+    EXPECT_EQ(columnList({}), QString());
+    EXPECT_EQ(columnList({QStringLiteral("a")}), u"/a/");
+    EXPECT_EQ(columnList({QStringLiteral("a0501"), QStringLiteral("stype"), QStringLiteral("unit"),
+                          QStringLiteral("price")}),
+              u"/a0501/stype/unit/price/");
+    const QStringList fields{QStringLiteral("a0401"), QStringLiteral("a0402"), QStringLiteral("借方")};
+    const QString list = columnList(fields);
+    for (const QString &f : fields)
+        EXPECT_TRUE(inColumnList(list, f)) << qPrintable(f);
+    EXPECT_FALSE(inColumnList(list, u"a040"));
+}
+
+TEST(Guid, RegistryFormUpperCase)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString guid = GetGUID();
+        ASSERT_EQ(guid.size(), 38) << qPrintable(guid);
+        ASSERT_TRUE(form.match(guid).hasMatch()) << qPrintable(guid);
+        seen.insert(guid);
+    }
+    EXPECT_EQ(seen.size(), 1000);
+}
+
+} // namespace

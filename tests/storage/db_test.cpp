@@ -1,0 +1,163 @@
+// The same statements on the embedded store and on MariaDB: the book tables are created in order and
+// texts, amounts and dates come back exactly as written.
+#include "common/guid.h"
+#include "storage/bookschema.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+#include "support/testbooks.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testbooks;
+
+class BackendRoundTrip : public ::testing::TestWithParam<BackendKind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == BackendKind::Access) {
+            DbParams params = accessParams(m_folder.file(QStringLiteral("book.mdb")));
+            params.createFile = true;
+            m_db.open(params);
+            creataccessdata(m_db);
+        } else {
+            CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+            m_serverDb = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+            m_db.open(serverParams(BackendKind::MySql, *login, m_serverDb->name()));
+            creatmysqldata(m_db);
+        }
+    }
+
+    QStringList tableNames()
+    {
+        QStringList names;
+        const QString sql = GetParam() == BackendKind::Access
+            ? QStringLiteral("select name from sqlite_master where type='table' order by rowid")
+            : QStringLiteral("select table_name from information_schema.tables where table_schema=database() order by create_time, table_name");
+        for (const DbRow &row : m_db.query(sql))
+            names << row.value(0).toString().toLower();
+        return names;
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<ServerDatabase> m_serverDb;
+    Db m_db{QStringLiteral("roundtrip")};
+};
+
+TEST_P(BackendRoundTrip, CreatesTheSeventeenBookTables)
+{
+    QStringList expected;
+    for (const BookTable &table : bookTables())
+        expected << table.name;
+    QStringList actual = tableNames();
+    if (GetParam() != BackendKind::Access) // create_time has one-second resolution
+        std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual.join(QLatin1Char(',')).toStdString(), expected.join(QLatin1Char(',')).toStdString());
+}
+
+TEST_P(BackendRoundTrip, KeepsTextsAmountsAndDatesExactly)
+{
+    const QString tricky = QStringLiteral("1┴1001┴100101 ┌甲┐ O'Brien's \\ 100% _x_");
+    const QString sqm = m_db.sqm();
+    m_db.exec(QStringLiteral("insert into a05 values(1,'{G1}','201503000001',") + sqlText(tricky)
+              + QStringLiteral(",'1┴1001','',9999999999999.9999,0.0001,'','','','','',-9999999999999.9999,-0.0001,'','','')"));
+    m_db.exec(QStringLiteral("insert into a04 values('201503000001',") + m_db.dateLiteral(QDate(2015, 3, 5))
+              + QStringLiteral(",'张三','','','','',0,123.45,0)"));
+    m_db.exec(QStringLiteral("insert into a03 values(1,'{T1}','v','','1┴1001','','0012','','','','','','','0012','','','','')"));
+
+    const DbRows entries = m_db.query(QStringLiteral("select * from a05 where a0504=") + sqlText(tricky));
+    ASSERT_EQ(entries.size(), 1u);
+    const DbRow &e = entries.front();
+    EXPECT_EQ(e.text(QStringLiteral("a0504")), tricky);
+    EXPECT_EQ(e.money(QStringLiteral("a0507")), Money::parse(u"9999999999999.9999"));
+    EXPECT_EQ(e.money(QStringLiteral("a0508")).ticks(), 1);
+    EXPECT_EQ(e.money(QStringLiteral("a0514")), Money::parse(u"-9999999999999.9999"));
+    EXPECT_EQ(e.money(QStringLiteral("a0515")).ticks(), -1);
+    EXPECT_EQ(e.integer(QStringLiteral("a0501")), 1);
+
+    const std::optional<DbRow> header = m_db.queryOne(QStringLiteral("select * from a04 where a0402=") + sqm
+                                                      + QStringLiteral("2015-03-05") + sqm);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->date(QStringLiteral("a0402")), QDate(2015, 3, 5));
+    EXPECT_EQ(header->text(QStringLiteral("a0402")), QStringLiteral("2015-03-05"));
+    EXPECT_EQ(header->money(QStringLiteral("a0409")).plainText(), QStringLiteral("123.45"));
+
+    const std::optional<DbRow> formula = m_db.queryOne(QStringLiteral("select * from a03"));
+    ASSERT_TRUE(formula);
+    EXPECT_EQ(formula->text(QStringLiteral("a0507")), QStringLiteral("0012"));
+    EXPECT_EQ(formula->text(QStringLiteral("a0514")), QStringLiteral("0012"));
+}
+
+TEST_P(BackendRoundTrip, ComparesAmountsAsNumbers)
+{
+    for (const char *amount : {"5", "10", "100.5", "-20", "0"})
+        m_db.exec(QStringLiteral("insert into a05 values(1,") + sqlText(GetGUID())
+                  + QStringLiteral(",'v','','1','',") + QLatin1String(amount) + QStringLiteral(",0,'','','','','',0,0,'','','')"));
+    auto count = [&](const QString &where) {
+        return m_db.query(QStringLiteral("select * from a05 where ") + where).size();
+    };
+    EXPECT_EQ(count(QStringLiteral("a0507>=10 and a0507<=100.5")), 2u);
+    EXPECT_EQ(count(QStringLiteral("a0507<0")), 1u);
+    EXPECT_EQ(count(QStringLiteral("a0507<>0")), 4u);
+    EXPECT_EQ(count(QStringLiteral("a0507 between -20 and 5")), 3u);
+    const DbRows ordered = m_db.query(QStringLiteral("select * from a05 order by a0507"));
+    ASSERT_EQ(ordered.size(), 5u);
+    EXPECT_EQ(ordered.front().money(QStringLiteral("a0507")).plainText(), QStringLiteral("-20"));
+    EXPECT_EQ(ordered.back().money(QStringLiteral("a0507")).plainText(), QStringLiteral("100.5"));
+}
+
+TEST_P(BackendRoundTrip, EmptyTextSatisfiesNotNullColumns)
+{
+    EXPECT_NO_THROW(m_db.exec(QStringLiteral("insert into a16 values(1,'')")));
+    EXPECT_EQ(m_db.queryOne(QStringLiteral("select * from a16"))->text(QStringLiteral("a1602")), QString());
+}
+
+TEST_P(BackendRoundTrip, TransactionCommitsAllOrNothing)
+{
+    EXPECT_THROW(m_db.transaction([&] {
+        m_db.exec(QStringLiteral("insert into a16 values(1,'一')"));
+        m_db.exec(QStringLiteral("insert into a16 values(1,'重复')")); // duplicate key
+    }),
+                 DbError);
+    EXPECT_TRUE(m_db.query(QStringLiteral("select * from a16")).empty());
+
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("insert into a16 values(1,'一')"));
+        m_db.exec(QStringLiteral("insert into a16 values(2,'二')"));
+    });
+    EXPECT_EQ(m_db.query(QStringLiteral("select * from a16")).size(), 2u);
+}
+
+TEST_P(BackendRoundTrip, FailingStatementReportsTheBackendMessage)
+{
+    try {
+        m_db.exec(QStringLiteral("select * from no_such_table"));
+        FAIL() << "expected DbError";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table"))) << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendRoundTrip, ::testing::Values(BackendKind::Access, BackendKind::MySql),
+                         [](const ::testing::TestParamInfo<BackendKind> &info) {
+                             return info.param == BackendKind::Access ? std::string("EmbeddedStore") : std::string("MariaDB");
+                         });
+
+TEST(EmbeddedStore, RefusesMissingFilesAndFilesOfAnotherKind)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("kinds"));
+    EXPECT_FALSE(db.tryOpen(accessParams(folder.file(QStringLiteral("missing.mdb")))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("missing.mdb"))));
+
+    QFile junk(folder.file(QStringLiteral("junk.mdb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_FALSE(db.tryOpen(accessParams(junk.fileName())));
+    EXPECT_FALSE(db.lastError().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "support/testbooks.h"
+
+#include "storage/bookschema.h"
+#include "storage/sqltext.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <atomic>
+
+namespace testbooks {
+
+std::optional<ServerLogin> mysqlLogin()
+{
+    const QString host = qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    ServerLogin login;
+    login.server = host;
+    login.port = qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT");
+    login.user = qEnvironmentVariable("CORVANE_TEST_MYSQL_USER", QStringLiteral("root"));
+    login.password = qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD");
+    return login;
+}
+
+bool mysqlRequired()
+{
+    return qEnvironmentVariable("CORVANE_REQUIRE_MYSQL") == QLatin1String("1");
+}
+
+QString uniqueBookName()
+{
+    static std::atomic<int> counter{0};
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += letters[QRandomGenerator::global()->bounded(26)];
+    return QStringLiteral("t%1%2%3").arg(QCoreApplication::applicationPid()).arg(++counter).arg(suffix);
+}
+
+TempFolder::TempFolder() = default;
+
+QString TempFolder::file(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+ServerDatabase::ServerDatabase(BackendKind kind, ServerLogin login, QString database)
+    : m_kind(kind), m_login(std::move(login)), m_database(std::move(database))
+{
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    Db admin(QStringLiteral("testbooks-drop-") + m_database);
+    if (admin.tryOpen(serverParams(m_kind, m_login, serverSystemDatabase(m_kind))))
+        admin.tryExec(QStringLiteral("drop database ") + m_database);
+}
+
+std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, const QString &database)
+{
+    Db admin(QStringLiteral("testbooks-create-") + database);
+    admin.open(serverParams(BackendKind::MySql, login, serverSystemDatabase(BackendKind::MySql)));
+    admin.exec(QStringLiteral("create database ") + database + QStringLiteral(" character set utf8mb4"));
+    return std::make_unique<ServerDatabase>(BackendKind::MySql, login, database);
+}
+
+void makeMinimalBook(Db &db, const QString &userCode, const QString &userName, const QString &password)
+{
+    switch (db.kind()) {
+    case BackendKind::Access:
+        creataccessdata(db);
+        break;
+    case BackendKind::MySql:
+        creatmysqldata(db);
+        break;
+    case BackendKind::SqlServer:
+        creatsqlserverdata(db);
+        break;
+    }
+    db.exec(QStringLiteral("insert into r01 values(") + sqlText(userCode) + QLatin1Char(',') + sqlText(userName)
+            + QLatin1Char(',') + sqlText(password) + QStringLiteral(",'')"));
+    db.exec(QStringLiteral("insert into a11 values(") + db.dateLiteral(QDate(2015, 3, 1))
+            + QStringLiteral(",'测试公司','','','','','','','','','','')"));
+}
+
+} // namespace testbooks

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Generates src/common/pinyin_initials.inc, the pinyin initials table of Part 1.4.
+
+The table holds one ASCII character for each code point U+4E00..U+9FA5 (20,902 entries):
+the upper-case first letter of the character's Mandarin reading, or '*' when Unihan has none.
+
+Source: the Unihan readings of Debian's unicode-data package
+(/usr/share/unicode/Unihan_Readings.txt.bz2). Reading chosen per character, first found:
+  1. OVERRIDES below (polyphonic characters whose usual reading in accounting texts differs),
+  2. kMandarin (first value: the customary reading),
+  3. kHanyuPinlu (first value: the most frequent reading),
+  4. kXHC1983, kTGHZ2013, kHanyuPinyin (first reading listed).
+
+Standard library only. Usage:
+  tools/gen_pinyin_initials.py [--unihan PATH] [--output PATH] [--check]
+--check compares the existing output with what would be written and exits 1 when it differs.
+"""
+
+import argparse
+import bz2
+import collections
+import os
+import sys
+import unicodedata
+
+FIRST = 0x4E00
+LAST = 0x9FA5
+COUNT = LAST - FIRST + 1  # 20,902
+
+DEFAULT_UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_OUTPUT = os.path.join(REPO, "src", "common", "pinyin_initials.inc")
+
+FIELD_ORDER = ["kMandarin", "kHanyuPinlu", "kXHC1983", "kTGHZ2013", "kHanyuPinyin"]
+
+# Polyphonic characters whose letter is fixed by hand: the reading met in account, customer,
+# supplier, department and report names, where Unihan's first reading is another one.
+OVERRIDES = {
+    "行": "X",  # xíng; 银行 (yínháng) is searched as yx in the original program, the spec binds X
+    "长": "C",  # cháng: 长期借款, 长期股权投资, 长期待摊费用 (kMandarin zhǎng)
+    "调": "T",  # tiáo: 以前年度损益调整, 调整 (kMandarin diào)
+    "厦": "X",  # xià: 厦门 in customer and supplier names (kMandarin shà)
+    "埔": "P",  # pǔ: 黄埔 (kMandarin bù)
+    "泊": "B",  # bó: 停泊, 泊位 (kMandarin pō)
+    "重": "Z",  # zhòng: 重要, 重大 (kept explicitly; chóng is the other reading)
+    "会": "H",  # huì: 会议, 工会 (kept explicitly; kuài of 会计 is the other reading)
+}
+
+# Rows the spec binds (Part 1.4 "Telling rows").
+TELLING = {
+    "资": "Z", "产": "C", "库": "K", "存": "C", "现": "X", "金": "J", "银": "Y", "行": "X",
+    "款": "K", "人": "R", "民": "M", "币": "B", "中": "Z", "国": "G", "财": "C", "务": "W",
+}
+
+# Letter counts of the original table (Part 1.4), for comparison only.
+SPEC_COUNTS = {
+    "A": 251, "B": 1027, "C": 1673, "D": 1120, "E": 204, "F": 614, "G": 951, "H": 1097,
+    "J": 1782, "K": 540, "L": 1543, "M": 820, "N": 488, "O": 36, "P": 521, "Q": 920,
+    "R": 303, "S": 1291, "T": 773, "U": 39, "W": 598, "X": 1154, "Y": 1681, "Z": 1381,
+    "*": 95,
+}
+
+
+def read_unihan(path):
+    fields = collections.defaultdict(dict)
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            code, field, value = line.rstrip("\n").split("\t", 2)
+            cp = int(code[2:], 16)
+            if FIRST <= cp <= LAST and field in FIELD_ORDER:
+                fields[cp][field] = value
+    return fields
+
+
+def first_reading(field, value):
+    """The first reading of a Unihan field value, as pinyin with tone marks."""
+    item = value.split()[0]
+    if field == "kHanyuPinlu":  # "xíng(2943) háng(218)"
+        return item.split("(")[0]
+    if field in ("kHanyuPinyin", "kXHC1983", "kTGHZ2013"):  # "10028.100:zhōng,zhòng"
+        return item.split(":", 1)[1].split(",")[0]
+    return item  # kMandarin: "zhōng"
+
+
+def initial(reading):
+    """Upper-case first letter of a pinyin reading: tone marks stripped (ê -> E, ń -> N, ḿ -> M)."""
+    for ch in unicodedata.normalize("NFD", reading):
+        if "a" <= ch.lower() <= "z":
+            return ch.upper()
+    return None
+
+
+def build_table(fields):
+    table = []
+    sources = collections.Counter()
+    for cp in range(FIRST, LAST + 1):
+        ch = chr(cp)
+        letter = None
+        if ch in OVERRIDES:
+            letter, source = OVERRIDES[ch], "override"
+        else:
+            for field in FIELD_ORDER:
+                if field in fields.get(cp, {}):
+                    letter = initial(first_reading(field, fields[cp][field]))
+                    if letter:
+                        source = field
+                        break
+        if not letter:
+            letter, source = "*", "none"
+        sources[source] += 1
+        table.append(letter)
+    return "".join(table), sources
+
+
+def check_table(table):
+    assert len(table) == COUNT, len(table)
+    bad = sorted(set(table) - set("ABCDEFGHJKLMNOPQRSTWXYZ*U"))
+    assert not bad, "unexpected letters: %r" % bad
+    for ch, letter in TELLING.items():
+        got = table[ord(ch) - FIRST]
+        assert got == letter, "telling row %s: %s, want %s" % (ch, got, letter)
+
+
+def render(table, unihan_path):
+    lines = [
+        "// Generated by tools/gen_pinyin_initials.py from Unihan_Readings.txt; do not edit.",
+        "// One upper-case pinyin initial (or '*' for no reading) per code point U+4E00..U+9FA5.",
+        "// Included by pinyin.cpp only.",
+        "static constexpr char kPinyinInitials[] =",
+    ]
+    width = 64
+    for start in range(0, len(table), width):
+        chunk = table[start:start + width]
+        lines.append('    "%s" // U+%04X' % (chunk, FIRST + start))
+    lines[-1] = lines[-1].replace('" //', '"; //', 1)
+    lines.append("static_assert(sizeof(kPinyinInitials) == %d + 1);" % COUNT)
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--unihan", default=DEFAULT_UNIHAN)
+    parser.add_argument("--output", default=DEFAULT_OUTPUT)
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+
+    fields = read_unihan(args.unihan)
+    table, sources = build_table(fields)
+    check_table(table)
+    text = render(table, args.unihan)
+
+    counts = collections.Counter(table)
+    print("letter  table   spec   diff")
+    total = 0
+    for letter in sorted(set(counts) | set(SPEC_COUNTS), key=lambda c: (c == "*", c)):
+        got, want = counts.get(letter, 0), SPEC_COUNTS.get(letter, 0)
+        total += abs(got - want)
+        print("%-6s %6d %6d %+6d" % (letter, got, want, got - want))
+    print("sum of |diff|: %d; entries: %d" % (total, len(table)))
+    print("sources: " + ", ".join("%s %d" % kv for kv in sorted(sources.items())))
+
+    if args.check:
+        with open(args.output, encoding="ascii") as f:
+            if f.read() != text:
+                print("%s is out of date" % args.output, file=sys.stderr)
+                return 1
+        return 0
+    with open(args.output, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+    print("wrote %s" % args.output)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
