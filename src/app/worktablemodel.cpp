@@ -1,5 +1,7 @@
 #include "app/worktablemodel.h"
 
+#include "common/text.h"
+
 #include <stdexcept>
 
 namespace {
@@ -64,13 +66,13 @@ void WorkTableModel::setColumns(const QList<WorkColumn> &columns)
     beginResetModel();
     m_columns.clear();
     m_columnOfField = QList<int>(m_table->fieldCount(), -1);
-    for (const WorkColumn &spec : columns) {
-        const int field = m_table->fieldIndex(spec.field);
+    for (const WorkColumn &column : columns) {
+        const int field = m_table->fieldIndex(column.field);
         if (field < 0)
             throw std::invalid_argument("working table " + m_table->name().toStdString() + " has no field "
-                                        + spec.field.toStdString() + " for a grid column");
+                                        + column.field.toStdString() + " for a grid column");
         m_columnOfField[field] = int(m_columns.size());
-        m_columns.append(Column{spec, field, false});
+        m_columns.append(Column{column, field, false});
     }
     endResetModel();
 }
@@ -89,7 +91,7 @@ int WorkTableModel::columnOfField(const QString &field) const
 void WorkTableModel::setCaption(const QString &field, const QString &caption)
 {
     if (const int column = columnIndexForField(field); column >= 0) {
-        m_columns[column].spec.caption = caption;
+        m_columns[column].definition.caption = caption;
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     }
 }
@@ -97,7 +99,7 @@ void WorkTableModel::setCaption(const QString &field, const QString &caption)
 void WorkTableModel::setQuantity(const QString &field, bool quantity)
 {
     if (const int column = columnIndexForField(field); column >= 0) {
-        m_columns[column].spec.quantity = quantity;
+        m_columns[column].definition.quantity = quantity;
         if (rowCount() > 0)
             Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
     }
@@ -106,18 +108,13 @@ void WorkTableModel::setQuantity(const QString &field, bool quantity)
 void WorkTableModel::setDisplayText(const QString &field, WorkColumn::DisplayText displayText)
 {
     if (const int column = columnIndexForField(field); column >= 0) {
-        m_columns[column].spec.displayText = std::move(displayText);
+        m_columns[column].definition.displayText = std::move(displayText);
         if (rowCount() > 0)
             Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
     }
 }
 
 // ---- column state
-
-bool WorkTableModel::inColumnList(const QString &list, const QString &field)
-{
-    return list.contains(QLatin1Char('/') + field + QLatin1Char('/'), Qt::CaseInsensitive);
-}
 
 void WorkTableModel::setEditMode(bool on)
 {
@@ -130,7 +127,7 @@ void WorkTableModel::setEditMode(bool on)
 void WorkTableModel::setHiddenColumns(const QString &list)
 {
     for (Column &column : m_columns)
-        column.hidden = inColumnList(list, column.spec.field);
+        column.hidden = inColumnList(list, column.definition.field);
     m_shadeAll = true;
     refreshColumnState();
 }
@@ -148,14 +145,14 @@ bool WorkTableModel::isColumnLocked(int column) const
     const Column &c = m_columns[column];
     if (!m_editMode || m_table->field(c.field).isCalculated())
         return true;
-    return m_locksApplied && inColumnList(m_lockedList, c.spec.field);
+    return m_locksApplied && inColumnList(m_lockedList, c.definition.field);
 }
 
 bool WorkTableModel::isColumnShaded(int column) const
 {
     if (m_shadeAll)
         return true;
-    return m_locksApplied && (!m_editMode || inColumnList(m_lockedList, m_columns[column].spec.field));
+    return m_locksApplied && (!m_editMode || inColumnList(m_lockedList, m_columns[column].definition.field));
 }
 
 void WorkTableModel::refreshColumnState()
@@ -171,14 +168,14 @@ void WorkTableModel::refreshColumnState()
 QString WorkTableModel::displayText(int row, int column) const
 {
     const Column &c = m_columns[column];
-    if (c.spec.displayText)
-        return c.spec.displayText(*m_table, row);
+    if (c.definition.displayText)
+        return c.definition.displayText(*m_table, row);
     if (m_table->isNull(row, c.field))
         return QString();
     switch (m_table->field(c.field).type) {
     case WorkFieldType::Money: {
         const Money m = m_table->money(row, c.field);
-        return c.spec.quantity ? m.quantityText() : m.amountText();
+        return c.definition.quantity ? m.quantityText() : m.amountText();
     }
     case WorkFieldType::Date:
         return worktypes::dateText(m_table->date(row, c.field));
@@ -201,8 +198,8 @@ QString WorkTableModel::editText(int row, int column) const
 Qt::Alignment WorkTableModel::alignmentOf(int column) const
 {
     const Column &c = m_columns[column];
-    if (c.spec.alignment)
-        return c.spec.alignment;
+    if (c.definition.alignment)
+        return c.definition.alignment;
     return (isNumeric(m_table->field(c.field).type) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
@@ -248,7 +245,7 @@ QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, in
     if (section < 0 || section >= columnCount())
         return QVariant();
     if (role == Qt::DisplayRole) {
-        const WorkColumn &spec = m_columns[section].spec;
+        const WorkColumn &spec = m_columns[section].definition;
         return spec.caption.isEmpty() ? spec.field : spec.caption;
     }
     if (role == Qt::TextAlignmentRole)
@@ -274,7 +271,7 @@ bool WorkTableModel::setData(const QModelIndex &index, const QVariant &value, in
     QVariant stored = value;
     if (value.metaType().id() == QMetaType::QString) {
         QString text = value.toString();
-        for (const QChar ch : c.spec.rejectedChars)
+        for (const QChar ch : c.definition.rejectedChars)
             text.remove(ch);
         stored = text;
     }

@@ -42,7 +42,7 @@ public:
 
     // Grid columns, in order. Until set, every field of the table is a column captioned by its name.
     void setColumns(const QList<WorkColumn> &columns);
-    const WorkColumn &column(int column) const { return m_columns[column].spec; }
+    const WorkColumn &column(int column) const { return m_columns[column].definition; }
     int columnOfField(const QString &field) const; // case-insensitive; -1 when no column shows it
     int fieldOfColumn(int column) const { return m_columns[column].field; }
     // Convenience for one column, addressed by its field name; ignored when no column shows the field.
@@ -64,7 +64,6 @@ public:
     bool isColumnHidden(int column) const { return m_columns[column].hidden; }
     bool isColumnLocked(int column) const;
     bool isColumnShaded(int column) const;
-    static bool inColumnList(const QString &list, const QString &field);
 
     // The text a cell shows (what DisplayRole answers) and the text an editor starts with.
     QString displayText(int row, int column) const;
@@ -85,7 +84,7 @@ Q_SIGNALS:
 
 private:
     struct Column {
-        WorkColumn spec;
+        WorkColumn definition;
         int field = -1;
         bool hidden = false;
     };

@@ -1,6 +1,7 @@
 #include "cli/clicommands.h"
 
 #include "app/consoleprompter.h"
+#include "cli/newbookcommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -122,6 +123,10 @@ const QList<CliCommand> &cliCommands()
          QStringLiteral("login (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
                         "--server-password P --book NAME) --user NAME --password PW"),
          loginCommand},
+        {QStringLiteral("new-book"),
+         QStringLiteral("new-book (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
+                        "--server-password P --book NAME) --company NAME [--start YYYY-MM-DD]"),
+         newBookCommand},
     };
     return commands;
 }

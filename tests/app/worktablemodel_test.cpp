@@ -1,4 +1,5 @@
 #include "app/worktablemodel.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,9 @@ TEST_F(WorkTableModelTest, HiddenColumnsAreListedAndEveryCellIsShaded)
     model.setHiddenColumns(QString());
     for (int c = 0; c < model.columnCount(); ++c)
         EXPECT_FALSE(model.isColumnHidden(c));
-    EXPECT_TRUE(WorkTableModel::inColumnList(QStringLiteral("/a0501/stype/unit/price/"), QStringLiteral("unit")));
-    EXPECT_FALSE(WorkTableModel::inColumnList(QStringLiteral("/a0501/stype/"), QStringLiteral("a05")));
-    EXPECT_FALSE(WorkTableModel::inColumnList(QStringLiteral("unit"), QStringLiteral("unit")));
+    EXPECT_TRUE(inColumnList(QStringLiteral("/a0501/stype/unit/price/"), QStringLiteral("unit")));
+    EXPECT_FALSE(inColumnList(QStringLiteral("/a0501/stype/"), QStringLiteral("a05")));
+    EXPECT_FALSE(inColumnList(QStringLiteral("unit"), QStringLiteral("unit")));
 }
 
 TEST_F(WorkTableModelTest, BackgroundRoleGivesTheConfiguredBrushOnShadedCellsOnly)

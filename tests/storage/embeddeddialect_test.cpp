@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rewrite{"select * from a04 where a0408=1 and a0401 like '2015%'", "select * from a04 where a0408=1 and a0401 like '2015%'"},
         // Quotes doubled inside strings do not end them.
         Rewrite{"update a05 set a0504='it''s 100',a0507=1 where a0502='x'",
-                "update a05 set a0504='it''s 100',a0507=10000 where a0502='x'"}));
+                "update a05 set a0504='it''s 100',a0507=10000 where a0502='x'"}),
+    [](const ::testing::TestParamInfo<Rewrite> &info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
