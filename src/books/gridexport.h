@@ -1,0 +1,34 @@
+#pragma once
+// Exporting a grid to a spreadsheet: the generic grid export used by the chart of accounts, the
+// auxiliary items, the opening balances, the trial balance and the ledger view.
+
+#include "books/spreadsheet.h"
+
+#include <QString>
+#include <QStringView>
+
+class Prompter;
+class WorkTable;
+class WorkTableModel;
+
+// True when the whole text is a number: an optional sign, digits with an optional decimal point
+// (at least one digit), an optional exponent (e or E, optional sign, digits). Blanks, thousands
+// separators or any other character make it no number.
+bool isSpreadsheetNumber(QStringView text);
+// True when the whole text is a decimal integer (optional sign, digits) that fits in 32 bits.
+bool isSpreadsheetInteger(QStringView text);
+
+// Writes the visible columns of the grid over tmpvt into a new workbook: the title (when not
+// empty) in A1, the column captions in the next row, then one row per row of tmpvt. Amount
+// columns whose text is a plain number are written as numbers, integer columns as integers, text
+// columns that look like numbers stay texts. The header and the rows get font size 10, thin
+// borders and fitted column widths. The workbook is saved in the export folder and opened; see
+// Spreadsheet::saveAndOpen. Returns the saved path, the empty text when nothing could be saved.
+// The grid must show tmpvt (std::invalid_argument otherwise); a grid larger than a sheet throws
+// std::out_of_range before anything is saved.
+QString ExporttoExcel(Prompter &prompter, const WorkTable &tmpvt, const WorkTableModel &tmpgrd,
+                      const QString &titlename);
+
+// The sheet ExporttoExcel saves, without saving it.
+void fillGridSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableModel &tmpgrd,
+                   const QString &titlename);
