@@ -1,5 +1,11 @@
 // The program: the main window on the desktop.
+#include "app/maincontroller.h"
 #include "app/ui/frmmain.h"
+#include "app/ui/qtprompter.h"
+#include "books/ui/spreadsheetopener.h"
+#include "lifecycle/ui/lifecycledialogs.h"
+#include "storage/ui/frmopenbook.h"
+#include "users/ui/frmmodpw.h"
 
 #include <QApplication>
 
@@ -7,7 +13,17 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
-    Tfrmmain frmmain;
+    QApplication::setApplicationVersion(MainController::aboutInfo().version);
+
+    registerUserDialogs();
+    registerLifecycleDialogs();
+    registerOpenDialogs();
+    installDesktopSpreadsheetOpener();
+
+    QtPrompter prompter;
+    MainController controller(prompter, SettingsFile());
+    Tfrmmain frmmain(controller);
+    prompter.setParentWidget(&frmmain);
     frmmain.showMaximized();
     return app.exec();
 }

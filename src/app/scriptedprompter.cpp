@@ -209,9 +209,10 @@ void ScriptedPrompter::doExecDialog(DialogController &dialog)
         script = m_queue.first().script;
     take(AnswerKind::Dialog, record, QVariant());
     m_records.append(record);
+    const qsizetype recordIndex = m_records.size() - 1; // the script may add message records after it
     if (script)
         script(dialog);
     if (!dialog.isFinished())
         dialog.reject();
-    m_records[m_records.size() - 1].answer = dialog.isAccepted();
+    m_records[recordIndex].answer = dialog.isAccepted();
 }

@@ -2,6 +2,7 @@
 
 #include "app/consoleprompter.h"
 #include "cli/newbookcommand.h"
+#include "cli/userscommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -127,6 +128,10 @@ const QList<CliCommand> &cliCommands()
          QStringLiteral("new-book (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
                         "--server-password P --book NAME) --company NAME [--start YYYY-MM-DD]"),
          newBookCommand},
+        {QStringLiteral("users"),
+         QStringLiteral("users (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
+                        "--server-password P --book NAME) --user NAME --password PW"),
+         usersCommand},
     };
     return commands;
 }

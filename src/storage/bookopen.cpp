@@ -83,15 +83,17 @@ std::optional<OpenedBook> openServerBook(BackendKind kind, BookConnections &conn
                                          const QString &username, const QString &password)
 {
     const bool mysql = kind == BackendKind::MySql;
+    // Remembered as it was typed: a port given with the server comes back with it.
+    const QString serverText = server.port > 0 ? server.server + QLatin1Char(':') + QString::number(server.port) : server.server;
     const QMap<QString, QMap<QString, QString>> remembered = mysql
         ? QMap<QString, QMap<QString, QString>>{
               {QStringLiteral("mysqlpsw"), {{QStringLiteral("mysqlpsw"), SettingsFile::encodePassword(server.password)}}},
               {QStringLiteral("mysqlname"), {{QStringLiteral("mysqlname"), server.user}}},
-              {QStringLiteral("mysqlserver"), {{QStringLiteral("mysqlserver"), server.server}}}}
+              {QStringLiteral("mysqlserver"), {{QStringLiteral("mysqlserver"), serverText}}}}
         : QMap<QString, QMap<QString, QString>>{
               {QStringLiteral("sqlserverpsw"), {{QStringLiteral("sqlserverpsw"), SettingsFile::encodePassword(server.password)}}},
               {QStringLiteral("sqlservername"), {{QStringLiteral("sqlservername"), server.user}}},
-              {QStringLiteral("sqlserver"), {{QStringLiteral("sqlserver"), server.server}}}};
+              {QStringLiteral("sqlserver"), {{QStringLiteral("sqlserver"), serverText}}}};
     return openBook(connections, prompter, settings, serverParams(kind, server, serverDatabaseName(book)), book,
                     server.server, remembered, username, password);
 }

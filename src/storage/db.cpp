@@ -127,6 +127,56 @@ bool DbRow::isNull(const QString &column) const { return value(column).isNull();
 
 // ---- Db ----
 
+namespace {
+
+// Registers the named connection with every parameter set and connects it. Throws DbError; a failed
+// connection is removed again.
+void connectDatabase(const QString &connectionName, const QString &driver, const DbParams &params)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+    const int timeout = qMax(1, params.loginTimeoutSeconds);
+    switch (params.kind) {
+    case BackendKind::Access: {
+        const QFileInfo file(params.database);
+        if (!file.exists() && !params.createFile)
+            throw DbError(QStringLiteral("文件不存在：%1").arg(params.database));
+        db.setDatabaseName(params.database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000));
+        break;
+    }
+    case BackendKind::MySql:
+        db.setHostName(params.server);
+        if (params.port > 0)
+            db.setPort(params.port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setDatabaseName(params.database);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600")
+                                 .arg(timeout));
+        break;
+    case BackendKind::SqlServer: {
+        QString server = params.server;
+        QString connection = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(odbcValue(server));
+        if (params.port > 0)
+            connection += QStringLiteral("PORT=%1;").arg(params.port);
+        connection += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.3;ClientCharset=UTF-8;")
+                          .arg(odbcValue(params.database), odbcValue(params.user), odbcValue(params.password));
+        db.setDatabaseName(connection);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
+        break;
+    }
+    }
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(message);
+    }
+}
+
+} // namespace
+
+
 Db::Db(QString connectionName) : m_connectionName(std::move(connectionName)) {}
 
 Db::~Db()
@@ -175,45 +225,7 @@ void Db::open(const DbParams &params)
     const QString driver = driverFor(params.kind);
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw DbError(QStringLiteral("缺少数据库驱动 %1").arg(driver));
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
-    const int timeout = qMax(1, params.loginTimeoutSeconds);
-    switch (params.kind) {
-    case BackendKind::Access: {
-        const QFileInfo file(params.database);
-        if (!file.exists() && !params.createFile)
-            throw DbError(QStringLiteral("文件不存在：%1").arg(params.database));
-        db.setDatabaseName(params.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000));
-        break;
-    }
-    case BackendKind::MySql:
-        db.setHostName(params.server);
-        if (params.port > 0)
-            db.setPort(params.port);
-        db.setUserName(params.user);
-        db.setPassword(params.password);
-        db.setDatabaseName(params.database);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600")
-                                 .arg(timeout));
-        break;
-    case BackendKind::SqlServer: {
-        QString server = params.server;
-        QString connection = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(odbcValue(server));
-        if (params.port > 0)
-            connection += QStringLiteral("PORT=%1;").arg(params.port);
-        connection += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.3;ClientCharset=UTF-8;")
-                          .arg(odbcValue(params.database), odbcValue(params.user), odbcValue(params.password));
-        db.setDatabaseName(connection);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
-        break;
-    }
-    }
-    if (!db.open()) {
-        const QString message = errorText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(message);
-    }
+    connectDatabase(m_connectionName, driver, params);
     try {
         switch (params.kind) {
         case BackendKind::Access:

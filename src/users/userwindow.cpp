@@ -29,6 +29,9 @@ UserWindow::UserWindow(Db &mycon, Prompter &prompter, WorkTable &vtr01, QObject 
                                  {QStringLiteral("r0104"), QStringLiteral("备注"), 20}};
     for (WorkColumn &column : columns)
         column.rejectedChars = quote;
+    columns[2].displayText = [](const WorkTable &table, int row) {
+        return maskedPassword(table.text(row, QStringLiteral("r0103")));
+    };
     m_model->setColumns(columns);
     m_model->setEditMode(false);
 
@@ -52,6 +55,11 @@ UserWindow::UserWindow(Db &mycon, Prompter &prompter, WorkTable &vtr01, QObject 
 }
 
 UserWindow::~UserWindow() = default;
+
+QString UserWindow::maskedPassword(const QString &password)
+{
+    return password.isEmpty() ? QString() : QString(6, QChar(0x25CF));
+}
 
 bool UserWindow::reportFailure(const std::function<void()> &work)
 {
@@ -205,10 +213,24 @@ void UserWindow::deluser()
 {
     if (!canDelete())
         return;
-    if (!m_prompter.confirm(QStringLiteral("删除后不能恢复，确定删除吗？")))
-        return;
     const int row = m_users.currentRow();
     const QString code = storedCode(row);
+    if (!m_loginUser.isEmpty() && code == m_loginUser) {
+        m_prompter.info(QStringLiteral("不能删除当前登录用户！"));
+        return;
+    }
+    // The list may show fewer users than the book holds (after modifying one): ask the book.
+    qint64 users = 0;
+    if (reportFailure([&] {
+            users = m_db.queryOne(QStringLiteral("select count(*) from r01"))->value(0).toLongLong();
+        }))
+        return;
+    if (users <= 1) {
+        m_prompter.info(QStringLiteral("不能删除最后一个用户！"));
+        return;
+    }
+    if (!m_prompter.confirm(QStringLiteral("删除后不能恢复，确定删除吗？")))
+        return;
     if (reportFailure([&] {
             m_db.transaction([&] {
                 m_db.exec(QString(QStringLiteral("delete from r02  where r0202=") + sqlText(code)));
@@ -235,6 +257,15 @@ void UserWindow::saveuser()
     const QString oldCode = m_users.text(row, QStringLiteral("r0101old"));
     const QString oldName = m_users.text(row, QStringLiteral("r0102old"));
     const bool adding = m_adding;
+
+    if (code.trimmed().isEmpty()) {
+        m_prompter.info(QStringLiteral("用户编码不能为空！"));
+        return;
+    }
+    if (name.trimmed().isEmpty()) {
+        m_prompter.info(QStringLiteral("用户名称不能为空！"));
+        return;
+    }
 
     QString failure;
     const bool failed = reportFailure([&] {
@@ -275,6 +306,8 @@ void UserWindow::saveuser()
         m_prompter.info(failure);
         return;
     }
+    if (!adding && !m_loginUser.isEmpty() && oldCode == m_loginUser)
+        m_loginUser = code;
     m_users.setText(row, QStringLiteral("r0101old"), code);
     m_users.setText(row, QStringLiteral("r0102old"), name);
     setEditing(false);

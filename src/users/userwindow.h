@@ -26,9 +26,18 @@ public:
     ~UserWindow() override;
 
     static QString caption() { return QStringLiteral("用户管理"); }
+    // What the "口令" column shows for a password: a fixed run of dots, so neither the text nor its
+    // length shows; an empty password stays empty.
+    static QString maskedPassword(const QString &password);
+
+    // The user logged in to the book (r0101): the window refuses to delete him. Follows a change of
+    // his code saved in this window.
+    void setLoginUser(const QString &userid) { m_loginUser = userid; }
+    QString loginUser() const { return m_loginUser; }
 
     WorkTable &users() const { return m_users; }
     // The grid: "用户编码", "用户名称", "口令", "备注"; read-only except while adding or modifying.
+    // The password column shows maskedPassword(); editing starts from the stored text.
     WorkTableModel *model() const { return m_model; }
 
     // A book is open (vtr01 is open): the commands can run.
@@ -51,9 +60,11 @@ public:
     void adduser();
     // "修改用户": the current user alone, editable.
     void moduser();
-    // "删除用户": the current user and his rights, after a question.
+    // "删除用户": the current user and his rights, after a question. The logged-in user and the
+    // book's last user are refused.
     void deluser();
-    // "保存用户": checks and writes the edited row; a new user holds no right.
+    // "保存用户": checks and writes the edited row (code and name must not be blank, code and name
+    // must be unique, the password must not be empty); a new user holds no right.
     void saveuser();
     // "赋予权限" / "取消权限": the selected node and its subtree, for the current user.
     void grantright();
@@ -94,6 +105,7 @@ private:
     bool m_loading = false;
     RightsTree m_tree;
     QString m_treeUser;
+    QString m_loginUser;
     QString m_selectedKey; // the selected node's key, kept while the tree is rebuilt or cleared
     int m_selected = -1;
 };

@@ -170,7 +170,8 @@ TEST_F(MysqlOpen, OpensListsAndRemembersTheServer)
     EXPECT_EQ(book->servername, m_login.server);
     EXPECT_EQ(book->sqm, QStringLiteral("'"));
     EXPECT_EQ(book->buildbookdate, QDate(2015, 3, 1));
-    EXPECT_EQ(m_settings.read(QStringLiteral("mysqlserver"), QStringLiteral("mysqlserver")), m_login.server);
+    const QString typedServer = m_login.port > 0 ? m_login.server + QStringLiteral(":%1").arg(m_login.port) : m_login.server;
+    EXPECT_EQ(m_settings.read(QStringLiteral("mysqlserver"), QStringLiteral("mysqlserver")), typedServer);
     EXPECT_EQ(m_settings.read(QStringLiteral("mysqlname"), QStringLiteral("mysqlname")), m_login.user);
     EXPECT_EQ(SettingsFile::decodePassword(*m_settings.read(QStringLiteral("mysqlpsw"), QStringLiteral("mysqlpsw"))),
               m_login.password);

@@ -142,6 +142,47 @@ private Q_SLOTS:
         QCOMPARE(itemCount(m_window->tree()), 144);
     }
 
+    void passwordsAreShownAndEditedMasked()
+    {
+        m_window->action(QStringLiteral("刷新用户"))->trigger();
+        QTableView *grid = m_window->grid();
+        QAbstractItemModel *model = grid->model();
+        const QModelIndex password = model->index(1, 2);
+        QVERIFY(!model->data(password).toString().isEmpty());
+        QVERIFY(!model->data(password).toString().contains(QStringLiteral("1")));
+
+        grid->setCurrentIndex(password);
+        m_window->action(QStringLiteral("修改用户"))->trigger();
+        QCOMPARE(model->rowCount(), 1);
+        QApplication::setActiveWindow(m_window.get());
+
+        // Other columns edit in the clear.
+        const QModelIndex name = model->index(0, 1);
+        grid->setCurrentIndex(name);
+        grid->edit(name);
+        auto *nameEditor = qobject_cast<QLineEdit *>(grid->indexWidget(name));
+        QVERIFY(nameEditor);
+        QCOMPARE(nameEditor->echoMode(), QLineEdit::Normal);
+
+        const QModelIndex edited = model->index(0, 2);
+        grid->setCurrentIndex(edited);
+        grid->edit(edited);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(edited));
+        QVERIFY(editor);
+        QCOMPARE(editor->echoMode(), QLineEdit::Password);
+        QCOMPARE(editor->text(), QStringLiteral("1")); // the stored text, masked by the editor
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral(" N'ew "));
+        m_window->action(QStringLiteral("保存用户"))->trigger();
+
+        QCOMPARE(m_prompter->last().text, QStringLiteral("保存完毕！"));
+        const auto saved = m_db->queryOne(QStringLiteral("select * from r01 where r0101='0001'"));
+        QVERIFY(saved);
+        QCOMPARE(saved->text(QStringLiteral("r0103")), QStringLiteral(" New "));
+        QVERIFY(!model->data(model->index(0, 2)).toString().contains(QStringLiteral("New")));
+        QVERIFY(!grid->indexWidget(edited));
+    }
+
     void passwordWindowMasksAndEnablesConfirm()
     {
         ScriptedPrompter messages;

@@ -132,6 +132,13 @@ TEST_F(UserWindowTest, SaveRefusesDuplicatesAndAnEmptyPassword)
         {true, u"0001", u"admin", u"1", u"用户名重复！"},
         {true, u"0001", u"张三", u"", u"口令不能为空！"},
         {true, u"0001", u"张三", u"new", nullptr}, // its own code and name are no duplicates
+        // Blank code or name: refused before anything else is looked at.
+        {false, u"", u"admin", u"", u"用户编码不能为空！"},
+        {false, u" \t", u"新人", u"x", u"用户编码不能为空！"},
+        {false, u"0000", u"  ", u"x", u"用户名称不能为空！"},
+        {false, u"0009", u"", u"", u"用户名称不能为空！"},
+        {true, u" ", u"张三", u"new", u"用户编码不能为空！"},
+        {true, u"0001", u" ", u"new", u"用户名称不能为空！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " " + QString::fromUtf16(c.name).toStdString());
@@ -152,6 +159,7 @@ TEST_F(UserWindowTest, SaveRefusesDuplicatesAndAnEmptyPassword)
         m_window->saveuser();
         const QString expected = c.message ? QString::fromUtf16(c.message) : QStringLiteral("保存完毕！");
         EXPECT_EQ(m_prompter.last().text, expected) << m_prompter.transcript().toStdString();
+        EXPECT_EQ(m_prompter.last().title, c.message ? QStringLiteral("提示信息") : QStringLiteral("信息提示"));
         EXPECT_EQ(m_window->isEditing(), c.message != nullptr);
     }
     EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
@@ -193,7 +201,6 @@ TEST_F(UserWindowTest, DeleteRemovesTheUserAndHisRightsAfterConfirmation)
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("删除后不能恢复，确定删除吗？"));
     EXPECT_EQ(m_vtr01.rowCount(), 2);
 
-    // Nothing keeps the logged-in user or the last one from being deleted.
     m_prompter.answer(true);
     m_window->deluser();
     EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 1);
@@ -202,13 +209,88 @@ TEST_F(UserWindowTest, DeleteRemovesTheUserAndHisRightsAfterConfirmation)
     ASSERT_EQ(m_vtr01.rowCount(), 1);
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("0001"));
 
+    // The book keeps at least one user: the last one is refused without a question.
+    m_prompter.clear();
+    m_window->deluser();
+    ASSERT_EQ(m_prompter.records().size(), 1) << m_prompter.transcript().toStdString();
+    EXPECT_EQ(m_prompter.last().kind, PromptKind::Info);
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除最后一个用户！"));
+    EXPECT_EQ(m_prompter.last().title, QStringLiteral("提示信息"));
+    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 144);
+    EXPECT_EQ(m_vtr01.rowCount(), 1);
+    EXPECT_EQ(m_window->treeUser(), QStringLiteral("0001"));
+}
+
+TEST_F(UserWindowTest, DeleteRefusesTheLoggedInUserWithoutAQuestion)
+{
+    m_window->setLoginUser(QStringLiteral("0001"));
+    m_window->refreshuser();
+    m_vtr01.setCurrentRow(1);
+    m_window->deluser();
+    ASSERT_EQ(m_prompter.records().size(), 1) << m_prompter.transcript().toStdString();
+    EXPECT_EQ(m_prompter.last().kind, PromptKind::Info);
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除当前登录用户！"));
+    EXPECT_EQ(m_prompter.last().title, QStringLiteral("提示信息"));
+    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 144);
+    EXPECT_EQ(m_vtr01.rowCount(), 2);
+
+    // Renamed in this window, he is still the logged-in user.
+    m_window->moduser();
+    m_vtr01.setText(0, "r0101", QStringLiteral("0007"));
+    m_window->saveuser();
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！"));
+    EXPECT_EQ(m_window->loginUser(), QStringLiteral("0007"));
+    m_prompter.clear();
+    m_window->deluser();
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除当前登录用户！"));
+    EXPECT_EQ(rightsOf(QStringLiteral("0007")), 144);
+
+    // Renaming someone else leaves the logged-in user alone.
+    m_window->refreshuser();
+    m_vtr01.setCurrentRow(m_vtr01.locate("r0101", QStringLiteral("0000")));
+    m_window->moduser();
+    m_vtr01.setText(0, "r0101", QStringLiteral("0008"));
+    m_window->saveuser();
+    EXPECT_EQ(m_window->loginUser(), QStringLiteral("0007"));
+
+    // The list shows the modified user alone, but the book still has another: he can go.
+    m_prompter.clear();
     m_prompter.answer(true);
     m_window->deluser();
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02")), 0);
-    EXPECT_TRUE(m_vtr01.isEmpty());
-    EXPECT_TRUE(m_window->rightsTree().isEmpty());
-    EXPECT_FALSE(m_window->canDelete());
-    EXPECT_FALSE(m_window->canModify());
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("删除后不能恢复，确定删除吗？"));
+    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01 where r0101='0008'")), 0);
+    EXPECT_EQ(rightsOf(QStringLiteral("0008")), 0);
+}
+
+TEST_F(UserWindowTest, ThePasswordColumnNeverShowsThePassword)
+{
+    m_window->refreshuser();
+    WorkTableModel *model = m_window->model();
+    const int column = model->columnOfField(QStringLiteral("r0103"));
+    ASSERT_EQ(column, 2);
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), QStringLiteral("口令"));
+    const QString shownAdmin = model->data(model->index(0, column)).toString();
+    const QString shownOther = model->data(model->index(1, column)).toString();
+    EXPECT_FALSE(shownAdmin.isEmpty());
+    EXPECT_FALSE(shownAdmin.contains(QStringLiteral("739")));
+    EXPECT_FALSE(shownOther.contains(QStringLiteral("1")));
+    EXPECT_EQ(shownAdmin, shownOther) << "the mask gives away the length";
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), QStringLiteral("张三"));
+
+    // Adding: the empty password shows empty; typed, it shows masked while the row keeps the text.
+    m_window->adduser();
+    EXPECT_EQ(model->data(model->index(0, column)).toString(), QString());
+    ASSERT_TRUE(model->setData(model->index(0, column), QStringLiteral(" Pass 9 ")));
+    EXPECT_EQ(model->data(model->index(0, column)).toString(), shownAdmin);
+    EXPECT_EQ(model->data(model->index(0, column), Qt::EditRole).toString(), QStringLiteral(" Pass 9 "));
+    model->setData(model->index(0, 0), QStringLiteral("0003"));
+    model->setData(model->index(0, 1), QStringLiteral("李四"));
+    m_window->saveuser();
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！"));
+    EXPECT_EQ(m_db->queryOne(QStringLiteral("select r0103 from r01 where r0101='0003'"))->text(QStringLiteral("r0103")),
+              QStringLiteral(" Pass 9 "));
+    EXPECT_EQ(model->data(model->index(0, column)).toString(), shownAdmin);
 }
 
 TEST_F(UserWindowTest, UnsavedEditsAreGivenUpOnlyOnYes)

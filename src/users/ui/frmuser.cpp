@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -17,6 +19,21 @@ namespace {
 
 constexpr int NodeIndexRole = Qt::UserRole + 1;
 constexpr int NodeKeyRole = Qt::UserRole + 2;
+
+// Edits the password cell without showing what is typed.
+class PasswordDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -47,6 +64,10 @@ Tfrmuser::Tfrmuser(UserWindow &controller, QWidget *parent)
     bindWorkGrid(m_grid, m_controller.model());
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The model shows the password masked; its editor is masked too.
+    const int passwordColumn = m_controller.model()->columnOfField(QStringLiteral("r0103"));
+    if (passwordColumn >= 0)
+        m_grid->setItemDelegateForColumn(passwordColumn, new PasswordDelegate(m_grid));
 
     m_tree->setHeaderHidden(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,9 +126,11 @@ void Tfrmuser::showWindow()
 void Tfrmuser::commitGridEdit()
 {
     // A cell still being typed in belongs to the row that is about to be saved.
-    if (QWidget *editor = m_grid->indexWidget(m_grid->currentIndex())) {
-        Q_EMIT m_grid->itemDelegate()->commitData(editor);
-        Q_EMIT m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex current = m_grid->currentIndex();
+    if (QWidget *editor = m_grid->indexWidget(current)) {
+        QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(current);
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

@@ -1,0 +1,139 @@
+#pragma once
+// The main window, headless: every command of the program with its caption and category, the
+// menu, tool bars and drop-down menus as data the window mirrors, the session and the data module,
+// and the handlers of the shell's own commands (login, logout, users, password, new book, company
+// information, about).
+
+#include "app/commandregistry.h"
+#include "app/datamodule.h"
+#include "app/session.h"
+#include "storage/settingsfile.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Prompter;
+class UserWindow;
+
+// One entry of a menu or drop-down menu: a command with the entry's own caption; a separator when
+// the command is empty. A hidden entry exists but is not shown.
+struct MenuEntry {
+    QString command;
+    QString caption;
+    bool hidden = false;
+
+    bool isSeparator() const { return command.isEmpty(); }
+};
+
+struct MenuDef {
+    QString caption;
+    QList<MenuEntry> items;
+};
+
+// A tool button runs its command (shown with the command's caption as hint); its drop-down menu
+// holds further commands. A separator when the command is empty.
+struct ToolButtonDef {
+    QString command;
+    QList<MenuEntry> dropDown;
+
+    bool isSeparator() const { return command.isEmpty(); }
+};
+
+struct ToolBarDef {
+    QString name; // "vouch", "bkcata", "bk", "bkitemtree", "bkitem", "repcata", "repformula", "repdata", "replist", "stat"
+    QList<ToolButtonDef> buttons;
+};
+
+// One command of the program: name (the rights key), caption (menu caption or tool-button hint),
+// category, and whether this build carries its behaviour.
+struct CommandDef {
+    QString name;
+    QString caption;
+    QString category;
+    bool built = false;
+};
+
+// What the About window shows.
+struct AboutInfo {
+    QString name;
+    QString version;
+    QString text;
+};
+
+// The progress bar and red message label of the main window's top strip.
+struct ProgressState {
+    bool visible = false;
+    int value = 0;
+    int maximum = 0;
+    QString message;
+};
+
+class MainController : public QObject {
+    Q_OBJECT
+public:
+    // settings: the settings file the open dialogs read and the open operation writes.
+    MainController(Prompter &prompter, SettingsFile settings, QObject *parent = nullptr);
+    ~MainController() override;
+
+    static QString windowCaption() { return QStringLiteral("Corvane 账务处理软件免费版 for Access, Mysql, SQLServer"); }
+    static const QList<CommandDef> &commandTable();
+    static const QList<MenuDef> &mainMenu();
+    static const QList<ToolBarDef> &toolBars();
+    static const ToolBarDef *toolBar(const QString &name);
+    static AboutInfo aboutInfo();
+
+    CommandRegistry &commands() { return m_commands; }
+    const CommandRegistry &commands() const { return m_commands; }
+    Tdmdata &dmdata() { return m_dmdata; }
+    Session &session() { return m_session; }
+    SettingsFile &settings() { return m_settings; }
+    Prompter &prompter() { return m_prompter; }
+    bool isBookOpen() const { return m_session.isOpen(); }
+
+    // The command handlers.
+    void loginExecute();
+    void logoutExecute();
+    void userExecute();
+    void modselfpwExecute();
+    void newbkExecute();
+    void cominfoExecute();
+    void aboutExecute();
+
+    // The user management window's controller; made by the first `user` command, then kept.
+    UserWindow *userWindow() const { return m_userWindow.get(); }
+
+    // The windowed program shows the user management window and the About window through these.
+    void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
+    void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
+
+    // The top strip's progress bar and message label, for long operations.
+    const ProgressState &progress() const { return m_progress; }
+    void showProgress(int maximum, const QString &message = QString());
+    void setProgressValue(int value);
+    void stepProgress() { setProgressValue(m_progress.value + 1); }
+    void hideProgress();
+
+Q_SIGNALS:
+    // A book was opened or closed.
+    void bookChanged(bool open);
+    void progressChanged();
+
+private:
+    void registerCommands();
+    void startup();
+    void completeLogin(const OpenedBook &opened);
+    void closeSession();
+
+    Prompter &m_prompter;
+    SettingsFile m_settings;
+    CommandRegistry m_commands;
+    Tdmdata m_dmdata;
+    Session m_session;
+    std::unique_ptr<UserWindow> m_userWindow;
+    std::function<void(UserWindow &)> m_userWindowHook;
+    std::function<void(const AboutInfo &)> m_aboutHook;
+    ProgressState m_progress;
+};

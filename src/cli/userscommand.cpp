@@ -1,0 +1,90 @@
+#include "cli/userscommand.h"
+
+#include "app/consoleprompter.h"
+#include "cli/clicommands.h"
+#include "storage/bookopen.h"
+#include "storage/settingsfile.h"
+#include "users/rightscatalogue.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+int usageError(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 2;
+}
+
+// Keeps one user per line and one field per column whatever was typed into a name.
+QString field(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+int usersCommand(const CliArgs &args)
+{
+    QString error;
+    const std::optional<BookLocation> location = bookLocation(args, &error);
+    if (!location)
+        return usageError(error);
+    if (!args.has(QStringLiteral("user")))
+        return usageError(QStringLiteral("请用 --user 指定用户名"));
+    const QString user = args.value(QStringLiteral("user"));
+    const QString password = args.value(QStringLiteral("password"));
+    if (password.trimmed().isEmpty())
+        return usageError(QStringLiteral("口令不能为空！"));
+
+    BookConnections connections;
+    ConsolePrompter prompter;
+    SettingsFile settings;
+    std::optional<OpenedBook> opened;
+    switch (location->kind) {
+    case BackendKind::Access:
+        opened = openaccessbook(connections, prompter, settings, location->file, password, user);
+        break;
+    case BackendKind::MySql:
+        opened = openmysqlbook(connections, prompter, settings, location->login, location->book, user, password);
+        break;
+    case BackendKind::SqlServer:
+        opened = opensqlserverbook(connections, prompter, settings, location->login, location->book, user, password);
+        break;
+    }
+    if (!opened)
+        return 1;
+
+    DbRows users;
+    QHash<QString, QSet<QString>> granted; // user code -> granted main-window commands
+    try {
+        users = connections.mycon.query(QStringLiteral("select r0101,r0102 from r01 order by r0101"));
+        connections.mycon.forEach(QStringLiteral("select r0202,r0206 from r02 where r0208=1"), [&](const DbRow &row) {
+            const QString command = row.text(QStringLiteral("r0206"));
+            if (!command.isEmpty() && !command.contains(QLatin1Char('.')))
+                granted[row.text(QStringLiteral("r0202"))].insert(command);
+        });
+    } catch (const DbError &e) {
+        prompter.info(e.message());
+        return 1;
+    }
+
+    const QStringList catalogue = rightsMainWindowCommands();
+    for (const DbRow &row : users) {
+        const QString code = row.text(QStringLiteral("r0101"));
+        const QSet<QString> mine = granted.value(code);
+        QStringList commands;
+        for (const QString &command : catalogue) {
+            if (mine.contains(command))
+                commands.append(command);
+        }
+        cliOut() << field(code) << '\t' << field(row.text(QStringLiteral("r0102"))) << '\t'
+                 << commands.join(QLatin1Char(',')) << '\n';
+    }
+    cliOut().flush();
+    return 0;
+}
