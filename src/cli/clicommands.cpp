@@ -1,12 +1,13 @@
 #include "cli/clicommands.h"
 
 #include "app/consoleprompter.h"
+#include "cli/chartcommand.h"
+#include "cli/clibook.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
-#include "storage/settingsfile.h"
 
 #include <cstdio>
 
@@ -77,34 +78,12 @@ int booksCommand(const CliArgs &args)
 
 int loginCommand(const CliArgs &args)
 {
-    QString error;
-    const std::optional<BookLocation> location = bookLocation(args, &error);
-    if (!location)
-        return fail(error);
-    if (!args.has(QStringLiteral("user")))
-        return fail(QStringLiteral("请用 --user 指定用户名"));
-    const QString user = args.value(QStringLiteral("user"));
-    const QString password = args.value(QStringLiteral("password"));
-    if (password.trimmed().isEmpty())
-        return fail(QStringLiteral("口令不能为空！"));
-
     BookConnections connections;
     ConsolePrompter prompter;
-    SettingsFile settings;
-    std::optional<OpenedBook> opened;
-    switch (location->kind) {
-    case BackendKind::Access:
-        opened = openaccessbook(connections, prompter, settings, location->file, password, user);
-        break;
-    case BackendKind::MySql:
-        opened = openmysqlbook(connections, prompter, settings, location->login, location->book, user, password);
-        break;
-    case BackendKind::SqlServer:
-        opened = opensqlserverbook(connections, prompter, settings, location->login, location->book, user, password);
-        break;
-    }
+    int exitCode = 0;
+    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
     if (!opened)
-        return 1;
+        return exitCode;
     cliOut() << opened->servername << '\t' << opened->bookname << '\t' << opened->userid << '\t' << opened->username
              << '\t' << opened->compname << '\t' << opened->buildbookdate.toString(Qt::ISODate) << Qt::endl;
     return 0;
@@ -132,6 +111,7 @@ const QList<CliCommand> &cliCommands()
          QStringLiteral("users (--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
                         "--server-password P --book NAME) --user NAME --password PW"),
          usersCommand},
+        {QStringLiteral("chart"), chartCommandUsage(), chartCommand},
     };
     return commands;
 }

@@ -1,21 +1,14 @@
 #include "cli/userscommand.h"
 
 #include "app/consoleprompter.h"
+#include "cli/clibook.h"
 #include "cli/clicommands.h"
-#include "storage/bookopen.h"
-#include "storage/settingsfile.h"
 #include "users/rightscatalogue.h"
 
 #include <QHash>
 #include <QSet>
 
 namespace {
-
-int usageError(const QString &message)
-{
-    cliErr() << message << Qt::endl;
-    return 2;
-}
 
 // Keeps one user per line and one field per column whatever was typed into a name.
 QString field(QString text)
@@ -30,34 +23,11 @@ QString field(QString text)
 
 int usersCommand(const CliArgs &args)
 {
-    QString error;
-    const std::optional<BookLocation> location = bookLocation(args, &error);
-    if (!location)
-        return usageError(error);
-    if (!args.has(QStringLiteral("user")))
-        return usageError(QStringLiteral("请用 --user 指定用户名"));
-    const QString user = args.value(QStringLiteral("user"));
-    const QString password = args.value(QStringLiteral("password"));
-    if (password.trimmed().isEmpty())
-        return usageError(QStringLiteral("口令不能为空！"));
-
     BookConnections connections;
     ConsolePrompter prompter;
-    SettingsFile settings;
-    std::optional<OpenedBook> opened;
-    switch (location->kind) {
-    case BackendKind::Access:
-        opened = openaccessbook(connections, prompter, settings, location->file, password, user);
-        break;
-    case BackendKind::MySql:
-        opened = openmysqlbook(connections, prompter, settings, location->login, location->book, user, password);
-        break;
-    case BackendKind::SqlServer:
-        opened = opensqlserverbook(connections, prompter, settings, location->login, location->book, user, password);
-        break;
-    }
-    if (!opened)
-        return 1;
+    int exitCode = 0;
+    if (!openBookForUser(args, connections, prompter, &exitCode))
+        return exitCode;
 
     DbRows users;
     QHash<QString, QSet<QString>> granted; // user code -> granted main-window commands

@@ -1,0 +1,87 @@
+#include "cli/chartcommand.h"
+
+#include "app/consoleprompter.h"
+#include "cli/clibook.h"
+#include "cli/clicommands.h"
+#include "masterdata/builtincharts.h"
+#include "storage/bookschema.h"
+
+#include <QDate>
+
+namespace {
+
+int usageError(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 2;
+}
+
+QString cellText(const DbRow &row, const BookColumn &column)
+{
+    const QString type = column.access.section(QLatin1Char(' '), 0, 0);
+    if (type == QLatin1String("INT"))
+        return QString::number(row.integer(column.name));
+    if (type == QLatin1String("DATETIME")) {
+        const QDate date = row.date(column.name);
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return row.text(column.name);
+}
+
+int listChart(Db &db)
+{
+    const BookTable *table = findBookTable(u"a12");
+    try {
+        db.forEach(QStringLiteral("select * from a12 order by a1202"), [table](const DbRow &row) {
+            QStringList cells;
+            for (const BookColumn &column : table->columns)
+                cells.append(cellText(row, column));
+            cliOut() << cells.join(QLatin1Char('\t')) << '\n';
+        });
+    } catch (const DbError &e) {
+        cliOut().flush();
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    cliOut().flush();
+    return 0;
+}
+
+} // namespace
+
+QString chartCommandUsage()
+{
+    return QStringLiteral("chart import|list (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
+                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
+                          "[--standard enterprise|institution]");
+}
+
+int chartCommand(const CliArgs &args)
+{
+    const QString action = args.positionals.value(0);
+    std::optional<BuiltinChart> standard;
+    if (action == QLatin1String("import")) {
+        const QString name = args.value(QStringLiteral("standard")).trimmed().toLower();
+        if (name == QLatin1String("enterprise"))
+            standard = BuiltinChart::Enterprise;
+        else if (name == QLatin1String("institution"))
+            standard = BuiltinChart::Institution;
+        else
+            return usageError(QStringLiteral("请用 --standard enterprise|institution 指定要导入的科目表"));
+    } else if (action != QLatin1String("list")) {
+        return usageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
+    }
+
+    BookConnections connections;
+    ConsolePrompter prompter(true);
+    int exitCode = 0;
+    if (!openBookForUser(args, connections, prompter, &exitCode))
+        return exitCode;
+
+    if (!standard)
+        return listChart(connections.mycon);
+    if (!importBuiltinChart(connections.mycon, prompter, *standard, QDate::currentDate()))
+        return 1;
+    cliOut() << builtinChartRows(*standard).size() << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,137 @@
+// corvane-cli chart: importing a built-in chart and listing the chart of a book.
+#include "storage/bookidentity.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+#include "support/testbooks.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testbooks;
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out; // as written: a listing's lines begin and end with tabs where a1201 or a1213 is empty
+    QString err; // trimmed
+};
+
+class ChartCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DbParams params = accessParams(m_path);
+        params.createFile = true;
+        Db db(QStringLiteral("chart-command-setup"));
+        db.open(params);
+        makeMinimalBook(db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("7'39"));
+    }
+
+    // Runs "chart <arguments> --book <the book> --user admin --password 7'39" with the settings file
+    // in the test's folder.
+    CliRun run(const QStringList &arguments, const QString &password = QStringLiteral("7'39"))
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORVANE_INI"), m_folder.file(QStringLiteral("mycw.ini")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(CORVANE_CLI),
+                      QStringList{QStringLiteral("chart")} + arguments
+                          + QStringList{QStringLiteral("--book"), m_path, QStringLiteral("--user"),
+                                        QStringLiteral("admin"), QStringLiteral("--password"), password});
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    }
+
+    QStringList listed()
+    {
+        const CliRun listing = run({QStringLiteral("list")});
+        EXPECT_EQ(listing.exitCode, 0) << listing.err.toStdString();
+        QStringList lines = listing.out.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.takeLast(), QString()) << "every line ends with a line feed";
+        return lines;
+    }
+
+    TempFolder m_folder;
+    QString m_path = m_folder.file(QStringLiteral("book.mdb"));
+};
+
+TEST_F(ChartCommand, ImportsAndListsTheChart)
+{
+    EXPECT_EQ(listed(), QStringList());
+
+    const CliRun imported = run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("enterprise")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, QStringLiteral("446\n"));
+    EXPECT_TRUE(imported.err.contains(u8("确定要导入标准会计科目码？"))) << imported.err.toStdString();
+    EXPECT_FALSE(imported.err.contains(u8("须清空科目表"))) << "the chart was empty";
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QStringList lines = listed();
+    ASSERT_EQ(lines.size(), 446);
+    // Ordered by a1202: the root first, then its subtree in code order.
+    EXPECT_EQ(lines[0], u8("\t1\t1\tzc\t资产\t0\t0\t\t\t\t") + today + QStringLiteral("\t0\t"));
+    EXPECT_EQ(lines[1], u8("1\t1┴1001\t1001\tkcxj\t库存现金\t1\t0\t\t\t按货币标准名称设置\t") + today + QStringLiteral("\t0\t"));
+    EXPECT_EQ(lines[2], u8("1┴1001\t1┴1001┴100101\t100101\trmbxj\t人民币现金\t2\t1\t\t\t\t") + today + QStringLiteral("\t0\t"));
+    for (const QString &line : lines)
+        EXPECT_EQ(line.count(QLatin1Char('\t')), 12) << line.toStdString();
+
+    // A second import replaces the chart (the questions are answered yes).
+    const CliRun replaced = run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("institution")});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(replaced.out, QStringLiteral("88\n"));
+    EXPECT_TRUE(replaced.err.contains(u8("确定要导入事业单位会计科目码？"))) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains(u8("导入科目表前，须清空科目表，确定要清空吗？"))) << replaced.err.toStdString();
+    const QStringList institution = listed();
+    ASSERT_EQ(institution.size(), 88);
+    EXPECT_TRUE(institution.contains(u8("1\t1┴1301\t1301\tch\t存 货\t1\t0\t\t\t\t") + today + QStringLiteral("\t0\t")));
+}
+
+TEST_F(ChartCommand, RefusesAChartInUse)
+{
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("institution")}).exitCode, 0);
+    {
+        Db db(QStringLiteral("chart-command-use"));
+        db.open(accessParams(m_path));
+        db.exec(u8("insert into a05 (a0501,a0502,a0503,a0505,a0507,a0508,a0514,a0515) "
+                   "values(1,'e1','v','1┴1002',0,0,0,0)"));
+    }
+    const CliRun refused = run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("enterprise")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.endsWith(u8("已在凭证中使用不能清空科目！"))) << refused.err.toStdString();
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(listed().size(), 88);
+}
+
+TEST_F(ChartCommand, UnusableArgumentsAndAWrongPassword)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{QStringLiteral("import")}, 2},
+        {{QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("bank")}, 2},
+        {{QStringLiteral("export")}, 2},
+        {{}, 2},
+    };
+    for (const auto &c : cases) {
+        const CliRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_FALSE(result.err.isEmpty());
+    }
+    const CliRun wrong = run({QStringLiteral("list")}, QStringLiteral("739"));
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, u8("口令错误！"));
+    EXPECT_EQ(wrong.out, QString());
+}
+
+} // namespace
