@@ -4,6 +4,7 @@
 #include "app/ui/qtprompter.h"
 #include "books/ui/spreadsheetopener.h"
 #include "lifecycle/ui/lifecycledialogs.h"
+#include "masterdata/ui/masterdatadialogs.h"
 #include "storage/ui/frmopenbook.h"
 #include "users/ui/frmmodpw.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     registerUserDialogs();
     registerLifecycleDialogs();
     registerOpenDialogs();
+    registerMasterdataDialogs();
     installDesktopSpreadsheetOpener();
 
     QtPrompter prompter;

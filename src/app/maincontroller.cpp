@@ -3,6 +3,7 @@
 #include "app/prompter.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "masterdata/catanew.h"
 #include "storage/opendialogs.h"
 #include "users/modpw.h"
 #include "users/rights.h"
@@ -153,7 +154,7 @@ const QList<CommandDef> &MainController::commandTable()
     static const QStringList builtHere = {QStringLiteral("login"),  QStringLiteral("logout"),
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
-                                          QStringLiteral("about")};
+                                          QStringLiteral("about"),  QStringLiteral("cata")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -253,6 +254,7 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("login"), [this] { loginExecute(); });
     m_commands.setHandler(QStringLiteral("logout"), [this] { logoutExecute(); });
     m_commands.setHandler(QStringLiteral("user"), [this] { userExecute(); });
+    m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
@@ -354,6 +356,26 @@ void MainController::userExecute()
     m_userWindow->setLoginUser(m_session.userid);
     if (m_userWindowHook)
         m_userWindowHook(*m_userWindow);
+}
+
+void MainController::cataExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_cataWindow) {
+        m_cataWindow = std::make_unique<CatanewController>(m_dmdata.mycon(), m_prompter, m_session.userid, m_dmdata.vta12());
+        m_cataWindow->setToday([this] { return m_session.today(); });
+        connect(m_cataWindow.get(), &CatanewController::importProgress, this, [this](int done, int total) {
+            if (!m_progress.visible)
+                showProgress(total);
+            setProgressValue(done);
+        });
+        connect(m_cataWindow.get(), &CatanewController::importFinished, this, [this] { hideProgress(); });
+    }
+    m_cataWindow->setUserId(m_session.userid);
+    m_cataWindow->setFldname(QString());
+    if (m_cataWindow->cataExecute() && m_cataWindowHook)
+        m_cataWindowHook(*m_cataWindow);
 }
 
 void MainController::modselfpwExecute()

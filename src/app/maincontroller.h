@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class CatanewController;
 class Prompter;
 class UserWindow;
 
@@ -97,6 +98,7 @@ public:
     void loginExecute();
     void logoutExecute();
     void userExecute();
+    void cataExecute();
     void modselfpwExecute();
     void newbkExecute();
     void cominfoExecute();
@@ -104,9 +106,12 @@ public:
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
+    // The account window's controller; made by the first `cata` command, then kept.
+    CatanewController *cataWindow() const { return m_cataWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
+    void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
     void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
 
     // The top strip's progress bar and message label, for long operations.
@@ -134,6 +139,8 @@ private:
     Session m_session;
     std::unique_ptr<UserWindow> m_userWindow;
     std::function<void(UserWindow &)> m_userWindowHook;
+    std::unique_ptr<CatanewController> m_cataWindow;
+    std::function<void(CatanewController &)> m_cataWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
     ProgressState m_progress;
 };

@@ -192,7 +192,12 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.remove(QStringLiteral("login"));
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
-    EXPECT_EQ(enabledCommands(shell().commands()), set({"logout", "user", "modselfpw", "newbk", "cominfo", "about"}));
+    EXPECT_EQ(enabledCommands(shell().commands()),
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata"}));
+
+    // The account window opens on the book just logged in to.
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));
+    ASSERT_NE(shell().cataWindow(), nullptr);
 
     EXPECT_TRUE(shell().dmdata().mycon().isOpen());
     EXPECT_EQ(shell().dmdata().mycon().params().database, m_book);

@@ -1,6 +1,8 @@
 #include "app/ui/frmmain.h"
 
 #include "app/maincontroller.h"
+#include "masterdata/catanew.h"
+#include "masterdata/ui/frmcatanew.h"
 #include "users/ui/frmuser.h"
 
 #include <QAction>
@@ -47,6 +49,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     connect(&m_controller.session(), &Session::statusChanged, this, &Tfrmmain::updateStatus);
     connect(&m_controller, &MainController::progressChanged, this, &Tfrmmain::updateProgress);
     m_controller.setUserWindowHook([this](UserWindow &) { showUserWindow(); });
+    m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
     m_controller.setAboutHook([this](const AboutInfo &info) {
         QMessageBox::about(this, QStringLiteral("关于软件及帮助"),
                            QStringLiteral("<h3>%1</h3><p>版本 %2</p><p>%3</p>")
@@ -65,6 +68,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
 Tfrmmain::~Tfrmmain()
 {
     m_controller.setUserWindowHook({});
+    m_controller.setCataWindowHook({});
     m_controller.setAboutHook({});
 }
 
@@ -390,4 +394,14 @@ void Tfrmmain::showUserWindow()
     if (!m_frmuser)
         m_frmuser = new Tfrmuser(*window, this);
     m_frmuser->showWindow();
+}
+
+void Tfrmmain::showCataWindow()
+{
+    CatanewController *window = m_controller.cataWindow();
+    if (!window)
+        return;
+    if (!m_frmcatanew)
+        m_frmcatanew = new Tfrmcatanew(*window, this);
+    m_frmcatanew->showWindow();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolBar;
+class Tfrmcatanew;
 class Tfrmuser;
 
 class Tfrmmain : public QMainWindow {
@@ -58,6 +59,7 @@ private:
     void updateStatus();
     void updateProgress();
     void showUserWindow();
+    void showCataWindow();
 
     MainController &m_controller;
     QHash<QString, QAction *> m_commandActions;
@@ -72,4 +74,5 @@ private:
     QLabel *m_message = nullptr;
     QProgressBar *m_progress = nullptr;
     QPointer<Tfrmuser> m_frmuser;
+    QPointer<Tfrmcatanew> m_frmcatanew;
 };
