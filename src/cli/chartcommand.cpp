@@ -3,7 +3,11 @@
 #include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "books/gridexport.h"
+#include "books/spreadsheet.h"
+#include "masterdata/accounts.h"
 #include "masterdata/builtincharts.h"
+#include "masterdata/catanew.h"
 #include "storage/bookschema.h"
 
 #include <QDate>
@@ -47,13 +51,34 @@ int listChart(Db &db)
     return 0;
 }
 
+// The workbook of the account window's export, with every account of the chart in the grid.
+int exportChart(Db &db, Prompter &prompter, const QString &userid, const QString &path)
+{
+    CatanewController window(db, prompter, userid);
+    Spreadsheet sheet;
+    try {
+        recata(window.vta12(), db, QStringLiteral("select * from a12 order by a1202"), false);
+        fillGridSheet(sheet, window.vta12(), *window.model(), QStringLiteral("会计科目明细表"));
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    QString error;
+    if (!sheet.save(path, &error)) {
+        cliErr() << QStringLiteral("EXCEL文件保存失败！") << '\n' << error << Qt::endl;
+        return 1;
+    }
+    cliOut() << path << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 QString chartCommandUsage()
 {
-    return QStringLiteral("chart import|list (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
+    return QStringLiteral("chart import|list|export (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
                           "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "[--standard enterprise|institution]");
+                          "[--standard enterprise|institution] [--xlsx FILE]");
 }
 
 int chartCommand(const CliArgs &args)
@@ -68,6 +93,9 @@ int chartCommand(const CliArgs &args)
             standard = BuiltinChart::Institution;
         else
             return usageError(QStringLiteral("请用 --standard enterprise|institution 指定要导入的科目表"));
+    } else if (action == QLatin1String("export")) {
+        if (args.value(QStringLiteral("xlsx")).trimmed().isEmpty())
+            return usageError(QStringLiteral("请用 --xlsx 指定要保存的工作簿文件"));
     } else if (action != QLatin1String("list")) {
         return usageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
     }
@@ -75,9 +103,12 @@ int chartCommand(const CliArgs &args)
     BookConnections connections;
     ConsolePrompter prompter(true);
     int exitCode = 0;
-    if (!openBookForUser(args, connections, prompter, &exitCode))
+    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
+    if (!opened)
         return exitCode;
 
+    if (action == QLatin1String("export"))
+        return exportChart(connections.mycon, prompter, opened->userid, args.value(QStringLiteral("xlsx")));
     if (!standard)
         return listChart(connections.mycon);
     if (!importBuiltinChart(connections.mycon, prompter, *standard, QDate::currentDate()))

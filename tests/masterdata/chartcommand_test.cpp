@@ -1,4 +1,5 @@
-// corvane-cli chart: importing a built-in chart and listing the chart of a book.
+// corvane-cli chart: importing a built-in chart, listing and exporting the chart of a book.
+#include "books/xlsxreader.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
@@ -94,6 +95,30 @@ TEST_F(ChartCommand, ImportsAndListsTheChart)
     const QStringList institution = listed();
     ASSERT_EQ(institution.size(), 88);
     EXPECT_TRUE(institution.contains(u8("1\t1┴1301\t1301\tch\t存 货\t1\t0\t\t\t\t") + today + QStringLiteral("\t0\t")));
+}
+
+TEST_F(ChartCommand, ExportsTheWorkbookOfTheAccountWindow)
+{
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("enterprise")}).exitCode, 0);
+    const QString path = m_folder.file(QStringLiteral("会计科目.xlsx"));
+    const CliRun exported = run({QStringLiteral("export"), QStringLiteral("--xlsx"), path});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.trimmed(), path);
+
+    xlsxtest::Workbook book;
+    ASSERT_EQ(book.load(path), QString());
+    EXPECT_EQ(book.text(QStringLiteral("A1")), u8("会计科目明细表"));
+    EXPECT_EQ(book.text(QStringLiteral("A2")), u8("序号"));
+    EXPECT_EQ(book.text(QStringLiteral("C2")), u8("编码"));
+    EXPECT_EQ(book.text(QStringLiteral("D2")), u8("名称"));
+    // Every account below the title and header rows, in a1202 order; codes stay texts.
+    EXPECT_EQ(book.text(QStringLiteral("C3")), QStringLiteral("1"));
+    EXPECT_EQ(book.text(QStringLiteral("D4")), u8("库存现金"));
+    ASSERT_TRUE(book.cell(QStringLiteral("C4")));
+    EXPECT_TRUE(book.cell(QStringLiteral("C4"))->isText());
+    EXPECT_EQ(book.text(QStringLiteral("C4")), QStringLiteral("1001"));
+    EXPECT_TRUE(book.cell(QStringLiteral("A448")).has_value());
+    EXPECT_FALSE(book.cell(QStringLiteral("A449")).has_value());
 }
 
 TEST_F(ChartCommand, RefusesAChartInUse)
