@@ -90,17 +90,7 @@ void fillBook(Db &db, const NewBook &book, const CreationProbe &probe)
     };
     const auto tables = [&] {
         step(probe, CreationStep::Tables);
-        switch (db.kind()) {
-        case BackendKind::Access:
-            creataccessdata(db);
-            break;
-        case BackendKind::MySql:
-            creatmysqldata(db);
-            break;
-        case BackendKind::SqlServer:
-            creatsqlserverdata(db);
-            break;
-        }
+        createBookTables(db);
     };
     if (db.kind() == BackendKind::MySql) {
         // MySQL commits every CREATE TABLE on its own; only the rows can share a transaction.

@@ -23,7 +23,7 @@ QString connectFailureMessage(BackendKind kind)
 
 std::optional<OpenedBook> openBook(BookConnections &connections, Prompter &prompter, SettingsFile &settings,
                                    const DbParams &params, const QString &bookname, const QString &servername,
-                                   const QMap<QString, QMap<QString, QString>> &remembered, const QString &username,
+                                   const SettingsValues &remembered, const QString &username,
                                    const QString &password)
 {
     Db &test = connections.mycontest;
@@ -82,18 +82,9 @@ std::optional<OpenedBook> openServerBook(BackendKind kind, BookConnections &conn
                                          SettingsFile &settings, const ServerLogin &server, const QString &book,
                                          const QString &username, const QString &password)
 {
-    const bool mysql = kind == BackendKind::MySql;
     // Remembered as it was typed: a port given with the server comes back with it.
     const QString serverText = server.port > 0 ? server.server + QLatin1Char(':') + QString::number(server.port) : server.server;
-    const QMap<QString, QMap<QString, QString>> remembered = mysql
-        ? QMap<QString, QMap<QString, QString>>{
-              {QStringLiteral("mysqlpsw"), {{QStringLiteral("mysqlpsw"), SettingsFile::encodePassword(server.password)}}},
-              {QStringLiteral("mysqlname"), {{QStringLiteral("mysqlname"), server.user}}},
-              {QStringLiteral("mysqlserver"), {{QStringLiteral("mysqlserver"), serverText}}}}
-        : QMap<QString, QMap<QString, QString>>{
-              {QStringLiteral("sqlserverpsw"), {{QStringLiteral("sqlserverpsw"), SettingsFile::encodePassword(server.password)}}},
-              {QStringLiteral("sqlservername"), {{QStringLiteral("sqlservername"), server.user}}},
-              {QStringLiteral("sqlserver"), {{QStringLiteral("sqlserver"), serverText}}}};
+    const SettingsValues remembered = serverLoginSettings(kind, serverText, server.user, server.password);
     return openBook(connections, prompter, settings, serverParams(kind, server, serverDatabaseName(book)), book,
                     server.server, remembered, username, password);
 }
@@ -103,7 +94,7 @@ std::optional<OpenedBook> openServerBook(BackendKind kind, BookConnections &conn
 std::optional<OpenedBook> openaccessbook(BookConnections &connections, Prompter &prompter, SettingsFile &settings,
                                          const QString &path, const QString &password, const QString &username)
 {
-    const QMap<QString, QMap<QString, QString>> remembered = {
+    const SettingsValues remembered = {
         {QStringLiteral("accessbook"), {{QStringLiteral("bookname"), path}, {QStringLiteral("username"), username}}}};
     return openBook(connections, prompter, settings, accessParams(path), accessBookName(path), QStringLiteral("Access"),
                     remembered, username, password);

@@ -317,3 +317,18 @@ void creatsqlserverdata(Db &db)
 {
     createAll(db, BackendKind::SqlServer);
 }
+
+void createBookTables(Db &db)
+{
+    switch (db.kind()) {
+    case BackendKind::Access:
+        creataccessdata(db);
+        break;
+    case BackendKind::MySql:
+        creatmysqldata(db);
+        break;
+    case BackendKind::SqlServer:
+        creatsqlserverdata(db);
+        break;
+    }
+}

@@ -40,3 +40,5 @@ QStringList createTableStatements(BackendKind kind);
 void creataccessdata(Db &db);
 void creatmysqldata(Db &db);
 void creatsqlserverdata(Db &db);
+// Creates the seventeen tables with the statements of db's own backend.
+void createBookTables(Db &db);

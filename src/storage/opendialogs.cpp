@@ -237,15 +237,7 @@ void OpenServerBookDialog::pressConnect()
 
     // The server as typed (port included) is what the next login offers again.
     const QString serverText = m_server.trimmed();
-    const QMap<QString, QMap<QString, QString>> remembered = mysql
-        ? QMap<QString, QMap<QString, QString>>{
-              {QStringLiteral("mysqlpsw"), {{QStringLiteral("mysqlpsw"), SettingsFile::encodePassword(server.password)}}},
-              {QStringLiteral("mysqlname"), {{QStringLiteral("mysqlname"), server.user}}},
-              {QStringLiteral("mysqlserver"), {{QStringLiteral("mysqlserver"), serverText}}}}
-        : QMap<QString, QMap<QString, QString>>{
-              {QStringLiteral("sqlserverpsw"), {{QStringLiteral("sqlserverpsw"), SettingsFile::encodePassword(server.password)}}},
-              {QStringLiteral("sqlservername"), {{QStringLiteral("sqlservername"), server.user}}},
-              {QStringLiteral("sqlserver"), {{QStringLiteral("sqlserver"), serverText}}}};
+    const SettingsValues remembered = serverLoginSettings(m_kind, serverText, server.user, server.password);
     const auto rememberFailed = [&] {
         test.close();
         m_prompter.info(settingsFileFailureMessage());

@@ -11,6 +11,17 @@ QString settingsFileFailureMessage()
     return QStringLiteral("请用管理员身份运行！\n选中软件--单击鼠标右键--用管理身份运行)");
 }
 
+SettingsValues serverLoginSettings(BackendKind kind, const QString &server, const QString &user, const QString &password)
+{
+    const bool mysql = kind == BackendKind::MySql;
+    const QString passwordKey = mysql ? QStringLiteral("mysqlpsw") : QStringLiteral("sqlserverpsw");
+    const QString userKey = mysql ? QStringLiteral("mysqlname") : QStringLiteral("sqlservername");
+    const QString serverKey = mysql ? QStringLiteral("mysqlserver") : QStringLiteral("sqlserver");
+    return {{passwordKey, {{passwordKey, SettingsFile::encodePassword(password)}}},
+            {userKey, {{userKey, user}}},
+            {serverKey, {{serverKey, server}}}};
+}
+
 SettingsFile::SettingsFile() : m_path(defaultPath()) {}
 
 SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {}
@@ -64,7 +75,7 @@ std::optional<QString> SettingsFile::read(const QString &section, const QString 
     return QString();
 }
 
-bool SettingsFile::write(const QMap<QString, QMap<QString, QString>> &values)
+bool SettingsFile::write(const SettingsValues &values)
 {
     std::optional<Sections> sections = load();
     if (!sections)

@@ -3,12 +3,21 @@
 // server passwords in Base64). It lives at $CORVANE_INI when set, else
 // $XDG_CONFIG_HOME/corvane/mycw.ini (default ~/.config/corvane/mycw.ini), and is written owner-only.
 
+#include "storage/backend.h"
+
 #include <QMap>
 #include <QString>
 #include <optional>
 
 // Shown when the settings file cannot be read or written; the operation then stops.
 QString settingsFileFailureMessage();
+
+// Section → key → value, as SettingsFile::write takes them.
+using SettingsValues = QMap<QString, QMap<QString, QString>>;
+
+// The entries that remember a server login: the server as typed, the server user and the server
+// password in Base64 (mysqlserver/mysqlname/mysqlpsw or sqlserver/sqlservername/sqlserverpsw).
+SettingsValues serverLoginSettings(BackendKind kind, const QString &server, const QString &user, const QString &password);
 
 class SettingsFile {
 public:
@@ -23,7 +32,7 @@ public:
     // but cannot be read.
     std::optional<QString> read(const QString &section, const QString &key) const;
     // Sets several keys at once (section → key → value) and writes the file; false when it cannot be written.
-    bool write(const QMap<QString, QMap<QString, QString>> &values);
+    bool write(const SettingsValues &values);
     bool write(const QString &section, const QString &key, const QString &value);
 
     // Server passwords are kept as the standard Base64 of their UTF-8 bytes.

@@ -76,7 +76,7 @@ void expectFreshBook(Db &db, const QDate &start, const QString &company)
     EXPECT_EQ(countOf(db, QStringLiteral("select * from r02")), 144);
     EXPECT_EQ(countOf(db, QStringLiteral("select * from r02 where r0202='0000' and r0208=1")), 144);
 
-    for (const QString table : {QStringLiteral("a02"), QStringLiteral("a04"), QStringLiteral("a05"), QStringLiteral("a12"),
+    for (const QString &table : {QStringLiteral("a02"), QStringLiteral("a04"), QStringLiteral("a05"), QStringLiteral("a12"),
                                 QStringLiteral("a14"), QStringLiteral("a15")})
         EXPECT_EQ(countOf(db, QStringLiteral("select * from ") + table), 0) << table.toStdString();
 }
@@ -169,7 +169,7 @@ TEST(AccessBookFilePath, AnyOtherExtensionBecomesMdb)
 
 TEST_F(Creation, AnExistingFileIsRefusedAndLeftAsItWas)
 {
-    for (const QString chosen : {QStringLiteral("old.mdb"), QStringLiteral("old.txt")}) {
+    for (const QString &chosen : {QStringLiteral("old.mdb"), QStringLiteral("old.txt")}) {
         QFile old(m_folder.file(QStringLiteral("old.mdb")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("someone's data");

@@ -99,7 +99,7 @@ TEST_F(CreationDialogs, AccessBrowseTakesANewFileOnlyAndCreateNeedsPathAndCompan
     EXPECT_FALSE(dialog.canCreate()); // the company is blank
 
     m_prompter.clear();
-    for (const QString chosen : {QStringLiteral("taken.mdb"), QStringLiteral("taken.dat")}) {
+    for (const QString &chosen : {QStringLiteral("taken.mdb"), QStringLiteral("taken.dat")}) {
         m_prompter.answerFile(m_folder.file(chosen));
         dialog.pressBrowse();
     }

@@ -66,17 +66,7 @@ std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, co
 
 void makeMinimalBook(Db &db, const QString &userCode, const QString &userName, const QString &password)
 {
-    switch (db.kind()) {
-    case BackendKind::Access:
-        creataccessdata(db);
-        break;
-    case BackendKind::MySql:
-        creatmysqldata(db);
-        break;
-    case BackendKind::SqlServer:
-        creatsqlserverdata(db);
-        break;
-    }
+    createBookTables(db);
     db.exec(QStringLiteral("insert into r01 values(") + sqlText(userCode) + QLatin1Char(',') + sqlText(userName)
             + QLatin1Char(',') + sqlText(password) + QStringLiteral(",'')"));
     db.exec(QStringLiteral("insert into a11 values(") + db.dateLiteral(QDate(2015, 3, 1))
