@@ -4,6 +4,7 @@
 #include "app/ui/qtprompter.h"
 #include "books/ui/spreadsheetopener.h"
 #include "lifecycle/ui/lifecycledialogs.h"
+#include "masterdata/ui/itemdialogs.h"
 #include "masterdata/ui/masterdatadialogs.h"
 #include "storage/ui/frmopenbook.h"
 #include "users/ui/frmmodpw.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     registerLifecycleDialogs();
     registerOpenDialogs();
     registerMasterdataDialogs();
+    registerItemDialogs();
     installDesktopSpreadsheetOpener();
 
     QtPrompter prompter;

@@ -4,6 +4,7 @@
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "masterdata/catanew.h"
+#include "masterdata/itemnew.h"
 #include "storage/opendialogs.h"
 #include "users/modpw.h"
 #include "users/rights.h"
@@ -154,7 +155,8 @@ const QList<CommandDef> &MainController::commandTable()
     static const QStringList builtHere = {QStringLiteral("login"),  QStringLiteral("logout"),
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
-                                          QStringLiteral("about"),  QStringLiteral("cata")};
+                                          QStringLiteral("about"),  QStringLiteral("cata"),
+                                          QStringLiteral("item")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -255,6 +257,7 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("logout"), [this] { logoutExecute(); });
     m_commands.setHandler(QStringLiteral("user"), [this] { userExecute(); });
     m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
+    m_commands.setHandler(QStringLiteral("item"), [this] { itemExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
@@ -376,6 +379,26 @@ void MainController::cataExecute()
     m_cataWindow->setFldname(QString());
     if (m_cataWindow->cataExecute() && m_cataWindowHook)
         m_cataWindowHook(*m_cataWindow);
+}
+
+void MainController::itemExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_itemWindow) {
+        m_itemWindow = std::make_unique<ItemnewController>(m_dmdata.mycon(), m_prompter, m_session.userid, m_dmdata.vta14());
+        m_itemWindow->setToday([this] { return m_session.today(); });
+        connect(m_itemWindow.get(), &ItemnewController::importProgress, this, [this](int done, int total) {
+            if (!m_progress.visible)
+                showProgress(total);
+            setProgressValue(done);
+        });
+        connect(m_itemWindow.get(), &ItemnewController::importFinished, this, [this] { hideProgress(); });
+    }
+    m_itemWindow->setUserId(m_session.userid);
+    m_itemWindow->setFldname(QString());
+    if (m_itemWindow->itemExecute() && m_itemWindowHook)
+        m_itemWindowHook(*m_itemWindow);
 }
 
 void MainController::modselfpwExecute()

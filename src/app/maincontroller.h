@@ -16,6 +16,7 @@
 #include <memory>
 
 class CatanewController;
+class ItemnewController;
 class Prompter;
 class UserWindow;
 
@@ -99,6 +100,7 @@ public:
     void logoutExecute();
     void userExecute();
     void cataExecute();
+    void itemExecute();
     void modselfpwExecute();
     void newbkExecute();
     void cominfoExecute();
@@ -108,10 +110,13 @@ public:
     UserWindow *userWindow() const { return m_userWindow.get(); }
     // The account window's controller; made by the first `cata` command, then kept.
     CatanewController *cataWindow() const { return m_cataWindow.get(); }
+    // The item window's controller; made by the first `item` command, then kept.
+    ItemnewController *itemWindow() const { return m_itemWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
+    void setItemWindowHook(std::function<void(ItemnewController &)> hook) { m_itemWindowHook = std::move(hook); }
     void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
 
     // The top strip's progress bar and message label, for long operations.
@@ -141,6 +146,8 @@ private:
     std::function<void(UserWindow &)> m_userWindowHook;
     std::unique_ptr<CatanewController> m_cataWindow;
     std::function<void(CatanewController &)> m_cataWindowHook;
+    std::unique_ptr<ItemnewController> m_itemWindow;
+    std::function<void(ItemnewController &)> m_itemWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
     ProgressState m_progress;
 };

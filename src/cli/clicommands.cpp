@@ -3,6 +3,7 @@
 #include "app/consoleprompter.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
+#include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
 #include "common/pinyin.h"
@@ -112,6 +113,7 @@ const QList<CliCommand> &cliCommands()
                         "--server-password P --book NAME) --user NAME --password PW"),
          usersCommand},
         {QStringLiteral("chart"), chartCommandUsage(), chartCommand},
+        {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
     };
     return commands;
 }

@@ -3,6 +3,8 @@
 #include "app/maincontroller.h"
 #include "masterdata/catanew.h"
 #include "masterdata/ui/frmcatanew.h"
+#include "masterdata/itemnew.h"
+#include "masterdata/ui/frmitemnew.h"
 #include "users/ui/frmuser.h"
 
 #include <QAction>
@@ -50,6 +52,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     connect(&m_controller, &MainController::progressChanged, this, &Tfrmmain::updateProgress);
     m_controller.setUserWindowHook([this](UserWindow &) { showUserWindow(); });
     m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
+    m_controller.setItemWindowHook([this](ItemnewController &) { showItemWindow(); });
     m_controller.setAboutHook([this](const AboutInfo &info) {
         QMessageBox::about(this, QStringLiteral("关于软件及帮助"),
                            QStringLiteral("<h3>%1</h3><p>版本 %2</p><p>%3</p>")
@@ -69,6 +72,7 @@ Tfrmmain::~Tfrmmain()
 {
     m_controller.setUserWindowHook({});
     m_controller.setCataWindowHook({});
+    m_controller.setItemWindowHook({});
     m_controller.setAboutHook({});
 }
 
@@ -404,4 +408,14 @@ void Tfrmmain::showCataWindow()
     if (!m_frmcatanew)
         m_frmcatanew = new Tfrmcatanew(*window, this);
     m_frmcatanew->showWindow();
+}
+
+void Tfrmmain::showItemWindow()
+{
+    ItemnewController *window = m_controller.itemWindow();
+    if (!window)
+        return;
+    if (!m_frmitemnew)
+        m_frmitemnew = new Tfrmitemnew(*window, this);
+    m_frmitemnew->showWindow();
 }

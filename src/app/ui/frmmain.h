@@ -16,6 +16,7 @@ class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class Tfrmcatanew;
+class Tfrmitemnew;
 class Tfrmuser;
 
 class Tfrmmain : public QMainWindow {
@@ -60,6 +61,7 @@ private:
     void updateProgress();
     void showUserWindow();
     void showCataWindow();
+    void showItemWindow();
 
     MainController &m_controller;
     QHash<QString, QAction *> m_commandActions;
@@ -75,4 +77,5 @@ private:
     QProgressBar *m_progress = nullptr;
     QPointer<Tfrmuser> m_frmuser;
     QPointer<Tfrmcatanew> m_frmcatanew;
+    QPointer<Tfrmitemnew> m_frmitemnew;
 };

@@ -1,0 +1,127 @@
+#include "cli/itemscommand.h"
+
+#include "app/consoleprompter.h"
+#include "cli/clibook.h"
+#include "cli/clicommands.h"
+#include "masterdata/cashflowtemplate.h"
+#include "masterdata/itempaste.h"
+#include "storage/bookschema.h"
+#include "storage/sqltext.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+int usageError(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 2;
+}
+
+QString cellText(const DbRow &row, const BookColumn &column)
+{
+    const QString type = column.access.section(QLatin1Char(' '), 0, 0);
+    if (type == QLatin1String("INT"))
+        return QString::number(row.integer(column.name));
+    if (type == QLatin1String("DATETIME")) {
+        const QDate date = row.date(column.name);
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return row.text(column.name);
+}
+
+int listItems(Db &db)
+{
+    const BookTable *table = findBookTable(u"a14");
+    try {
+        db.forEach(QStringLiteral("select * from a14 order by a1402"), [table](const DbRow &row) {
+            QStringList cells;
+            for (const BookColumn &column : table->columns)
+                cells.append(cellText(row, column));
+            cliOut() << cells.join(QLatin1Char('\t')) << '\n';
+        });
+    } catch (const DbError &e) {
+        cliOut().flush();
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    cliOut().flush();
+    return 0;
+}
+
+int importFile(Db &db, Prompter &prompter, const QString &parentCode, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cliErr() << QStringLiteral("无法读取文件：") << path << Qt::endl;
+        return 1;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    std::optional<DbRow> parent;
+    try {
+        const DbRows found = db.query(QStringLiteral("select * from a14 where a1403=") + sqlText(parentCode));
+        if (found.size() > 1) {
+            cliErr() << QStringLiteral("编码重复：") << parentCode << Qt::endl;
+            return 1;
+        }
+        if (!found.empty())
+            parent = found.front();
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    if (!parent) {
+        prompter.info(QStringLiteral("上级分类项目不存在！"));
+        return 1;
+    }
+    const std::optional<int> written = importItems(db, prompter, parent->text(QStringLiteral("a1402")),
+                                                   parseItemLines(text, itemFileFields()), QDate::currentDate());
+    if (!written)
+        return 1;
+    cliOut() << *written << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+QString itemsCommandUsage()
+{
+    return QStringLiteral("items list|cashflow|import (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
+                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
+                          "[--code CODE [--name NAME]] [--parent CODE FILE]");
+}
+
+int itemsCommand(const CliArgs &args)
+{
+    const QString action = args.positionals.value(0);
+    if (action == QLatin1String("cashflow")) {
+        if (!args.has(QStringLiteral("code")))
+            return usageError(QStringLiteral("请用 --code 指定现金流量项目的根分类编码"));
+    } else if (action == QLatin1String("import")) {
+        if (args.value(QStringLiteral("parent")).trimmed().isEmpty())
+            return usageError(QStringLiteral("请用 --parent 指定上级分类项目的编码"));
+        if (args.positionals.value(1).isEmpty())
+            return usageError(QStringLiteral("请指定要导入的文件"));
+    } else if (action != QLatin1String("list")) {
+        return usageError(QStringLiteral("用法：corvane-cli ") + itemsCommandUsage());
+    }
+
+    BookConnections connections;
+    ConsolePrompter prompter(true);
+    int exitCode = 0;
+    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
+    if (!opened)
+        return exitCode;
+    Db &db = connections.mycon;
+
+    if (action == QLatin1String("list"))
+        return listItems(db);
+    if (action == QLatin1String("import"))
+        return importFile(db, prompter, args.value(QStringLiteral("parent")).trimmed(), args.positionals.value(1));
+    const QString name = args.has(QStringLiteral("name")) ? args.value(QStringLiteral("name")) : QStringLiteral("现金流量");
+    if (!importCashFlowItems(db, prompter, args.value(QStringLiteral("code")), name, QDate::currentDate()))
+        return 1;
+    cliOut() << cashFlowRows(QString()).size() << Qt::endl;
+    return 0;
+}
