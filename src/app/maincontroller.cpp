@@ -3,6 +3,8 @@
 #include "app/prompter.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "masterdata/bal.h"
+#include "masterdata/bal1.h"
 #include "masterdata/catanew.h"
 #include "masterdata/itemnew.h"
 #include "storage/opendialogs.h"
@@ -156,7 +158,7 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
-                                          QStringLiteral("item")};
+                                          QStringLiteral("item"),   QStringLiteral("bal")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -258,6 +260,7 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("user"), [this] { userExecute(); });
     m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
     m_commands.setHandler(QStringLiteral("item"), [this] { itemExecute(); });
+    m_commands.setHandler(QStringLiteral("bal"), [this] { balExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
@@ -399,6 +402,28 @@ void MainController::itemExecute()
     m_itemWindow->setFldname(QString());
     if (m_itemWindow->itemExecute() && m_itemWindowHook)
         m_itemWindowHook(*m_itemWindow);
+}
+
+void MainController::balExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_balWindow) {
+        m_balWindow = std::make_unique<BalController>(m_dmdata.mycon(), m_prompter, m_dmdata.vta15(), m_dmdata.vtbal());
+        m_balWindow->setToday([this] { return m_session.today(); });
+        connect(&m_balWindow->trial(), &Bal1Controller::progress, this, [this](int done, int total) {
+            if (!m_progress.visible)
+                showProgress(total);
+            setProgressValue(done);
+            if (done >= total)
+                hideProgress();
+        });
+    }
+    if (m_balWindow->balExecute()) {
+        m_dmdata.startdate = m_balWindow->startDate();
+        if (m_balWindowHook)
+            m_balWindowHook(*m_balWindow);
+    }
 }
 
 void MainController::modselfpwExecute()

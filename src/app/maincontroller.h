@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class BalController;
 class CatanewController;
 class ItemnewController;
 class Prompter;
@@ -101,6 +102,7 @@ public:
     void userExecute();
     void cataExecute();
     void itemExecute();
+    void balExecute();
     void modselfpwExecute();
     void newbkExecute();
     void cominfoExecute();
@@ -112,11 +114,14 @@ public:
     CatanewController *cataWindow() const { return m_cataWindow.get(); }
     // The item window's controller; made by the first `item` command, then kept.
     ItemnewController *itemWindow() const { return m_itemWindow.get(); }
+    // The opening-balance window's controller; made by the first `bal` command, then kept.
+    BalController *balWindow() const { return m_balWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
     void setItemWindowHook(std::function<void(ItemnewController &)> hook) { m_itemWindowHook = std::move(hook); }
+    void setBalWindowHook(std::function<void(BalController &)> hook) { m_balWindowHook = std::move(hook); }
     void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
 
     // The top strip's progress bar and message label, for long operations.
@@ -148,6 +153,8 @@ private:
     std::function<void(CatanewController &)> m_cataWindowHook;
     std::unique_ptr<ItemnewController> m_itemWindow;
     std::function<void(ItemnewController &)> m_itemWindowHook;
+    std::unique_ptr<BalController> m_balWindow;
+    std::function<void(BalController &)> m_balWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
     ProgressState m_progress;
 };

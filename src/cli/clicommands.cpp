@@ -1,6 +1,7 @@
 #include "cli/clicommands.h"
 
 #include "app/consoleprompter.h"
+#include "cli/balancescommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
 #include "cli/itemscommand.h"
@@ -114,6 +115,7 @@ const QList<CliCommand> &cliCommands()
          usersCommand},
         {QStringLiteral("chart"), chartCommandUsage(), chartCommand},
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
+        {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
     };
     return commands;
 }

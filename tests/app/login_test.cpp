@@ -193,13 +193,15 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
-              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item"}));
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));
     ASSERT_NE(shell().cataWindow(), nullptr);
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("item")));
     ASSERT_NE(shell().itemWindow(), nullptr);
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("bal")));
+    ASSERT_NE(shell().balWindow(), nullptr);
 
     EXPECT_TRUE(shell().dmdata().mycon().isOpen());
     EXPECT_EQ(shell().dmdata().mycon().params().database, m_book);

@@ -54,7 +54,8 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
     EXPECT_EQ(perCategory, expected);
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
                                   QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
-                                  QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item")}));
+                                  QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
+                                  QStringLiteral("bal")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();

@@ -1,7 +1,9 @@
 #include "app/ui/frmmain.h"
 
 #include "app/maincontroller.h"
+#include "masterdata/bal.h"
 #include "masterdata/catanew.h"
+#include "masterdata/ui/frmbal.h"
 #include "masterdata/ui/frmcatanew.h"
 #include "masterdata/itemnew.h"
 #include "masterdata/ui/frmitemnew.h"
@@ -53,6 +55,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     m_controller.setUserWindowHook([this](UserWindow &) { showUserWindow(); });
     m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
     m_controller.setItemWindowHook([this](ItemnewController &) { showItemWindow(); });
+    m_controller.setBalWindowHook([this](BalController &) { showBalWindow(); });
     m_controller.setAboutHook([this](const AboutInfo &info) {
         QMessageBox::about(this, QStringLiteral("关于软件及帮助"),
                            QStringLiteral("<h3>%1</h3><p>版本 %2</p><p>%3</p>")
@@ -73,6 +76,7 @@ Tfrmmain::~Tfrmmain()
     m_controller.setUserWindowHook({});
     m_controller.setCataWindowHook({});
     m_controller.setItemWindowHook({});
+    m_controller.setBalWindowHook({});
     m_controller.setAboutHook({});
 }
 
@@ -418,4 +422,14 @@ void Tfrmmain::showItemWindow()
     if (!m_frmitemnew)
         m_frmitemnew = new Tfrmitemnew(*window, this);
     m_frmitemnew->showWindow();
+}
+
+void Tfrmmain::showBalWindow()
+{
+    BalController *window = m_controller.balWindow();
+    if (!window)
+        return;
+    if (!m_frmbal)
+        m_frmbal = new Tfrmbal(*window, this);
+    m_frmbal->showWindow();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolBar;
+class Tfrmbal;
 class Tfrmcatanew;
 class Tfrmitemnew;
 class Tfrmuser;
@@ -62,6 +63,7 @@ private:
     void showUserWindow();
     void showCataWindow();
     void showItemWindow();
+    void showBalWindow();
 
     MainController &m_controller;
     QHash<QString, QAction *> m_commandActions;
@@ -78,4 +80,5 @@ private:
     QPointer<Tfrmuser> m_frmuser;
     QPointer<Tfrmcatanew> m_frmcatanew;
     QPointer<Tfrmitemnew> m_frmitemnew;
+    QPointer<Tfrmbal> m_frmbal;
 };

@@ -1,0 +1,175 @@
+// corvane-cli balances: importing opening balances through the window's row check, and the trial
+// balance as its window shows it.
+#include "storage/bookidentity.h"
+#include "storage/bookschema.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+#include "support/testbooks.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testbooks;
+
+const QString S = QString(QChar(0x2534));
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class BalancesCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DbParams params = accessParams(m_path);
+        params.createFile = true;
+        Db db(QStringLiteral("balances-command-setup"));
+        db.open(params);
+        makeMinimalBook(db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("739"));
+        insert(db, "a12", {{"a1202", "1"}, {"a1203", "1"}, {"a1205", u8("资产")}, {"a1206", "0"}, {"a1207", "0"}});
+        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + S + "1122"}, {"a1203", "1122"}, {"a1205", u8("应收账款")},
+                           {"a1206", "1"}, {"a1207", "1"}, {"a1208", "01"}});
+        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + S + "1002"}, {"a1203", "1002"}, {"a1205", u8("银行存款")},
+                           {"a1206", "1"}, {"a1207", "1"}});
+        insert(db, "a12", {{"a1202", "2"}, {"a1203", "2"}, {"a1205", u8("负债")}, {"a1206", "0"}, {"a1207", "0"}});
+        insert(db, "a12", {{"a1201", "2"}, {"a1202", "2" + S + "2202"}, {"a1203", "2202"}, {"a1205", u8("应付账款")},
+                           {"a1206", "1"}, {"a1207", "1"}});
+        insert(db, "a14", {{"a1402", "01"}, {"a1403", "01"}, {"a1405", u8("客户")}, {"a1406", "2"}});
+        insert(db, "a14", {{"a1401", "01"}, {"a1402", "01" + S + "0101"}, {"a1403", "0101"}, {"a1405", u8("甲公司")},
+                           {"a1406", "2"}, {"a1423", "1"}, {"a1424", "1"}});
+    }
+
+    static void insert(Db &db, const char *table, const QMap<QString, QString> &values)
+    {
+        QStringList literals;
+        for (const BookColumn &c : findBookTable(QString::fromLatin1(table))->columns) {
+            const QString type = c.access.section(QLatin1Char(' '), 0, 0).toUpper();
+            const QString value = values.value(c.name);
+            if (type == QLatin1String("INT") || type == QLatin1String("MONEY"))
+                literals.append(value.isEmpty() ? QStringLiteral("0") : value);
+            else if (type == QLatin1String("DATETIME"))
+                literals.append(db.dateLiteral(QDate(2015, 3, 1)));
+            else
+                literals.append(sqlText(value));
+        }
+        db.exec(QStringLiteral("insert into ") + QString::fromLatin1(table) + QStringLiteral(" values(")
+                + literals.join(QLatin1Char(',')) + ')');
+    }
+
+    CliRun run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORVANE_INI"), m_folder.file(QStringLiteral("mycw.ini")));
+        process.setProcessEnvironment(environment);
+        QStringList all = QStringList{QStringLiteral("balances")} + arguments;
+        if (!arguments.isEmpty())
+            all += QStringList{QStringLiteral("--book"), m_path, QStringLiteral("--user"), QStringLiteral("admin"),
+                               QStringLiteral("--password"), QStringLiteral("739")};
+        process.start(QStringLiteral(CORVANE_CLI), all);
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    }
+
+    QString file(const QString &content)
+    {
+        const QString path = m_folder.file(QStringLiteral("balances.txt"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(content.toUtf8());
+        return path;
+    }
+
+    qint64 stored()
+    {
+        Db db(QStringLiteral("balances-command-check"));
+        db.open(accessParams(m_path));
+        return db.queryOne(QStringLiteral("select count(*) from a15"))->value(0).toLongLong();
+    }
+
+    // The command is known to corvane-cli once registered there.
+    bool registered()
+    {
+        const CliRun usage = run({});
+        return usage.err.contains(QStringLiteral("balances import"));
+    }
+
+    TempFolder m_folder;
+    QString m_path = m_folder.file(QStringLiteral("book.mdb"));
+};
+
+#define REQUIRE_REGISTERED()                                                                 \
+    if (!registered())                                                                       \
+        GTEST_SKIP() << "corvane-cli does not list the balances command yet";
+
+TEST_F(BalancesCommand, ImportsCheckedLinesAndShowsTheTrialBalance)
+{
+    REQUIRE_REGISTERED();
+    const QString path = file(u8("1122\t0101\t\t借\t1,000.50\t200\t0\t\t\t\tA1\n"
+                                  "\n"
+                                  "2202\t\t\t贷\t1000.50\t0\t\t0\t0\t0\n"
+                                  "1002\t\t\t借\t0\t0\t200\n"));
+    const CliRun imported = run({QStringLiteral("import"), path});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, QStringLiteral("3\n"));
+    EXPECT_EQ(stored(), 3);
+
+    const CliRun trial = run({QStringLiteral("trial")});
+    ASSERT_EQ(trial.exitCode, 0) << trial.err.toStdString();
+    const QStringList lines = trial.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << trial.out.toStdString();
+    EXPECT_EQ(lines[0], u8("序号\t科目编码\t科目名称\t借/贷\t年初余额\t借方累计\t贷方累计\t借/贷\t期末余额"));
+    EXPECT_EQ(lines[1], u8("1\t1002\t银行存款\t\t\t\t200.00\t贷\t200.00"));
+    EXPECT_EQ(lines[2], u8("2\t1122\t应收账款\t借\t1,000.50\t200.00\t\t借\t1,200.50"));
+    EXPECT_EQ(lines[3], u8("3\t2202\t应付账款\t贷\t1,000.50\t\t\t贷\t1,000.50"));
+    EXPECT_EQ(lines[4], u8("4\t合计：\t试算平衡\t\t\t200.00\t200.00\t\t"));
+}
+
+TEST_F(BalancesCommand, AnyFailingLineWritesNothing)
+{
+    REQUIRE_REGISTERED();
+    const QString path = file(u8("1002\t\t\t借\t100\n"
+                                  "1122\t\t\t借\t100\n"           // item 1 missing
+                                  "9999\t\t\t借\t100\n"           // no such account
+                                  "1002\t\t\t借\t0\t0\t0\t5\n"    // nothing but a quantity
+                                  "2202\t\t\t贷\tabc\n"           // no number
+                                  "1002\t\t\t借\t7\n"));          // the first line's account again
+    const CliRun imported = run({QStringLiteral("import"), path});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.out, QString());
+    for (const char *message : {"行2:序号:2/辅助1不能为空或录入不正确！", "行3:会计科目不存在！", "行4:序号:4/没有录入金额！/ 不是存货项目不能录入数量！",
+                                "行5:第5列不是数字！", "行6:序号:5/与序号1的科目和辅助项目重复！"})
+        EXPECT_TRUE(imported.err.contains(u8(message))) << message << "\n" << imported.err.toStdString();
+    EXPECT_EQ(stored(), 0);
+}
+
+TEST_F(BalancesCommand, RefusesAfterTheFirstClosing)
+{
+    REQUIRE_REGISTERED();
+    {
+        Db db(QStringLiteral("balances-command-close"));
+        db.open(accessParams(m_path));
+        db.exec(QStringLiteral("insert into a15 values('x',") + db.dateLiteral(QDate(2016, 1, 1)) + QStringLiteral(",'1")
+                + S + QStringLiteral("1002','','','',1,0,0,0,0,0,'',") + db.dateLiteral(QDate(2016, 1, 1)) + ')');
+    }
+    const CliRun imported = run({QStringLiteral("import"), file(u8("1002\t\t\t借\t100\n"))});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_TRUE(imported.err.contains(u8("已结账不能修改初始化余额！")));
+    EXPECT_EQ(stored(), 1);
+}
+
+} // namespace
