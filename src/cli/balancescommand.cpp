@@ -12,12 +12,6 @@
 
 namespace {
 
-int usageError(const QString &message)
-{
-    cliErr() << message << Qt::endl;
-    return 2;
-}
-
 std::optional<Money> readAmount(const QString &text)
 {
     return Money::parse(text.trimmed());
@@ -135,9 +129,9 @@ int balancesCommand(const CliArgs &args)
     const QString action = args.positionals.value(0);
     if (action == QLatin1String("import")) {
         if (args.positionals.value(1).trimmed().isEmpty())
-            return usageError(QStringLiteral("请指定要导入的余额文件"));
+            return cliUsageError(QStringLiteral("请指定要导入的余额文件"));
     } else if (action != QLatin1String("trial")) {
-        return usageError(QStringLiteral("用法：corvane-cli ") + balancesCommandUsage());
+        return cliUsageError(QStringLiteral("用法：corvane-cli ") + balancesCommandUsage());
     }
     BookConnections connections;
     ConsolePrompter prompter(true);

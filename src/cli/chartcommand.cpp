@@ -14,43 +14,6 @@
 
 namespace {
 
-int usageError(const QString &message)
-{
-    cliErr() << message << Qt::endl;
-    return 2;
-}
-
-QString cellText(const DbRow &row, const BookColumn &column)
-{
-    const QString type = column.access.section(QLatin1Char(' '), 0, 0);
-    if (type == QLatin1String("INT"))
-        return QString::number(row.integer(column.name));
-    if (type == QLatin1String("DATETIME")) {
-        const QDate date = row.date(column.name);
-        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
-    return row.text(column.name);
-}
-
-int listChart(Db &db)
-{
-    const BookTable *table = findBookTable(u"a12");
-    try {
-        db.forEach(QStringLiteral("select * from a12 order by a1202"), [table](const DbRow &row) {
-            QStringList cells;
-            for (const BookColumn &column : table->columns)
-                cells.append(cellText(row, column));
-            cliOut() << cells.join(QLatin1Char('\t')) << '\n';
-        });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
-}
-
 // The workbook of the account window's export, with every account of the chart in the grid.
 int exportChart(Db &db, Prompter &prompter, const QString &userid, const QString &path)
 {
@@ -92,12 +55,12 @@ int chartCommand(const CliArgs &args)
         else if (name == QLatin1String("institution"))
             standard = BuiltinChart::Institution;
         else
-            return usageError(QStringLiteral("请用 --standard enterprise|institution 指定要导入的科目表"));
+            return cliUsageError(QStringLiteral("请用 --standard enterprise|institution 指定要导入的科目表"));
     } else if (action == QLatin1String("export")) {
         if (args.value(QStringLiteral("xlsx")).trimmed().isEmpty())
-            return usageError(QStringLiteral("请用 --xlsx 指定要保存的工作簿文件"));
+            return cliUsageError(QStringLiteral("请用 --xlsx 指定要保存的工作簿文件"));
     } else if (action != QLatin1String("list")) {
-        return usageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
+        return cliUsageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
     }
 
     BookConnections connections;
@@ -110,7 +73,7 @@ int chartCommand(const CliArgs &args)
     if (action == QLatin1String("export"))
         return exportChart(connections.mycon, prompter, opened->userid, args.value(QStringLiteral("xlsx")));
     if (!standard)
-        return listChart(connections.mycon);
+        return printBookTable(connections.mycon, QStringLiteral("a12"), QStringLiteral("a1202"));
     if (!importBuiltinChart(connections.mycon, prompter, *standard, QDate::currentDate()))
         return 1;
     cliOut() << builtinChartRows(*standard).size() << Qt::endl;

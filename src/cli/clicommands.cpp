@@ -11,6 +11,7 @@
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
 
+#include <QDate>
 #include <cstdio>
 
 QTextStream &cliOut()
@@ -25,12 +26,53 @@ QTextStream &cliErr()
     return stream;
 }
 
+int cliUsageError(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 2;
+}
+
+namespace {
+
+QString cellText(const DbRow &row, const BookColumn &column)
+{
+    const QString type = column.access.section(QLatin1Char(' '), 0, 0);
+    if (type == QLatin1String("INT"))
+        return QString::number(row.integer(column.name));
+    if (type == QLatin1String("DATETIME")) {
+        const QDate date = row.date(column.name);
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return row.text(column.name);
+}
+
+} // namespace
+
+int printBookTable(Db &db, const QString &table, const QString &orderBy)
+{
+    const BookTable *definition = findBookTable(table);
+    try {
+        db.forEach(QStringLiteral("select * from ") + definition->name + QStringLiteral(" order by ") + orderBy,
+                   [definition](const DbRow &row) {
+                       QStringList cells;
+                       for (const BookColumn &column : definition->columns)
+                           cells.append(cellText(row, column));
+                       cliOut() << cells.join(QLatin1Char('\t')) << '\n';
+                   });
+    } catch (const DbError &e) {
+        cliOut().flush();
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    cliOut().flush();
+    return 0;
+}
+
 namespace {
 
 int fail(const QString &message)
 {
-    cliErr() << message << Qt::endl;
-    return 2;
+    return cliUsageError(message);
 }
 
 int ddlCommand(const CliArgs &args)

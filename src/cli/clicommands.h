@@ -17,3 +17,11 @@ const QList<CliCommand> &cliCommands();
 
 QTextStream &cliOut();
 QTextStream &cliErr();
+
+// Writes the message to standard error and returns 2, the exit code of unusable arguments.
+int cliUsageError(const QString &message);
+
+class Db;
+// Prints every row of a book table, its columns in table order, tab-separated (integers plain,
+// dates yyyy-mm-dd), ordered by orderBy. Returns the exit code: 1 with the backend's message.
+int printBookTable(Db &db, const QString &table, const QString &orderBy);

@@ -13,43 +13,6 @@
 
 namespace {
 
-int usageError(const QString &message)
-{
-    cliErr() << message << Qt::endl;
-    return 2;
-}
-
-QString cellText(const DbRow &row, const BookColumn &column)
-{
-    const QString type = column.access.section(QLatin1Char(' '), 0, 0);
-    if (type == QLatin1String("INT"))
-        return QString::number(row.integer(column.name));
-    if (type == QLatin1String("DATETIME")) {
-        const QDate date = row.date(column.name);
-        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
-    return row.text(column.name);
-}
-
-int listItems(Db &db)
-{
-    const BookTable *table = findBookTable(u"a14");
-    try {
-        db.forEach(QStringLiteral("select * from a14 order by a1402"), [table](const DbRow &row) {
-            QStringList cells;
-            for (const BookColumn &column : table->columns)
-                cells.append(cellText(row, column));
-            cliOut() << cells.join(QLatin1Char('\t')) << '\n';
-        });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
-}
-
 int importFile(Db &db, Prompter &prompter, const QString &parentCode, const QString &path)
 {
     QFile file(path);
@@ -97,14 +60,14 @@ int itemsCommand(const CliArgs &args)
     const QString action = args.positionals.value(0);
     if (action == QLatin1String("cashflow")) {
         if (!args.has(QStringLiteral("code")))
-            return usageError(QStringLiteral("请用 --code 指定现金流量项目的根分类编码"));
+            return cliUsageError(QStringLiteral("请用 --code 指定现金流量项目的根分类编码"));
     } else if (action == QLatin1String("import")) {
         if (args.value(QStringLiteral("parent")).trimmed().isEmpty())
-            return usageError(QStringLiteral("请用 --parent 指定上级分类项目的编码"));
+            return cliUsageError(QStringLiteral("请用 --parent 指定上级分类项目的编码"));
         if (args.positionals.value(1).isEmpty())
-            return usageError(QStringLiteral("请指定要导入的文件"));
+            return cliUsageError(QStringLiteral("请指定要导入的文件"));
     } else if (action != QLatin1String("list")) {
-        return usageError(QStringLiteral("用法：corvane-cli ") + itemsCommandUsage());
+        return cliUsageError(QStringLiteral("用法：corvane-cli ") + itemsCommandUsage());
     }
 
     BookConnections connections;
@@ -116,7 +79,7 @@ int itemsCommand(const CliArgs &args)
     Db &db = connections.mycon;
 
     if (action == QLatin1String("list"))
-        return listItems(db);
+        return printBookTable(db, QStringLiteral("a14"), QStringLiteral("a1402"));
     if (action == QLatin1String("import"))
         return importFile(db, prompter, args.value(QStringLiteral("parent")).trimmed(), args.positionals.value(1));
     const QString name = args.has(QStringLiteral("name")) ? args.value(QStringLiteral("name")) : QStringLiteral("现金流量");

@@ -4,22 +4,12 @@
 #include "cli/clicommands.h"
 #include "lifecycle/bookcreation.h"
 
-namespace {
-
-int usageError(const QString &message)
-{
-    cliErr() << message << Qt::endl;
-    return 2;
-}
-
-} // namespace
-
 int newBookCommand(const CliArgs &args)
 {
     QString error;
     const std::optional<BackendKind> kind = backendOption(args, &error);
     if (!kind)
-        return usageError(error);
+        return cliUsageError(error);
 
     NewBook book;
     book.kind = *kind;
@@ -28,12 +18,12 @@ int newBookCommand(const CliArgs &args)
     if (args.has(QStringLiteral("start"))) {
         book.start = QDate::fromString(args.value(QStringLiteral("start")), Qt::ISODate);
         if (!book.start.isValid())
-            return usageError(QStringLiteral("开始记账日期不正确：%1（格式为YYYY-MM-DD）").arg(args.value(QStringLiteral("start"))));
+            return cliUsageError(QStringLiteral("开始记账日期不正确：%1（格式为YYYY-MM-DD）").arg(args.value(QStringLiteral("start"))));
     }
     if (*kind == BackendKind::Access) {
         book.path = args.value(QStringLiteral("book"));
         if (book.path.isEmpty())
-            return usageError(QStringLiteral("请用 --book 指定账簿文件"));
+            return cliUsageError(QStringLiteral("请用 --book 指定账簿文件"));
     } else {
         // The server checks and their order are the creation's own; only the port is read here.
         book.login.server = args.value(QStringLiteral("server"));
@@ -43,7 +33,7 @@ int newBookCommand(const CliArgs &args)
             bool ok = false;
             book.login.port = args.value(QStringLiteral("port")).toInt(&ok);
             if (!ok || book.login.port <= 0 || book.login.port > 65535)
-                return usageError(QStringLiteral("端口号不正确：%1").arg(args.value(QStringLiteral("port"))));
+                return cliUsageError(QStringLiteral("端口号不正确：%1").arg(args.value(QStringLiteral("port"))));
         }
         book.book = args.value(QStringLiteral("book"));
     }
