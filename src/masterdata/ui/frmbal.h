@@ -3,8 +3,9 @@
 // the tool bar, the note panel and the grid grda15 on vta15 on the right. Modal; made on first use
 // and kept. "试算平衡" shows Tfrmbal1 beside it.
 
+#include "masterdata/ui/masterdatawidgets.h"
+
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
 
 class BalController;
@@ -14,7 +15,6 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 class Tfrmbal : public QDialog {
     Q_OBJECT
@@ -37,11 +37,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *makeAction(const QString &command);
-    void commitGridEdit();
-    void refreshActions();
-    void rebuildTree();
-    void selectTreeNode(int index);
     void showNote();
     void showTrial();
 
@@ -50,8 +45,7 @@ private:
     QTreeWidget *m_tree;
     QTableView *m_grid;
     QLabel *m_note;
-    QHash<QString, QAction *> m_actions;
-    QList<QTreeWidgetItem *> m_items;
+    DataTreeMirror m_treeMirror;
+    CommandActions m_actions;
     QPointer<Tfrmbal1> m_frmbal1;
-    bool m_mirroring = false;
 };

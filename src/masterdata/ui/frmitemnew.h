@@ -2,15 +2,15 @@
 // The item window "项目管理": the check box ck1 and the class tree treea13 on the left, the tool bar
 // and the grid grda14 on vta14 on the right. Modal; made on first use and kept.
 
+#include "masterdata/ui/masterdatawidgets.h"
+
 #include <QDialog>
-#include <QHash>
 
 class ItemnewController;
 class QAction;
 class QCheckBox;
 class QTableView;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 class Tfrmitemnew : public QDialog {
     Q_OBJECT
@@ -33,17 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *makeAction(const QString &command);
-    void commitGridEdit();
-    void refreshActions();
-    void rebuildTree();
-    void selectTreeNode(int index);
-
     ItemnewController &m_controller;
     QCheckBox *m_ck1;
     QTreeWidget *m_tree;
     QTableView *m_grid;
-    QHash<QString, QAction *> m_actions;
-    QList<QTreeWidgetItem *> m_items; // by position in the controller's tree
-    bool m_mirroring = false;
+    DataTreeMirror m_treeMirror;
+    CommandActions m_actions;
 };
