@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/common/pinyin_initials.inc, the pinyin initials table of Part 1.4.
+"""Generates src/common/pinyin_initials.inc, the pinyin initials table of quick-search codes.
 
 The table holds one ASCII character for each code point U+4E00..U+9FA5 (20,902 entries):
 the upper-case first letter of the character's Mandarin reading, or '*' when Unihan has none.
@@ -36,7 +36,7 @@ FIELD_ORDER = ["kMandarin", "kHanyuPinlu", "kXHC1983", "kTGHZ2013", "kHanyuPinyi
 # Polyphonic characters whose letter is fixed by hand: the reading met in account, customer,
 # supplier, department and report names, where Unihan's first reading is another one.
 OVERRIDES = {
-    "行": "X",  # xíng; 银行 (yínháng) is searched as yx in the original program, the spec binds X
+    "行": "X",  # xíng: 银行存款 is searched as yxck
     "长": "C",  # cháng: 长期借款, 长期股权投资, 长期待摊费用 (kMandarin zhǎng)
     "调": "T",  # tiáo: 以前年度损益调整, 调整 (kMandarin diào)
     "厦": "X",  # xià: 厦门 in customer and supplier names (kMandarin shà)
@@ -46,14 +46,14 @@ OVERRIDES = {
     "会": "H",  # huì: 会议, 工会 (kept explicitly; kuài of 会计 is the other reading)
 }
 
-# Rows the spec binds (Part 1.4 "Telling rows").
+# Rows the table must reproduce.
 TELLING = {
     "资": "Z", "产": "C", "库": "K", "存": "C", "现": "X", "金": "J", "银": "Y", "行": "X",
     "款": "K", "人": "R", "民": "M", "币": "B", "中": "Z", "国": "G", "财": "C", "务": "W",
 }
 
-# Letter counts of the original table (Part 1.4), for comparison only.
-SPEC_COUNTS = {
+# Reference letter counts, for comparison only.
+REFERENCE_COUNTS = {
     "A": 251, "B": 1027, "C": 1673, "D": 1120, "E": 204, "F": 614, "G": 951, "H": 1097,
     "J": 1782, "K": 540, "L": 1543, "M": 820, "N": 488, "O": 36, "P": 521, "Q": 920,
     "R": 303, "S": 1291, "T": 773, "U": 39, "W": 598, "X": 1154, "Y": 1681, "Z": 1381,
@@ -152,10 +152,10 @@ def main():
     text = render(table, args.unihan)
 
     counts = collections.Counter(table)
-    print("letter  table   spec   diff")
+    print("letter  table   reference   diff")
     total = 0
-    for letter in sorted(set(counts) | set(SPEC_COUNTS), key=lambda c: (c == "*", c)):
-        got, want = counts.get(letter, 0), SPEC_COUNTS.get(letter, 0)
+    for letter in sorted(set(counts) | set(REFERENCE_COUNTS), key=lambda c: (c == "*", c)):
+        got, want = counts.get(letter, 0), REFERENCE_COUNTS.get(letter, 0)
         total += abs(got - want)
         print("%-6s %6d %6d %+6d" % (letter, got, want, got - want))
     print("sum of |diff|: %d; entries: %d" % (total, len(table)))

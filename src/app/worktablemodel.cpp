@@ -245,8 +245,8 @@ QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, in
     if (section < 0 || section >= columnCount())
         return QVariant();
     if (role == Qt::DisplayRole) {
-        const WorkColumn &spec = m_columns[section].definition;
-        return spec.caption.isEmpty() ? spec.field : spec.caption;
+        const WorkColumn &column = m_columns[section].definition;
+        return column.caption.isEmpty() ? column.field : column.caption;
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);

@@ -1,5 +1,5 @@
 #pragma once
-// Date texts of Part 1.4: the yyyy-mm-dd form written into SQL, and the lenient reader of old books.
+// Date texts: the yyyy-mm-dd form written into SQL, and the lenient reader of old books.
 
 #include <QDate>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-// GUID texts: the key of rows without a natural key (Part 1.4).
+// GUID texts: the key of rows without a natural key.
 
 #include <QString>
 

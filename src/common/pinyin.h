@@ -1,5 +1,5 @@
 #pragma once
-// Pinyin initials for quick-search codes (Part 1.4).
+// Pinyin initials for quick-search codes.
 
 #include <QString>
 #include <QStringView>

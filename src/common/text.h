@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers of Part 1.4: the test for Chinese characters and column lists.
+// Text helpers: the test for Chinese characters and column lists.
 
 #include <QString>
 #include <QStringList>

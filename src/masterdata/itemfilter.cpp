@@ -21,7 +21,7 @@ QString ItemfilterDialog::label(Criterion criterion)
     case CodeRange: return QStringLiteral("按起止编码：");
     case Name: return QStringLiteral("按项目名称：");
     case Pinyin: return QStringLiteral("按名称拼音首字母：");
-    case Spec: return QStringLiteral("按存货项目规格型号：");
+    case TypeModel: return QStringLiteral("按存货项目规格型号：");
     case Level: return QStringLiteral("按项目级别：");
     case Kind: return QStringLiteral("按项目类别：");
     default: return QString();
@@ -77,22 +77,22 @@ void ItemfilterDialog::preselectClass(const QString &code)
     }
 }
 
-bool ItemfilterDialog::isSpecEnabled() const
+bool ItemfilterDialog::isTypeModelEnabled() const
 {
     return m_class >= 0 && m_class < m_classes.size() && m_classes[m_class].attribute == 3 && m_kind == 2;
 }
 
 void ItemfilterDialog::followSpec()
 {
-    if (!isSpecEnabled())
-        m_checked[Spec] = false;
+    if (!isTypeModelEnabled())
+        m_checked[TypeModel] = false;
 }
 
 void ItemfilterDialog::setChecked(Criterion criterion, bool checked)
 {
     if (criterion < 0 || criterion >= CriterionCount)
         return;
-    if (criterion == Spec && !isSpecEnabled())
+    if (criterion == TypeModel && !isTypeModelEnabled())
         checked = false;
     m_checked[criterion] = checked;
     Q_EMIT changed();
@@ -132,8 +132,8 @@ void ItemfilterDialog::setPinyin(const QString &text)
 
 void ItemfilterDialog::setSpec(const QString &text)
 {
-    m_spec = withoutQuotes(text);
-    m_checked[Spec] = !m_spec.isEmpty() && isSpecEnabled();
+    m_typeModel = withoutQuotes(text);
+    m_checked[TypeModel] = !m_typeModel.isEmpty() && isTypeModelEnabled();
     Q_EMIT changed();
 }
 
@@ -185,10 +185,10 @@ std::optional<QString> ItemfilterDialog::condition(Prompter &prompter) const
             return refuse(u"拼音首字母没有录入！");
         parts.append(QStringLiteral("a1404") + sqlLikeContains(m_pinyin));
     }
-    if (m_checked[Spec] && isSpecEnabled()) {
-        if (m_spec.isEmpty())
+    if (m_checked[TypeModel] && isTypeModelEnabled()) {
+        if (m_typeModel.isEmpty())
             return refuse(u"规格型号没有录入！");
-        parts.append(QStringLiteral("a1419") + sqlLikeContains(m_spec));
+        parts.append(QStringLiteral("a1419") + sqlLikeContains(m_typeModel));
     }
     if (m_checked[Level]) {
         if (m_level.isEmpty())

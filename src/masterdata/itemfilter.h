@@ -14,7 +14,7 @@ class Prompter;
 class ItemfilterDialog : public DialogController {
     Q_OBJECT
 public:
-    enum Criterion { CodeRange, Name, Pinyin, Spec, Level, Kind, CriterionCount };
+    enum Criterion { CodeRange, Name, Pinyin, TypeModel, Level, Kind, CriterionCount };
 
     struct ItemClassEntry {
         QString id;   // a1402 of the class
@@ -47,13 +47,13 @@ public:
     bool isChecked(Criterion criterion) const { return m_checked[criterion]; }
     void setChecked(Criterion criterion, bool checked);
     // "按存货项目规格型号：" is enabled only for an inventory class (存货) with the kind "未级".
-    bool isSpecEnabled() const;
+    bool isTypeModelEnabled() const;
 
     QString codeFrom() const { return m_codeFrom; }
     QString codeTo() const { return m_codeTo; }
     QString name() const { return m_name; }
     QString pinyin() const { return m_pinyin; }
-    QString spec() const { return m_spec; }
+    QString typeModel() const { return m_typeModel; }
     QString level() const { return m_level; }
     int kindIndex() const { return m_kind; }
 
@@ -85,7 +85,7 @@ private:
     QString m_codeTo;
     QString m_name;
     QString m_pinyin;
-    QString m_spec;
+    QString m_typeModel;
     QString m_level;
     int m_kind = 0;
 };

@@ -102,7 +102,7 @@ TEST(Pinyin, WholeTable)
     }
     EXPECT_EQ(counts.count('I'), 0u);
     EXPECT_EQ(counts.count('V'), 0u);
-    // Every common letter is well represented (the spec's counts: A 251 ... Z 1381).
+    // Every common letter is well represented (reference counts: A 251 ... Z 1381).
     for (const char c : std::string_view("ABCDEFGHJKLMNOPQRSTWXYZ"))
         EXPECT_GT(counts[c], 30) << c;
     EXPECT_LT(counts['*'], 200);

@@ -509,17 +509,17 @@ TEST_F(ItemnewTest, FilterSearchesTheChosenClassOnly)
     EXPECT_TRUE(condition->startsWith(QStringLiteral("(a1405 like '%甲%'"))) << condition->toStdString();
     EXPECT_TRUE(condition->contains(QStringLiteral(")and(a1402='02' or a1402 like"))) << condition->toStdString();
 
-    // The spec criterion belongs to inventory classes with the kind "未级".
+    // The 规格型号 criterion belongs to inventory classes with the kind "未级".
     ItemfilterDialog &d = w().filterDialog();
     d.setSpec(QStringLiteral("x"));
-    EXPECT_FALSE(d.isChecked(ItemfilterDialog::Spec));
+    EXPECT_FALSE(d.isChecked(ItemfilterDialog::TypeModel));
     d.setClassIndex(3); // 03_库存商品[存货]
     d.setKindIndex(2);
-    EXPECT_TRUE(d.isSpecEnabled());
+    EXPECT_TRUE(d.isTypeModelEnabled());
     d.setSpec(QStringLiteral("Φ"));
-    EXPECT_TRUE(d.isChecked(ItemfilterDialog::Spec));
+    EXPECT_TRUE(d.isChecked(ItemfilterDialog::TypeModel));
     d.setKindIndex(1);
-    EXPECT_FALSE(d.isChecked(ItemfilterDialog::Spec));
+    EXPECT_FALSE(d.isChecked(ItemfilterDialog::TypeModel));
 
     // A ticked criterion without its text is told and loads nothing.
     d.setName(QString());

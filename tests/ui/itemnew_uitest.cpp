@@ -177,10 +177,10 @@ private Q_SLOTS:
         QCOMPARE(filterWindow.windowTitle(), QStringLiteral("辅助项目筛选"));
         QCOMPARE(filterWindow.classList()->count(), 2);
         QCOMPARE(filterWindow.classList()->item(1)->text(), QStringLiteral("03_商品[存货]"));
-        QVERIFY(!filterWindow.check(ItemfilterDialog::Spec)->isEnabled());
+        QVERIFY(!filterWindow.check(ItemfilterDialog::TypeModel)->isEnabled());
         filterWindow.classList()->setCurrentRow(1);
         filter.setKindIndex(2);
-        QVERIFY(filterWindow.check(ItemfilterDialog::Spec)->isEnabled());
+        QVERIFY(filterWindow.check(ItemfilterDialog::TypeModel)->isEnabled());
         QVERIFY(filterWindow.check(ItemfilterDialog::Kind)->isChecked());
     }
 

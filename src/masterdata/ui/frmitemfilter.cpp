@@ -37,8 +37,8 @@ Tfrmitemfilter::Tfrmitemfilter(ItemfilterDialog &controller, QWidget *parent)
     grid->addWidget(m_name, ItemfilterDialog::Name, 1);
     m_pinyin = makeQuoteFreeEdit(this, QStringLiteral("edtpy"));
     grid->addWidget(m_pinyin, ItemfilterDialog::Pinyin, 1);
-    m_spec = makeQuoteFreeEdit(this, QStringLiteral("edtspec"));
-    grid->addWidget(m_spec, ItemfilterDialog::Spec, 1);
+    m_typeModel = makeQuoteFreeEdit(this, QStringLiteral("edtspec"));
+    grid->addWidget(m_typeModel, ItemfilterDialog::TypeModel, 1);
     m_level = makeDigitsEdit(this, QStringLiteral("edtlevel"));
     grid->addWidget(m_level, ItemfilterDialog::Level, 1);
     m_kind = new QComboBox(this);
@@ -65,7 +65,7 @@ Tfrmitemfilter::Tfrmitemfilter(ItemfilterDialog &controller, QWidget *parent)
     connect(m_to, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setCodeTo(t); });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setName(t); });
     connect(m_pinyin, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setPinyin(t); });
-    connect(m_spec, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setSpec(t); });
+    connect(m_typeModel, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setSpec(t); });
     connect(m_level, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setLevel(t); });
     connect(m_kind, &QComboBox::activated, this, [this](int index) { m_controller.setKindIndex(index); });
     connect(&m_controller, &DialogController::changed, this, &Tfrmitemfilter::refresh);
@@ -88,14 +88,14 @@ void Tfrmitemfilter::refresh()
         m_classes->setCurrentRow(m_controller.classIndex());
     for (int i = 0; i < ItemfilterDialog::CriterionCount; ++i)
         m_checks[i]->setChecked(m_controller.isChecked(ItemfilterDialog::Criterion(i)));
-    const bool spec = m_controller.isSpecEnabled();
-    m_checks[ItemfilterDialog::Spec]->setEnabled(spec);
-    m_spec->setEnabled(spec);
+    const bool typeModelEnabled = m_controller.isTypeModelEnabled();
+    m_checks[ItemfilterDialog::TypeModel]->setEnabled(typeModelEnabled);
+    m_typeModel->setEnabled(typeModelEnabled);
     syncText(m_from, m_controller.codeFrom());
     syncText(m_to, m_controller.codeTo());
     syncText(m_name, m_controller.name());
     syncText(m_pinyin, m_controller.pinyin());
-    syncText(m_spec, m_controller.spec());
+    syncText(m_typeModel, m_controller.typeModel());
     syncText(m_level, m_controller.level());
     if (m_kind->currentIndex() != m_controller.kindIndex())
         m_kind->setCurrentIndex(m_controller.kindIndex());

@@ -28,7 +28,7 @@ private:
     QLineEdit *m_to;
     QLineEdit *m_name;
     QLineEdit *m_pinyin;
-    QLineEdit *m_spec;
+    QLineEdit *m_typeModel;
     QLineEdit *m_level;
     QComboBox *m_kind;
     bool m_refreshing = false;
