@@ -7,6 +7,7 @@
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
+#include "cli/voucherscommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -158,6 +159,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("chart"), chartCommandUsage(), chartCommand},
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
+        {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
     };
     return commands;
 }

@@ -89,7 +89,7 @@ QStringList itemGridColumns();
 QString itemColumnCaption(const QString &field);
 // The columns shown for an attribute, as a column list "/sn/a1403/…/", in grid order: "序号",
 // "编码", "名称", "类别", "属性", "备注", "日期" always, plus the attribute's own columns
-// (往来: address to web site; 存货: unit and specification; 部门: address to fax; 员工: address to
+// (往来: address to web site; 存货: unit and 规格型号; 部门: address to fax; 员工: address to
 // postcode). Attributes outside 0..5 show the columns of attribute 0.
 QString itemVisibleColumns(int attribute);
 // The other grid columns, as a column list.

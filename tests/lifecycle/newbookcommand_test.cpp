@@ -1,11 +1,11 @@
 // corvane-cli new-book: the same checks and messages as the dialogs; exit 0 only when the book was made.
 #include "storage/bookidentity.h"
 #include "storage/db.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,26 +14,17 @@ using namespace testbooks;
 
 const QString kCreated = QStringLiteral("账簿创建成功！可以用户名：admin；口令：739，打开账簿。");
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
+CliRun newBook(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(CORVANE_CLI), QStringList{QStringLiteral("new-book")} + arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    CliRun run = runCli(QStringList{QStringLiteral("new-book")} + arguments);
+    run.out = run.out.trimmed();
+    return run;
 }
 
 TEST(NewBookCommand, MakesAnEmbeddedBookAndRefusesAnExistingFile)
 {
     TempFolder folder;
-    const CliRun run = runCli({QStringLiteral("--book"), folder.file(QStringLiteral("firm.txt")), QStringLiteral("--company"),
+    const CliRun run = newBook({QStringLiteral("--book"), folder.file(QStringLiteral("firm.txt")), QStringLiteral("--company"),
                                QStringLiteral("O'Brien 贸易"), QStringLiteral("--start"), QStringLiteral("2016-02-01")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, kCreated);
@@ -48,7 +39,7 @@ TEST(NewBookCommand, MakesAnEmbeddedBookAndRefusesAnExistingFile)
     EXPECT_EQ(company->date(QStringLiteral("a1101")), QDate(2016, 2, 1));
     book.close();
 
-    const CliRun again = runCli({QStringLiteral("--book"), path, QStringLiteral("--company"), QStringLiteral("别家")});
+    const CliRun again = newBook({QStringLiteral("--book"), path, QStringLiteral("--company"), QStringLiteral("别家")});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, QStringLiteral("文件已存在！"));
 }
@@ -92,7 +83,7 @@ TEST(NewBookCommand, RefusalsGiveTheDialogsMessages)
          "端口号不正确：x"},
     };
     for (const auto &c : cases) {
-        const CliRun run = runCli(c.arguments);
+        const CliRun run = newBook(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_EQ(run.err, QString::fromUtf8(c.message));
         EXPECT_EQ(run.out, QString());
@@ -110,13 +101,13 @@ TEST(NewBookCommand, MakesAMariaDbBookAndRefusesTheSameNameTwice)
                              QStringLiteral("--company"), QStringLiteral("远航")};
     if (login->port)
         arguments << QStringLiteral("--port") << QString::number(login->port);
-    const CliRun run = runCli(arguments);
+    const CliRun run = newBook(arguments);
     ServerDatabase cleanup(BackendKind::MySql, *login, serverDatabaseName(name));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, kCreated);
     EXPECT_EQ(run.out, serverDatabaseName(name));
 
-    const CliRun again = runCli(arguments);
+    const CliRun again = newBook(arguments);
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, QStringLiteral("账簿名称重复！"));
 }

@@ -4,12 +4,11 @@
 #include "storage/bookschema.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,12 +21,6 @@ QString u8(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class BalancesCommand : public ::testing::Test {
 protected:
@@ -70,19 +63,11 @@ protected:
 
     CliRun run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_INI"), m_folder.file(QStringLiteral("mycw.ini")));
-        process.setProcessEnvironment(environment);
         QStringList all = QStringList{QStringLiteral("balances")} + arguments;
         if (!arguments.isEmpty())
             all += QStringList{QStringLiteral("--book"), m_path, QStringLiteral("--user"), QStringLiteral("admin"),
                                QStringLiteral("--password"), QStringLiteral("739")};
-        process.start(QStringLiteral(CORVANE_CLI), all);
-        process.waitForFinished(60000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+        return runCli(all, m_folder.file(QStringLiteral("mycw.ini")));
     }
 
     QString file(const QString &content)
@@ -101,24 +86,12 @@ protected:
         return db.queryOne(QStringLiteral("select count(*) from a15"))->value(0).toLongLong();
     }
 
-    // The command is known to corvane-cli once registered there.
-    bool registered()
-    {
-        const CliRun usage = run({});
-        return usage.err.contains(QStringLiteral("balances import"));
-    }
-
     TempFolder m_folder;
     QString m_path = m_folder.file(QStringLiteral("book.mdb"));
 };
 
-#define REQUIRE_REGISTERED()                                                                 \
-    if (!registered())                                                                       \
-        GTEST_SKIP() << "corvane-cli does not list the balances command yet";
-
 TEST_F(BalancesCommand, ImportsCheckedLinesAndShowsTheTrialBalance)
 {
-    REQUIRE_REGISTERED();
     const QString path = file(u8("1122\t0101\t\t借\t1,000.50\t200\t0\t\t\t\tA1\n"
                                   "\n"
                                   "2202\t\t\t贷\t1000.50\t0\t\t0\t0\t0\n"
@@ -141,7 +114,6 @@ TEST_F(BalancesCommand, ImportsCheckedLinesAndShowsTheTrialBalance)
 
 TEST_F(BalancesCommand, AnyFailingLineWritesNothing)
 {
-    REQUIRE_REGISTERED();
     const QString path = file(u8("1002\t\t\t借\t100\n"
                                   "1122\t\t\t借\t100\n"           // item 1 missing
                                   "9999\t\t\t借\t100\n"           // no such account
@@ -159,7 +131,6 @@ TEST_F(BalancesCommand, AnyFailingLineWritesNothing)
 
 TEST_F(BalancesCommand, RefusesAfterTheFirstClosing)
 {
-    REQUIRE_REGISTERED();
     {
         Db db(QStringLiteral("balances-command-close"));
         db.open(accessParams(m_path));

@@ -3,10 +3,9 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,12 +16,6 @@ QString u8(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-struct CliRun {
-    int exitCode = -1;
-    QString out; // as written: a listing's lines begin and end with tabs where a1201 or a1213 is empty
-    QString err; // trimmed
-};
 
 class ChartCommand : public ::testing::Test {
 protected:
@@ -39,18 +32,10 @@ protected:
     // in the test's folder.
     CliRun run(const QStringList &arguments, const QString &password = QStringLiteral("7'39"))
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_INI"), m_folder.file(QStringLiteral("mycw.ini")));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CORVANE_CLI),
-                      QStringList{QStringLiteral("chart")} + arguments
+        return runCli(QStringList{QStringLiteral("chart")} + arguments
                           + QStringList{QStringLiteral("--book"), m_path, QStringLiteral("--user"),
-                                        QStringLiteral("admin"), QStringLiteral("--password"), password});
-        process.waitForFinished(60000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+                                        QStringLiteral("admin"), QStringLiteral("--password"), password},
+                      m_folder.file(QStringLiteral("mycw.ini")));
     }
 
     QStringList listed()

@@ -2,12 +2,11 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,12 +17,6 @@ QString u8(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err; // trimmed
-};
 
 class ItemsCommand : public ::testing::Test {
 protected:
@@ -41,18 +34,10 @@ protected:
 
     CliRun run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_INI"), m_folder.file(QStringLiteral("mycw.ini")));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CORVANE_CLI),
-                      QStringList{QStringLiteral("items")} + arguments
+        return runCli(QStringList{QStringLiteral("items")} + arguments
                           + QStringList{QStringLiteral("--book"), m_path, QStringLiteral("--user"),
-                                        QStringLiteral("admin"), QStringLiteral("--password"), QStringLiteral("7'39")});
-        process.waitForFinished(60000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError()).trimmed()};
+                                        QStringLiteral("admin"), QStringLiteral("--password"), QStringLiteral("7'39")},
+                      m_folder.file(QStringLiteral("mycw.ini")));
     }
 
     QStringList listed()

@@ -2,36 +2,20 @@
 // commands he may use; passwords never appear.
 #include "storage/bookidentity.h"
 #include "storage/db.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
 #include "users/rightscatalogue.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace testbooks;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the command with the settings file in `folder`, so the login leaves the user's own alone.
 CliRun runUsers(const TempFolder &folder, const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CORVANE_INI"), folder.file(QStringLiteral("mycw.ini")));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CORVANE_CLI), QStringList{QStringLiteral("users")} + arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), // kept whole: a line may end in a tab
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    return runCli(QStringList{QStringLiteral("users")} + arguments, folder.file(QStringLiteral("mycw.ini")));
 }
 
 QStringList credentials(const char *user, const char *password)

@@ -1,0 +1,297 @@
+#include "vouchers/vouchsave.h"
+
+#include "app/prompter.h"
+#include "app/worktable.h"
+#include "common/guid.h"
+#include "common/money.h"
+#include "masterdata/accounts.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+const QString kIsdel = QStringLiteral("isdel");
+
+bool isMarked(const WorkTable &vt, int row)
+{
+    return vt.integer(row, kIsdel) == 1;
+}
+
+// Whether the item id lies in the subtree of the item class `classId`.
+bool itemInClass(const QString &itemId, const QString &classId)
+{
+    return itemId.startsWith(classId + pathSeparator());
+}
+
+QString entryLine(int line, const char *message)
+{
+    return QStringLiteral("分录") + QString::number(line) + QString::fromUtf8(message);
+}
+
+QString amount(Money value)
+{
+    return value.plainText();
+}
+
+} // namespace
+
+QString vouchSavedMessage()
+{
+    return QStringLiteral("凭证保存完毕！");
+}
+
+QStringList checkvouchlines(Db &db, WorkTable &vta05)
+{
+    QStringList lines;
+    if (vta05.rowCount() == 0)
+        lines.append(QStringLiteral("凭证没有分录！"));
+    int unmarked = 0;
+    for (int row = 0; row < vta05.rowCount(); ++row)
+        if (!isMarked(vta05, row))
+            ++unmarked;
+    if (unmarked < 2)
+        lines.append(QStringLiteral("凭证不能少于二条分录！"));
+    for (int row = 0; row < vta05.rowCount(); ++row)
+        vta05.setInteger(row, QStringLiteral("a0501"), row + 1);
+
+    Money debits;
+    Money credits;
+    for (int row = 0; row < vta05.rowCount(); ++row) {
+        if (isMarked(vta05, row))
+            continue;
+        const int n = row + 1;
+        const QString account = vta05.text(row, QStringLiteral("a0505"));
+        const Money debit = vta05.money(row, QStringLiteral("a0507"));
+        const Money credit = vta05.money(row, QStringLiteral("a0508"));
+        debits += debit;
+        credits += credit;
+        std::optional<DbRow> a;
+        if (!account.isEmpty())
+            a = db.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(account));
+        // Only a stored detail account may be posted to.
+        if (!a || a->integer(QStringLiteral("a1207")) != 1)
+            lines.append(entryLine(n, ":会计科目没有录入或不正确！"));
+        if ((debit + credit).isZero())
+            lines.append(entryLine(n, ":借贷方没有录入金额！"));
+        if (!debit.isZero() && !credit.isZero())
+            lines.append(entryLine(n, ":借贷方不能全录入了金额！"));
+
+        const QString class1 = a ? a->text(QStringLiteral("a1208")).trimmed() : QString();
+        const QString class2 = a ? a->text(QStringLiteral("a1209")).trimmed() : QString();
+        const QString item1 = vta05.text(row, QStringLiteral("a0512"));
+        const QString item2 = vta05.text(row, QStringLiteral("a0513"));
+        if (!class1.isEmpty() && item1.isEmpty())
+            lines.append(entryLine(n, ":辅助1录入错误或没有录入！"));
+        if (!class2.isEmpty() && item2.isEmpty())
+            lines.append(entryLine(n, ":辅助2录入错误或没有录入！"));
+        if (class1.isEmpty() && !item1.isEmpty())
+            lines.append(entryLine(n, ":不要求辅助1核算！"));
+        if (class2.isEmpty() && !item2.isEmpty())
+            lines.append(entryLine(n, ":不要求辅助2核算！"));
+        if (!class1.isEmpty() && !item1.isEmpty() && !itemInClass(item1, class1))
+            lines.append(entryLine(n, ":辅助1录入不符合科目的要求！辅助项目应是：") + class1);
+        if (!class2.isEmpty() && !item2.isEmpty() && !itemInClass(item2, class2))
+            lines.append(entryLine(n, ":辅助2录入不符合科目的要求！辅助项目应是：") + class2);
+
+        const bool unit1 = !vta05.text(row, QStringLiteral("a0512unit")).trimmed().isEmpty();
+        const bool unit2 = !vta05.text(row, QStringLiteral("a0513unit")).trimmed().isEmpty();
+        const Money quantity = vta05.money(row, QStringLiteral("a0514")) + vta05.money(row, QStringLiteral("a0515"));
+        if (!quantity.isZero() && !unit1 && !unit2)
+            lines.append(entryLine(n, ":不要求数量核算！"));
+        if (quantity.isZero() && (unit1 || unit2))
+            lines.append(entryLine(n, ":要求数量核算！"));
+        if (unit1 && unit2)
+            lines.append(entryLine(n, ":辅助项目不能同时进行数量核算！"));
+    }
+    if (debits != credits)
+        lines.append(QStringLiteral("借贷不相等！"));
+    return lines;
+}
+
+QString checkvouch(Db &db, WorkTable &vta05)
+{
+    QString text;
+    for (const QString &line : checkvouchlines(db, vta05))
+        text += QLatin1Char('\r') + line;
+    return text;
+}
+
+void getoppositecata(Db &db, WorkTable &vta05)
+{
+    QHash<QString, QString> firstNames;
+    const auto firstName = [&](const QString &account) {
+        auto it = firstNames.constFind(account);
+        if (it == firstNames.constEnd())
+            it = firstNames.insert(account, getfirstcataname(db, account));
+        return *it;
+    };
+    for (int row = 0; row < vta05.rowCount(); ++row) {
+        if (isMarked(vta05, row))
+            continue;
+        const bool debitSide = vta05.money(row, QStringLiteral("a0507")) > Money();
+        const QString opposite = debitSide ? QStringLiteral("a0508") : QStringLiteral("a0507");
+        QStringList names;
+        for (int other = 0; other < vta05.rowCount(); ++other) {
+            if (other == row || isMarked(vta05, other) || !(vta05.money(other, opposite) > Money()))
+                continue;
+            const QString name = firstName(vta05.text(other, QStringLiteral("a0505")));
+            // Whole names: 应收账款 is not already listed because 其他应收账款 is.
+            if (!name.isEmpty() && !names.contains(name))
+                names.append(name);
+        }
+        vta05.setText(row, QStringLiteral("a0506"), names.join(QLatin1Char('/')));
+    }
+}
+
+QString getvid(Db &db, const QDate &date)
+{
+    const QString month = QString::number(date.year() * 100 + date.month());
+    QSet<int> used;
+    db.forEach(QStringLiteral("select a0401 from a04 where a0401") + sqlLikePrefix(month)
+                   + QStringLiteral(" order by a0401"),
+               [&](const DbRow &row) {
+                   const QString id = row.text(QStringLiteral("a0401")).trimmed();
+                   bool ok = false;
+                   const int number = id.mid(month.size()).toInt(&ok);
+                   if (id.size() == month.size() + 6 && ok)
+                       used.insert(number);
+               });
+    int i = 1;
+    while (used.contains(i))
+        ++i;
+    if (i > 999999)
+        throw DbError(QStringLiteral("本月凭证编号已用完！"));
+    return month + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05)
+{
+    const int header = vta04.currentRow();
+    if (header < 0)
+        throw DbError(QStringLiteral("没有凭证！"));
+
+    // The totals always match the entries written, whatever the page last computed.
+    Money debits;
+    Money credits;
+    QList<int> kept;
+    for (int row = 0; row < vta05.rowCount(); ++row) {
+        if (isMarked(vta05, row))
+            continue;
+        kept.append(row);
+        debits += vta05.money(row, QStringLiteral("a0507"));
+        credits += vta05.money(row, QStringLiteral("a0508"));
+    }
+
+    QString vid = vta04.text(header, QStringLiteral("a0401"));
+    const QDate date = vta04.date(header, QStringLiteral("a0402"));
+    QStringList entryIds;
+    QStringList accountNames;
+
+    db.transaction([&] {
+        if (!vid.isEmpty()) {
+            if (!db.queryOne(QStringLiteral("select a0401 from a04 where a0401=") + sqlText(vid)))
+                throw DbError(QStringLiteral("凭证已不存在！"));
+            db.exec(QStringLiteral("update a04 set a0402=") + db.dateLiteral(date) + QStringLiteral(",a0406=")
+                    + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QStringLiteral(",a0407=")
+                    + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",a0409=") + amount(debits)
+                    + QStringLiteral(",a0410=") + amount(credits) + QStringLiteral(" where a0401=") + sqlText(vid));
+        } else {
+            if (!date.isValid())
+                throw DbError(QStringLiteral("凭证日期不正确！"));
+            vid = getvid(db, date);
+            db.exec(QStringLiteral("insert into a04 values(") + sqlText(vid) + QLatin1Char(',') + db.dateLiteral(date)
+                    + QLatin1Char(',') + sqlText(username) + QStringLiteral(",'','',")
+                    + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QLatin1Char(',')
+                    + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",0,") + amount(debits)
+                    + QLatin1Char(',') + amount(credits) + QLatin1Char(')'));
+        }
+
+        for (int row = 0; row < vta05.rowCount(); ++row) {
+            const QString id = vta05.text(row, QStringLiteral("a0502"));
+            if (isMarked(vta05, row) && !id.isEmpty())
+                db.exec(QStringLiteral("delete from a05 where a0502=") + sqlText(id));
+        }
+
+        int i = 0;
+        for (const int row : kept) {
+            ++i;
+            const auto t = [&](const char *field) { return sqlText(vta05.text(row, QString::fromLatin1(field))); };
+            const auto m = [&](const char *field) { return amount(vta05.money(row, QString::fromLatin1(field))); };
+            QString accountName = vta05.text(row, QStringLiteral("a0505name"));
+            if (accountName.isEmpty())
+                accountName = getfullcataname(db, vta05.text(row, QStringLiteral("a0505")));
+            const QString itemNames =
+                vta05.text(row, QStringLiteral("a0512name")) + vta05.text(row, QStringLiteral("a0513name"));
+            QString id = vta05.text(row, QStringLiteral("a0502"));
+            if (!id.isEmpty()) {
+                db.exec(QStringLiteral("update a05 set a0501=") + QString::number(i) + QStringLiteral(",a0503=")
+                        + sqlText(vid) + QStringLiteral(",a0504=") + t("a0504") + QStringLiteral(",a0505=") + t("a0505")
+                        + QStringLiteral(",a0506=") + t("a0506") + QStringLiteral(",a0507=") + m("a0507")
+                        + QStringLiteral(",a0508=") + m("a0508") + QStringLiteral(",a0509=") + t("a0509")
+                        + QStringLiteral(",a0510=") + t("a0510") + QStringLiteral(",a0511=") + t("a0511")
+                        + QStringLiteral(",a0512=") + t("a0512") + QStringLiteral(",a0513=") + t("a0513")
+                        + QStringLiteral(",a0514=") + m("a0514") + QStringLiteral(",a0515=") + m("a0515")
+                        + QStringLiteral(",a0516=") + t("a0516") + QStringLiteral(",a0517=") + sqlText(accountName)
+                        + QStringLiteral(",a0518=") + sqlText(itemNames) + QStringLiteral(" where a0502=")
+                        + sqlText(id));
+            } else {
+                id = GetGUID();
+                if (id.isEmpty())
+                    throw DbError(QStringLiteral("无法生成分录编号！"));
+                db.exec(QStringLiteral("insert into a05 values(") + QString::number(i) + QLatin1Char(',') + sqlText(id)
+                        + QLatin1Char(',') + sqlText(vid) + QLatin1Char(',') + t("a0504") + QLatin1Char(',') + t("a0505")
+                        + QLatin1Char(',') + t("a0506") + QLatin1Char(',') + m("a0507") + QLatin1Char(',') + m("a0508")
+                        + QLatin1Char(',') + t("a0509") + QLatin1Char(',') + t("a0510") + QLatin1Char(',') + t("a0511")
+                        + QLatin1Char(',') + t("a0512") + QLatin1Char(',') + t("a0513") + QLatin1Char(',') + m("a0514")
+                        + QLatin1Char(',') + m("a0515") + QLatin1Char(',') + t("a0516") + QLatin1Char(',')
+                        + sqlText(accountName) + QLatin1Char(',') + sqlText(itemNames) + QLatin1Char(')'));
+            }
+            entryIds.append(id);
+            accountNames.append(accountName);
+        }
+    });
+
+    // Committed: the working rows follow.
+    const WorkTable::UpdateBlock block05(vta05);
+    for (int k = 0; k < kept.size(); ++k) {
+        const int row = kept[k];
+        vta05.setInteger(row, QStringLiteral("a0501"), k + 1);
+        vta05.setText(row, QStringLiteral("a0502"), entryIds[k]);
+        vta05.setText(row, QStringLiteral("a0503"), vid);
+    }
+    for (int row = vta05.rowCount() - 1; row >= 0; --row)
+        if (isMarked(vta05, row))
+            vta05.remove(row);
+    if (!vta05.isEmpty())
+        vta05.setCurrentRow(0);
+    vta04.setText(header, QStringLiteral("a0401"), vid);
+    vta04.setText(header, QStringLiteral("a0401o"), vid);
+    if (vta04.text(header, QStringLiteral("a0403")).isEmpty())
+        vta04.setText(header, QStringLiteral("a0403"), username);
+    vta04.setMoney(header, QStringLiteral("jfsum"), debits);
+    vta04.setMoney(header, QStringLiteral("dfsum"), credits);
+}
+
+bool savevoucher(Db &db, Prompter &prompter, const QString &username, WorkTable &vta04, WorkTable &vta05)
+{
+    if (vta04.currentRow() < 0)
+        return false;
+    try {
+        const QString report = checkvouch(db, vta05);
+        if (!report.isEmpty()) {
+            prompter.validationReport(report);
+            return false;
+        }
+        getoppositecata(db, vta05);
+        savevouch(db, username, vta04, vta05);
+    } catch (const DbError &e) {
+        prompter.info(e.message(), Prompter::checkTitle());
+        return false;
+    }
+    prompter.info(vouchSavedMessage(), Prompter::questionTitle());
+    return true;
+}
