@@ -64,24 +64,35 @@ std::optional<DbRow> accountById(Db &db, const QString &id)
 
 } // namespace
 
-QString getfullcataname(Db &db, const QString &id)
+QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int topLevel)
 {
-    std::optional<DbRow> row = accountById(db, id);
+    const auto byId = [&](const QString &key) {
+        return db.queryOne(QStringLiteral("select * from ") + columns.table + QStringLiteral(" where ") + columns.id
+                           + QLatin1Char('=') + sqlText(key));
+    };
+    std::optional<DbRow> row = byId(id);
     if (!row)
         return QString();
-    const QString code = row->text(QStringLiteral("a1203"));
-    QStringList names{row->text(QStringLiteral("a1205"))};
-    // Up through the parent links while above level 1; a broken link ends the name where it breaks.
-    for (int guard = 0; guard < 64 && row->integer(QStringLiteral("a1206")) > 1; ++guard) {
-        const QString parent = row->text(QStringLiteral("a1201"));
+    const QString code = row->text(columns.code);
+    QStringList names{row->text(columns.name)};
+    for (int guard = 0; guard < 64 && row->integer(columns.level) > topLevel; ++guard) {
+        const QString parent = row->text(columns.parent);
         if (parent.isEmpty())
             break;
-        row = accountById(db, parent);
+        row = byId(parent);
         if (!row)
             break;
-        names.prepend(row->text(QStringLiteral("a1205")));
+        names.prepend(row->text(columns.name));
     }
     return code + QLatin1Char('_') + names.join(QLatin1Char('/'));
+}
+
+QString getfullcataname(Db &db, const QString &id)
+{
+    // Up to the first-level account: the account classes (level 0) are not part of the name.
+    static const TreeColumns accounts{QStringLiteral("a12"), QStringLiteral("a1202"), QStringLiteral("a1201"),
+                                      QStringLiteral("a1203"), QStringLiteral("a1205"), QStringLiteral("a1206")};
+    return fullNodeName(db, accounts, id, 1);
 }
 
 QString getfirstcataname(Db &db, const QString &cataid)

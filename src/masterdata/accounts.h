@@ -37,6 +37,15 @@ QString parentCodeOf(const QString &parentId);
 // unknown id gives the empty text. Throws DbError.
 QString getfullcataname(Db &db, const QString &id);
 
+// The columns of a tree table that fullNodeName reads.
+struct TreeColumns {
+    QString table, id, parent, code, name, level;
+};
+// The node's code, "_", then the names from the top of its branch down to it joined by "/",
+// climbing the parent links while the level is above topLevel; a broken link ends the name there.
+// The empty text when the node does not exist. Throws DbError.
+QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int topLevel);
+
 // The name of the account's level-1 ancestor (the root's own name for a root id); empty when that
 // account does not exist. Throws DbError.
 QString getfirstcataname(Db &db, const QString &cataid);

@@ -158,22 +158,10 @@ void reitem(WorkTable &vt, Db &db, const QString &sql, bool isfullname)
 
 QString getfullitemname(Db &db, const QString &id)
 {
-    std::optional<DbRow> row = itemById(db, id);
-    if (!row)
-        return QString();
-    const QString code = row->text(QStringLiteral("a1403"));
-    QStringList names{row->text(QStringLiteral("a1405"))};
-    // Up through the parent links down to the class; a broken link ends the name where it breaks.
-    for (int guard = 0; guard < 64 && row->integer(QStringLiteral("a1423")) > 0; ++guard) {
-        const QString parent = row->text(QStringLiteral("a1401"));
-        if (parent.isEmpty())
-            break;
-        row = itemById(db, parent);
-        if (!row)
-            break;
-        names.prepend(row->text(QStringLiteral("a1405")));
-    }
-    return code + QLatin1Char('_') + names.join(QLatin1Char('/'));
+    // Up to the item class (level 0).
+    static const TreeColumns items{QStringLiteral("a14"), QStringLiteral("a1402"), QStringLiteral("a1401"),
+                                   QStringLiteral("a1403"), QStringLiteral("a1405"), QStringLiteral("a1423")};
+    return fullNodeName(db, items, id, 0);
 }
 
 // ---- lookup
