@@ -23,6 +23,24 @@ QString errorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("数据库操作失败") : text;
 }
 
+// The native codes of a broken unique key and of a transaction lost to a deadlock or lock timeout:
+// SQLite (extended codes), MariaDB/MySQL and SQL Server.
+DbError::Kind errorKind(const QSqlError &error)
+{
+    static const QStringList duplicateKey = {QStringLiteral("1555"), QStringLiteral("2067"), QStringLiteral("1062"),
+                                             QStringLiteral("2627"), QStringLiteral("2601")};
+    static const QStringList conflict = {QStringLiteral("1213"), QStringLiteral("1205")};
+    const QString code = error.nativeErrorCode().trimmed();
+    if (duplicateKey.contains(code))
+        return DbError::Kind::DuplicateKey;
+    if (conflict.contains(code))
+        return DbError::Kind::Conflict;
+    // SQLite's driver may hand back only the primary code (19, a constraint); its text tells which.
+    if (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")))
+        return DbError::Kind::DuplicateKey;
+    return DbError::Kind::Other;
+}
+
 // Braces a value of an ODBC connection string when it holds characters the syntax reserves.
 QString odbcValue(const QString &value)
 {
@@ -264,7 +282,7 @@ QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwa
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError()), errorKind(q.lastError()));
     return q;
 }
 
@@ -360,8 +378,9 @@ void Db::transaction(const std::function<void()> &fn)
     m_inTransaction = false;
     if (!db.commit()) {
         const QString message = errorText(db.lastError());
+        const DbError::Kind kind = errorKind(db.lastError());
         db.rollback();
-        throw DbError(message);
+        throw DbError(message, kind);
     }
 }
 

@@ -17,11 +17,21 @@
 // A failed statement or connection. message() is the backend's own text, shown to the user as is.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // What the backend reported, as far as callers act on it: a statement that broke a unique key,
+    // or a transaction the server rolled back because of a deadlock or a lock wait that timed out
+    // (the whole transaction may be run again).
+    enum class Kind { Other, DuplicateKey, Conflict };
+
+    explicit DbError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
+    {
+    }
     const QString &message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // Where to connect. For Access, database is the file path and server, user and password stay empty.
@@ -96,6 +106,8 @@ public:
     std::optional<DbRow> queryOne(const QString &sql);
 
     // Runs fn in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    // True while a transaction() runs on this connection.
+    bool inTransaction() const { return m_inTransaction; }
     void transaction(const std::function<void()> &fn);
 
     // sqm + yyyy-mm-dd + sqm: how a date enters a statement of this book.
