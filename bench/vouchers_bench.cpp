@@ -1,7 +1,8 @@
 // Prints how long saving one voucher takes through the real path of "保存凭证" (checkvouch,
 // getoppositecata, savevouch on the working tables) in a demo book, on the embedded store and on
 // MariaDB (when CORVANE_TEST_MYSQL_HOST is set), and how long demo books of several sizes take to make.
-// Usage: vouchers_bench [SAVES] [VOUCHERS...]   (defaults: 200 saves; books of 10000 and 100000 vouchers)
+// Usage: vouchers_bench [--saves N] [--save-book VOUCHERS] [VOUCHERS...]
+// (defaults: 200 saves into a book of 2000 vouchers; books of 10000 and 100000 vouchers)
 #include "app/datamodule.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
@@ -116,19 +117,27 @@ DemoOptions demo(qint64 vouchers)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    int saves = 200;
+    qint64 saveBook = 2000;
     QList<qint64> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.append(std::max<qint64>(1, atoll(argv[i])));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--saves" && i + 1 < argc)
+            saves = std::max(1, atoi(argv[++i]));
+        else if (arg == "--save-book" && i + 1 < argc)
+            saveBook = std::max<qint64>(0, atoll(argv[++i]));
+        else
+            sizes.append(std::max<qint64>(1, atoll(argv[i])));
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     QTemporaryDir dir;
     ScriptedPrompter prompter;
 
-    // Saving vouchers: into a demo book of 2000 vouchers.
+    // Saving vouchers into a demo book.
     {
         const QString path = dir.filePath(QStringLiteral("saves.mdb"));
-        if (!makeDemoBook(prompter, embeddedBook(path), demo(2000))) {
+        if (!makeDemoBook(prompter, embeddedBook(path), demo(saveBook))) {
             std::printf("demo book failed: %s\n", qPrintable(prompter.transcript()));
             return 1;
         }
@@ -145,7 +154,7 @@ int main(int argc, char **argv)
         book.login = {host, qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"), qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"),
                       qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
         book.book = QStringLiteral("bench%1").arg(QCoreApplication::applicationPid());
-        if (!makeDemoBook(prompter, book, demo(2000))) {
+        if (!makeDemoBook(prompter, book, demo(saveBook))) {
             std::printf("demo book on mariadb failed: %s\n", qPrintable(prompter.transcript()));
         } else {
             {

@@ -88,7 +88,10 @@ int demoCommand(const CliArgs &args)
         if (done != 0 && done != total && timer.elapsed() - lastShown < 2000)
             return;
         lastShown = timer.elapsed();
-        cliErr() << QStringLiteral("%1：%2/%3").arg(stage).arg(done).arg(total) << Qt::endl;
+        if (total <= 1)
+            cliErr() << stage << QStringLiteral("…") << Qt::endl;
+        else
+            cliErr() << QStringLiteral("%1：%2/%3").arg(stage).arg(done).arg(total) << Qt::endl;
     };
     ConsolePrompter prompter;
     qint64 written = 0;
