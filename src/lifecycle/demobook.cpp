@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QVector>
 #include <array>
 #include <optional>
 

@@ -2,6 +2,7 @@
 // per month without gaps, the opening balances are balanced, the same seed gives the same book, and
 // a book with data is never touched.
 #include "app/datamodule.h"
+#include "app/maincontroller.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "lifecycle/bookcreation.h"
@@ -12,6 +13,7 @@
 #include "masterdata/items.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
+#include "storage/opendialogs.h"
 #include "storage/embeddeddialect.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"
@@ -450,6 +452,23 @@ TEST(DemoCommand, MakesTheBookAndRemembersItOnlyWhenNoBookIsRemembered)
     SettingsFile settings(ini);
     EXPECT_EQ(settings.read(QStringLiteral("accessbook"), QStringLiteral("bookname")), path);
     EXPECT_EQ(settings.read(QStringLiteral("accessbook"), QStringLiteral("username")), QStringLiteral("admin"));
+
+    // A newcomer's login: the dialog offers the demo book and admin; the password 739 opens it.
+    {
+        ScriptedPrompter prompter;
+        MainController shell(prompter, SettingsFile(ini));
+        prompter.answerChoice(0).answerDialog([&](DialogController &d) {
+            auto &dialog = static_cast<OpenAccessBookDialog &>(d);
+            EXPECT_EQ(dialog.path(), path);
+            EXPECT_EQ(dialog.userName(), QStringLiteral("admin"));
+            dialog.setPassword(QStringLiteral("739"));
+            dialog.pressOpen();
+        });
+        shell.loginExecute();
+        ASSERT_TRUE(shell.isBookOpen()) << prompter.transcript().toStdString();
+        EXPECT_EQ(shell.session().compname, demoCompanyName());
+        EXPECT_EQ(shell.session().buildbookdate, QDate(2022, 1, 1));
+    }
 
     // A second demo book does not replace the book the settings name.
     const QString second = folder.file(QStringLiteral("second.mdb"));
