@@ -4,6 +4,7 @@
 #include "cli/balancescommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
+#include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
@@ -160,6 +161,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
     };
     return commands;
 }

@@ -10,9 +10,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+class QSqlQuery;
 
 // A failed statement or connection. message() is the backend's own text, shown to the user as is.
 class DbError : public std::runtime_error {
@@ -122,4 +125,46 @@ private:
     DbParams m_params;
     QString m_lastError;
     bool m_inTransaction = false;
+};
+
+// Writes many rows into one table fast: an insert statement with "?" placeholders, prepared once and
+// run again and again with bound values. Each row's values are added in the table's column order,
+// one per column; amounts and dates are bound in the form the backend keeps them. The embedded store
+// runs one row per statement (a reused statement is fastest there); the servers send up to
+// rowsPerStatement rows per statement (default: as many as fit under the parameter limits, at most
+// 200), so a full statement goes out at endRow and the rest at flush. Use it inside
+// Db::transaction and call flush before the transaction ends. Throws DbError.
+class DbInsertBatch {
+public:
+    DbInsertBatch(Db &db, const QString &table, int columns, int rowsPerStatement = 0);
+    ~DbInsertBatch();
+    DbInsertBatch(const DbInsertBatch &) = delete;
+    DbInsertBatch &operator=(const DbInsertBatch &) = delete;
+
+    DbInsertBatch &text(const QString &value);
+    DbInsertBatch &integer(qint64 value);
+    DbInsertBatch &money(Money value);
+    DbInsertBatch &date(const QDate &value);
+    // Ends the row; a row without exactly one value per column throws DbError (and is dropped).
+    void endRow();
+    // Writes the rows still held.
+    void flush();
+
+    int rowsPerStatement() const { return m_rowsPerStatement; }
+    qint64 rowsWritten() const { return m_written; }
+
+private:
+    QSqlQuery &statementFor(int rows);
+    void run(QSqlQuery &query);
+
+    Db &m_db;
+    QString m_table;
+    int m_columns;
+    int m_rowsPerStatement;
+    bool m_embedded;
+    QList<QVariant> m_values; // the values of the rows not yet written, the open row last
+    int m_rowValues = 0;      // values added to the open row
+    qint64 m_written = 0;
+    std::unique_ptr<QSqlQuery> m_full; // the statement of rowsPerStatement rows
+    std::unique_ptr<QSqlQuery> m_rest; // the last statement of fewer rows
 };
