@@ -55,7 +55,9 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
                                   QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
                                   QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal")}));
+                                  QStringLiteral("bal"), QStringLiteral("addvouch"), QStringLiteral("modvouch"),
+                                  QStringLiteral("addrow"), QStringLiteral("delrow"), QStringLiteral("undelrow"),
+                                  QStringLiteral("savev"), QStringLiteral("refreshvouch"), QStringLiteral("vouchnote")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();
