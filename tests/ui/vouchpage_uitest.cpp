@@ -244,7 +244,8 @@ void VouchPageTest::addTypeSaveAndList()
     QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list, "备注"))) & Qt::ItemIsEditable));
 
     // Tab runs from the list to the entry grids and back.
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(entriesA));

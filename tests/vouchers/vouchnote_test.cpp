@@ -95,6 +95,19 @@ TEST_F(Vouchnote, ABlankSummaryStopsTheSaveAndWritesNothing)
     EXPECT_EQ(m_vta16.currentRow(), 1);
 }
 
+TEST_F(Vouchnote, AFailedSaveWritesNone)
+{
+    // The book refuses the second row: the first one is not left behind.
+    m_db->exec(QStringLiteral("create trigger refuse before insert on a16 when new.a1602='bad' "
+                              "begin select raise(abort, 'refused'); end"));
+    typeNew({u8("提现"), QStringLiteral("bad")});
+    m_notes->savenote();
+    EXPECT_TRUE(m_prompter.last().text.contains(QStringLiteral("refused"))) << qPrintable(m_prompter.transcript());
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(m_notes->isEditMode());
+    EXPECT_EQ(m_vta16.rowCount(), 2);
+}
+
 TEST_F(Vouchnote, NewInEditModeAsksFirst)
 {
     typeNew({u8("提现")});

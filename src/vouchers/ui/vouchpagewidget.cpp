@@ -138,10 +138,38 @@ private:
     bool m_header;
 };
 
-VouchPageWidget::VouchPageWidget(QWidget *parent)
-    : QWidget(parent), m_list(new QTableView(this)), m_entriesA(new QTableView(this)), m_entriesB(new QTableView(this))
+VouchPageWidget::VouchPageWidget(QWidget *parent) : QWidget(parent), m_splitter(new QSplitter(Qt::Vertical, this))
 {
     setObjectName(QStringLiteral("vouchpage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    buildGrids();
+}
+
+VouchPageWidget::~VouchPageWidget()
+{
+    release();
+}
+
+void VouchPageWidget::release()
+{
+    for (const QMetaObject::Connection &connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
+    if (m_controller)
+        m_controller->setPendingEditsHook({});
+}
+
+void VouchPageWidget::buildGrids()
+{
+    // Views bound to a controller's models are not reused for the next one: their bindings to the
+    // data module's tables end with them.
+    for (QTableView *grid : {m_list, m_entriesA, m_entriesB})
+        delete grid;
+    m_list = new QTableView(m_splitter);
+    m_entriesA = new QTableView(m_splitter);
+    m_entriesB = new QTableView(m_splitter);
     m_list->setObjectName(QStringLiteral("dbgrda04"));
     m_entriesA->setObjectName(QStringLiteral("dbgrda05a"));
     m_entriesB->setObjectName(QStringLiteral("dbgrda05b"));
@@ -153,19 +181,12 @@ VouchPageWidget::VouchPageWidget(QWidget *parent)
         grid->setTabKeyNavigation(false);
         grid->verticalHeader()->setDefaultSectionSize(22);
         grid->installEventFilter(this);
+        m_splitter->addWidget(grid);
     }
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(m_list);
-    splitter->addWidget(m_entriesA);
-    splitter->addWidget(m_entriesB);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
-    splitter->setStretchFactor(2, 2);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    m_splitter->setStretchFactor(0, 2);
+    m_splitter->setStretchFactor(1, 3);
+    m_splitter->setStretchFactor(2, 2);
     setTabOrder(m_list, m_entriesA);
     setTabOrder(m_entriesA, m_entriesB);
 }
@@ -177,12 +198,13 @@ QColor VouchPageWidget::markedColor()
 
 void VouchPageWidget::setController(VouchController *controller)
 {
-    m_controller = controller;
-    if (!controller) {
-        for (QTableView *grid : {m_list, m_entriesA, m_entriesB})
-            grid->setModel(nullptr);
+    if (controller == m_controller)
         return;
-    }
+    release();
+    m_controller = controller;
+    buildGrids();
+    if (!controller)
+        return;
     controller->setPendingEditsHook([this] {
         commitEdits();
         QCoreApplication::sendPostedEvents(this);
@@ -191,11 +213,11 @@ void VouchPageWidget::setController(VouchController *controller)
     bindWorkGrid(m_entriesA, controller->entryModelA());
     bindWorkGrid(m_entriesB, controller->entryModelB());
     // Marks repaint both entry grids; totals and voids repaint the list.
-    connect(&controller->vta05(), &WorkTable::cellChanged, this, [this] {
+    m_connections << connect(&controller->vta05(), &WorkTable::cellChanged, this, [this] {
         m_entriesA->viewport()->update();
         m_entriesB->viewport()->update();
     });
-    connect(&controller->vta04(), &WorkTable::cellChanged, this, [this] { m_list->viewport()->update(); });
+    m_connections << connect(&controller->vta04(), &WorkTable::cellChanged, this, [this] { m_list->viewport()->update(); });
 }
 
 void VouchPageWidget::commitEdits()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QSplitter;
 class QTableView;
 class VouchController;
 
@@ -14,6 +15,7 @@ class VouchPageWidget : public QWidget {
     Q_OBJECT
 public:
     explicit VouchPageWidget(QWidget *parent = nullptr);
+    ~VouchPageWidget() override;
 
     // Binds the grids to the controller (nullptr: no book open, empty grids).
     void setController(VouchController *controller);
@@ -39,9 +41,13 @@ private:
     bool entryKey(QTableView *grid, QKeyEvent *key, bool inEditor);
     bool listKey(QKeyEvent *key, bool inEditor);
     QTableView *gridOfEditor(QObject *editor) const;
+    void buildGrids();
+    void release();
 
     QPointer<VouchController> m_controller;
-    QTableView *m_list;
-    QTableView *m_entriesA;
-    QTableView *m_entriesB;
+    QList<QMetaObject::Connection> m_connections;
+    QSplitter *m_splitter;
+    QTableView *m_list = nullptr;
+    QTableView *m_entriesA = nullptr;
+    QTableView *m_entriesB = nullptr;
 };
