@@ -223,8 +223,19 @@ void VouchPageTest::addTypeSaveAndList()
     QVERIFY(edit);
     QTest::keyClicks(edit, QStringLiteral("A'1"));
     QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(20);
     QCOMPARE(vta05.text(1, QStringLiteral("a0510")), QStringLiteral("A1"));
     QCOMPARE(list->model()->index(0, columnOf(list, "借方合计")).data().toString(), QStringLiteral("1,234.50"));
+
+    // Down on the last row appends one; "删除分录" marks it, and the save leaves it out.
+    entriesA->setFocus();
+    entriesA->setCurrentIndex(entriesA->model()->index(1, columnOf(entriesA, "摘要")));
+    QTest::keyClick(entriesA, Qt::Key_Down);
+    QCOMPARE(entriesA->model()->rowCount(), 3);
+    QCOMPARE(vta05.integer(2, QStringLiteral("a0501")), 3);
+    QCOMPARE(m_controller->vouchWindow()->currentEntry(), 2);
+    w.commandAction(QStringLiteral("delrow"))->trigger();
+    QCOMPARE(vta05.integer(2, QStringLiteral("isdel")), 1);
 
     // "保存凭证": the completion message, browse mode, the voucher in the list.
     QString saved;
@@ -241,6 +252,7 @@ void VouchPageTest::addTypeSaveAndList()
     QCOMPARE(list->model()->index(0, columnOf(list, "凭证编号")).data().toString(), QStringLiteral("201503000001"));
     QCOMPARE(list->model()->index(0, columnOf(list, "制单")).data().toString(), QStringLiteral("admin"));
     QCOMPARE(list->model()->index(0, columnOf(list, "贷方合计")).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(entriesA->model()->rowCount(), 2);
     QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list, "备注"))) & Qt::ItemIsEditable));
 
     // Tab runs from the list to the entry grids and back.

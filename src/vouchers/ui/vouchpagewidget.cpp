@@ -273,10 +273,14 @@ bool VouchPageWidget::listKey(QKeyEvent *key, bool inEditor)
     if (!inEditor && editing && key->key() == Qt::Key_Down)
         return true;
     if (isEnterKey(key) && editing) {
-        commitGridEdit(m_list);
-        m_controller->listEnter();
-        m_entriesA->setFocus(Qt::OtherFocusReason);
-        return true;
+        // After the delegate has posted the cell being typed in.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_controller)
+                return;
+            m_controller->listEnter();
+            m_entriesA->setFocus(Qt::OtherFocusReason);
+        });
+        return !inEditor;
     }
     return false;
 }
@@ -300,15 +304,16 @@ bool VouchPageWidget::entryKey(QTableView *grid, QKeyEvent *key, bool inEditor)
         return true;
     }
     if (isEnterKey(key)) {
+        // Plain cells are posted by their delegate; the cells with an ellipsis are posted here.
         const QModelIndex index = grid->currentIndex();
         const QString field = fieldAt(grid, index);
-        commitGridEdit(grid);
-        if (field == QLatin1String("a0504")) {
-            m_controller->enterSummary(index.row());
-            return true;
-        }
+        if (!hasEllipsis(field))
+            return false;
         if (inEditor)
-            return true;
+            commitGridEdit(grid);
+        if (field == QLatin1String("a0504"))
+            m_controller->enterSummary(index.row());
+        return inEditor || field == QLatin1String("a0504");
     }
     return false;
 }

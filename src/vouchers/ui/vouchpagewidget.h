@@ -4,12 +4,13 @@
 // "辅助项目1" and "辅助项目2", the page's keys and the light red of marked entries and voided
 // vouchers. The main window puts it under dtpa04 and the voucher tool bar.
 
+#include "vouchers/vouchpage.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class QSplitter;
 class QTableView;
-class VouchController;
 
 class VouchPageWidget : public QWidget {
     Q_OBJECT
