@@ -45,11 +45,12 @@ void fillBook(Db &db)
     prompter.answer(true);
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, kStart)) << qPrintable(prompter.transcript());
     const auto account = [&](const QString &code, const QString &pinyin, const QString &name) {
-        db.exec(QStringLiteral("insert into a12 (a1201,a1202,a1203,a1204,a1205,a1206,a1207,a1208,a1209,a1210,a1211) values(")
+        db.exec(QStringLiteral("insert into a12 (a1201,a1202,a1203,a1204,a1205,a1206,a1207,a1208,a1209,a1210,a1211,a1212,"
+                               "a1213) values(")
                 + sqlText(QString(QStringLiteral("1") + S + QStringLiteral("1002"))) + QLatin1Char(',')
                 + sqlText(QString(QStringLiteral("1") + S + QStringLiteral("1002") + S + code)) + QLatin1Char(',') + sqlText(code)
                 + QLatin1Char(',') + sqlText(pinyin) + QLatin1Char(',') + sqlText(name) + QStringLiteral(",2,1,'','','',")
-                + db.dateLiteral(kStart) + QLatin1Char(')'));
+                + db.dateLiteral(kStart) + QStringLiteral(",0,'')"));
     };
     db.exec(QStringLiteral("update a12 set a1207=0 where a1203='1002'"));
     account(QStringLiteral("100201"), QStringLiteral("gh"), u8("工行"));
@@ -562,6 +563,56 @@ TEST_F(VouchPage, RefreshInEditModeAsksFirst)
     m_page->refreshvouch();
     EXPECT_EQ(vta04->rowCount(), 0);
     EXPECT_EQ(vta05->rowCount(), 0);
+}
+
+TEST(VouchPageMysql, TypedTextAndSummariesOnAServerBook)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    const auto database = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+    Db db(QStringLiteral("vouchpage-mysql"));
+    db.open(serverParams(BackendKind::MySql, *login, database->name()));
+    fillBook(db);
+    ScriptedPrompter prompter;
+    prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+    std::vector<std::unique_ptr<WorkTable>> tables;
+    WorkTable *vta04 = makeTable(tables, "vta04");
+    WorkTable *vta05 = makeTable(tables, "vta05");
+    WorkTable *vta16 = makeTable(tables, "vta16");
+    VouchnoteController notes(db, prompter, *vta16);
+    VouchController page(db, prompter, *vta04, *vta05, *makeTable(tables, "vtlookcata"), *makeTable(tables, "vtlookitem"),
+                         notes);
+    page.setUsername(QStringLiteral("admin"));
+    page.setWorkingDate(QDate(2015, 3, 10));
+
+    // A summary with a quote and a backslash is stored as typed and found again by the picker.
+    const QString summary = u8("付O'Brien \\ 货款");
+    notes.newnote();
+    ASSERT_TRUE(notes.model()->setData(notes.model()->index(0, 1), summary));
+    notes.savenote();
+    EXPECT_EQ(db.queryOne(QStringLiteral("select a1602 from a16 where a1601=1"))->text(QStringLiteral("a1602")), summary);
+
+    page.addvouch();
+    const auto type = [&](int row, const char *field, const QString &text) {
+        WorkTableModel *model = page.entryModelA();
+        ASSERT_TRUE(model->setData(model->index(row, model->columnOfField(QString::fromLatin1(field))), text));
+        page.entryEdited(row, QString::fromLatin1(field));
+    };
+    type(0, "a0504", QStringLiteral("Brien \\"));
+    prompter.answerDialog([](DialogController &d) { static_cast<VouchnoteController &>(d).ok(); });
+    page.enterSummary(0);
+    EXPECT_EQ(vta05->text(0, QStringLiteral("a0504")), summary);
+    type(0, "a0505name", u8("人民币"));
+    type(0, "a0507", QStringLiteral("10"));
+    type(1, "a0505name", u8("工行"));
+    type(1, "a0508", QStringLiteral("10"));
+    EXPECT_EQ(vta05->text(1, QStringLiteral("a0505name")), u8("100201_银行存款/工行"));
+    page.savev();
+    EXPECT_FALSE(page.isEditing()) << qPrintable(prompter.transcript());
+    page.refreshvouch();
+    ASSERT_EQ(vta04->rowCount(), 1);
+    EXPECT_EQ(vta04->text(0, QStringLiteral("a0401")), QStringLiteral("201503000001"));
+    EXPECT_EQ(vta05->text(0, QStringLiteral("a0504")), summary);
+    EXPECT_EQ(vta05->text(0, QStringLiteral("a0505name")), u8("100101_库存现金/人民币现金"));
 }
 
 // ---- through the main controller
