@@ -25,6 +25,7 @@ Tfrmvouchnote::Tfrmvouchnote(VouchnoteController &controller, QWidget *parent)
     m_search->setText(controller.searchText());
     m_search->setMaximumWidth(160);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_controller.setSearchText(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_controller.search(); });
     toolbar->addWidget(m_search);
     const QList<std::function<void()>> runs = {
         [this] { m_controller.search(); },   [this] { m_controller.newnote(); },  [this] { m_controller.delnote(); },
@@ -45,6 +46,13 @@ Tfrmvouchnote::Tfrmvouchnote(VouchnoteController &controller, QWidget *parent)
 
     setUpEditGrid(m_grid, QStringLiteral("grd1"), m_controller.model(), new QStyledItemDelegate(m_grid), true, this);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // In browse mode a double click chooses the row, as Enter does.
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !m_controller.isEditMode()) {
+            m_controller.vta16().setCurrentRow(index.row());
+            m_controller.gridEnter();
+        }
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
