@@ -20,6 +20,8 @@ class CatanewController;
 class ItemnewController;
 class Prompter;
 class UserWindow;
+class VouchController;
+class VouchnoteController;
 
 // One entry of a menu or drop-down menu: a command with the entry's own caption; a separator when
 // the command is empty. A hidden entry exists but is not shown.
@@ -107,6 +109,15 @@ public:
     void newbkExecute();
     void cominfoExecute();
     void aboutExecute();
+    // The voucher page.
+    void addvouchExecute();
+    void modvouchExecute();
+    void addrowExecute();
+    void delrowExecute();
+    void undelrowExecute();
+    void savevExecute();
+    void refreshvouchExecute();
+    void vouchnoteExecute();
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
@@ -116,6 +127,10 @@ public:
     ItemnewController *itemWindow() const { return m_itemWindow.get(); }
     // The opening-balance window's controller; made by the first `bal` command, then kept.
     BalController *balWindow() const { return m_balWindow.get(); }
+    // The voucher page's controller; made at login (its list loaded for dtpa04's month), dropped at logout.
+    VouchController *vouchWindow() const { return m_vouchWindow.get(); }
+    // The common summaries window; made by the first `vouchnote` command or summary pick, then kept.
+    VouchnoteController *vouchnoteWindow() const { return m_vouchnoteWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
@@ -135,12 +150,18 @@ Q_SIGNALS:
     // A book was opened or closed.
     void bookChanged(bool open);
     void progressChanged();
+    // The voucher page's controller was made (after login) or is about to go (nullptr, at logout).
+    void vouchWindowChanged(VouchController *controller);
 
 private:
     void registerCommands();
     void startup();
     void completeLogin(const OpenedBook &opened);
     void closeSession();
+    void makeVouchWindow();
+    VouchnoteController &vouchnote();
+    CatanewController &makeCataWindow();
+    ItemnewController &makeItemWindow();
 
     Prompter &m_prompter;
     SettingsFile m_settings;
@@ -156,5 +177,7 @@ private:
     std::unique_ptr<BalController> m_balWindow;
     std::function<void(BalController &)> m_balWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
+    std::unique_ptr<VouchnoteController> m_vouchnoteWindow;
+    std::unique_ptr<VouchController> m_vouchWindow;
     ProgressState m_progress;
 };

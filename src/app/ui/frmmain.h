@@ -19,6 +19,7 @@ class Tfrmbal;
 class Tfrmcatanew;
 class Tfrmitemnew;
 class Tfrmuser;
+class VouchPageWidget;
 
 class Tfrmmain : public QMainWindow {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     QLabel *captionLabel(const QString &name) const { return m_captions.value(name); }
     QLabel *messageLabel() const { return m_message; }
     QProgressBar *progressBar() const { return m_progress; }
+    // The voucher list and entry grids of the page "记账凭证".
+    VouchPageWidget *vouchPage() const { return m_vouchPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -81,4 +84,5 @@ private:
     QPointer<Tfrmcatanew> m_frmcatanew;
     QPointer<Tfrmitemnew> m_frmitemnew;
     QPointer<Tfrmbal> m_frmbal;
+    VouchPageWidget *m_vouchPage = nullptr;
 };
