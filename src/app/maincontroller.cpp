@@ -1,6 +1,7 @@
 #include "app/maincontroller.h"
 
 #include "app/prompter.h"
+#include "books/accountstat.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "masterdata/bal.h"
@@ -158,7 +159,8 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
-                                          QStringLiteral("item"),   QStringLiteral("bal")};
+                                          QStringLiteral("item"),   QStringLiteral("bal"),
+                                          QStringLiteral("catastat")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -245,6 +247,7 @@ AboutInfo MainController::aboutInfo()
 MainController::MainController(Prompter &prompter, SettingsFile settings, QObject *parent)
     : QObject(parent), m_prompter(prompter), m_settings(std::move(settings))
 {
+    m_statPage = std::make_unique<StatController>(m_dmdata, m_session, m_prompter);
     registerCommands();
     startup();
 }
@@ -265,6 +268,7 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
     m_commands.setHandler(QStringLiteral("about"), [this] { aboutExecute(); });
+    m_commands.setHandler(QStringLiteral("catastat"), [this] { catastatExecute(); });
 }
 
 void MainController::startup()
@@ -453,6 +457,13 @@ void MainController::aboutExecute()
     else
         m_prompter.info(info.name + QStringLiteral(" ") + info.version + QStringLiteral("\n") + info.text,
                         QStringLiteral("关于软件及帮助"));
+}
+
+void MainController::catastatExecute()
+{
+    if (!isBookOpen())
+        return;
+    m_statPage->catastatExecute();
 }
 
 void MainController::showProgress(int maximum, const QString &message)

@@ -18,6 +18,7 @@
 class BalController;
 class CatanewController;
 class ItemnewController;
+class StatController;
 class Prompter;
 class UserWindow;
 
@@ -107,6 +108,7 @@ public:
     void newbkExecute();
     void cominfoExecute();
     void aboutExecute();
+    void catastatExecute();
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
@@ -116,6 +118,8 @@ public:
     ItemnewController *itemWindow() const { return m_itemWindow.get(); }
     // The opening-balance window's controller; made by the first `bal` command, then kept.
     BalController *balWindow() const { return m_balWindow.get(); }
+    // The statistics page's controller (vtstat, lbstat); lives as long as the main window.
+    StatController &statPage() const { return *m_statPage; }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
@@ -156,5 +160,6 @@ private:
     std::unique_ptr<BalController> m_balWindow;
     std::function<void(BalController &)> m_balWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
+    std::unique_ptr<StatController> m_statPage;
     ProgressState m_progress;
 };

@@ -6,6 +6,7 @@
 #include "cli/clibook.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
+#include "cli/statcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
 #include "common/pinyin.h"
@@ -160,6 +161,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("stat"), statCommandUsage(), statCommand},
     };
     return commands;
 }

@@ -55,7 +55,7 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
                                   QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
                                   QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal")}));
+                                  QStringLiteral("bal"), QStringLiteral("catastat")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();
