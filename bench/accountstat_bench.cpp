@@ -51,7 +51,7 @@ void makeBook(const QString &path, int vouchers)
             const QString root = QString::number(r);
             const auto account = [&](const QString &parent, const QString &id, const QString &code, int level, bool detail) {
                 db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + QLatin1Char(',') + sqlText(id)
-                        + QLatin1Char(',') + sqlText(code) + QStringLiteral(",'',") + sqlText(QStringLiteral("科目") + code)
+                        + QLatin1Char(',') + sqlText(code) + QStringLiteral(",'',") + sqlText(QString(QStringLiteral("科目") + code))
                         + QLatin1Char(',') + QString::number(level) + QLatin1Char(',') + QString::number(detail ? 1 : 0)
                         + QStringLiteral(",'','','',#2026-01-01#,0,'')"));
             };
