@@ -7,11 +7,15 @@
 #include "masterdata/accounts.h"
 #include "masterdata/catafilter.h"
 #include "storage/db.h"
+#include "storage/embeddedscan.h"
 #include "storage/sqltext.h"
 
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -134,6 +138,89 @@ private:
     QHash<QString, int> m_byId;
 };
 
+// Valid entries summed per account key and part of the year.
+struct EntrySums {
+    Money before; // debit - credit from the first day of the year to the day before the start
+    Money debit;  // of the period
+    Money credit;
+};
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+// A voucher number of up to 17 digits as one integer (its length kept, so "0012" and "12" differ).
+bool numericVoucherKey(QByteArrayView text, qint64 &key)
+{
+    if (text.isEmpty() || text.size() > 17)
+        return false;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    key = value * 32 + text.size();
+    return true;
+}
+
+// The embedded store reads the headers and the entries once each and joins them in memory, which
+// is several times faster there than the join and grouping in SQL. False on other backends.
+bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
+{
+    // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
+    std::unordered_map<qint64, quint8> numbered;
+    std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
+    const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
+        const QByteArrayView no = row.text(0);
+        const quint8 part = row.integer(1) == 0 ? 0 : 1;
+        qint64 key = 0;
+        if (numericVoucherKey(no, key))
+            numbered.emplace(key, part);
+        else
+            named.emplace(std::string(no.data(), size_t(no.size())), part);
+    });
+    if (!embedded)
+        return false;
+    if (numbered.empty() && named.empty())
+        return true;
+    embeddedScan(db, QStringLiteral("select a0503,a0505,a0507,a0508 from a05"), [&](const EmbeddedRow &row) {
+        const QByteArrayView no = row.text(0);
+        quint8 part = 0;
+        qint64 key = 0;
+        if (numericVoucherKey(no, key)) {
+            const auto it = numbered.find(key);
+            if (it == numbered.end())
+                return;
+            part = it->second;
+        } else {
+            const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
+            if (it == named.end())
+                return;
+            part = it->second;
+        }
+        const QByteArrayView account = row.text(1);
+        const std::string_view accountKey(account.data(), size_t(account.size()));
+        auto at = sums.find(accountKey);
+        if (at == sums.end())
+            at = sums.emplace(std::string(accountKey), EntrySums()).first;
+        const Money debit = Money::fromTicks(row.integer(2));
+        const Money credit = Money::fromTicks(row.integer(3));
+        if (part == 0) {
+            at->second.before += debit - credit;
+        } else {
+            at->second.debit += debit;
+            at->second.credit += credit;
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 const QList<StatColumn> &catastatColumns()
@@ -188,25 +275,43 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
                                               - row.money(QStringLiteral("a1509"));
                });
     const QString inPeriod = QStringLiteral("case when a0402<") + db.dateLiteral(from) + QStringLiteral(" then 0 else 1 end");
-    db.forEach(QStringLiteral("select a0505,") + inPeriod
-                   + QStringLiteral(" as inperiod,sum(a0507) as a0507,sum(a0508) as a0508 from a04,a05 "
-                                    "where a0408=0 and a0401=a0503 and a0402>=")
-                   + db.dateLiteral(yearStart) + QStringLiteral(" and a0402<=") + db.dateLiteral(to)
-                   + QStringLiteral(" group by a0505,") + inPeriod,
-               [&](const DbRow &row) {
-                   const int at = chart.owner(row.text(QStringLiteral("a0505")));
-                   if (at < 0)
-                       return;
-                   Figures &f = own[size_t(at)];
-                   const Money debit = row.money(QStringLiteral("a0507"));
-                   const Money credit = row.money(QStringLiteral("a0508"));
-                   if (row.integer(QStringLiteral("inperiod")) == 0) {
-                       f.bal += debit - credit;
-                   } else {
-                       f.jf += debit;
-                       f.df += credit;
-                   }
-               });
+    const QString validVouchers = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(yearStart)
+                                  + QStringLiteral(" and a0402<=") + db.dateLiteral(to);
+    std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> sums;
+    const bool embedded = embeddedEntrySums(
+        db,
+        QStringLiteral("select a0401,") + inPeriod + QStringLiteral(" from a04 where a0408=0 and a0402>=")
+            + db.dateLiteral(yearStart) + QStringLiteral(" and a0402<=") + db.dateLiteral(to),
+        sums);
+    if (embedded) {
+        for (const auto &[key, entry] : sums) {
+            const int at = chart.owner(QString::fromUtf8(key.data(), qsizetype(key.size())));
+            if (at < 0)
+                continue;
+            Figures &f = own[size_t(at)];
+            f.bal += entry.before;
+            f.jf += entry.debit;
+            f.df += entry.credit;
+        }
+    } else {
+        db.forEach(QStringLiteral("select a0505,") + inPeriod
+                       + QStringLiteral(" as inperiod,sum(a0507) as a0507,sum(a0508) as a0508 from a04,a05")
+                       + validVouchers + QStringLiteral(" group by a0505,") + inPeriod,
+                   [&](const DbRow &row) {
+                       const int at = chart.owner(row.text(QStringLiteral("a0505")));
+                       if (at < 0)
+                           return;
+                       Figures &f = own[size_t(at)];
+                       const Money debit = row.money(QStringLiteral("a0507"));
+                       const Money credit = row.money(QStringLiteral("a0508"));
+                       if (row.integer(QStringLiteral("inperiod")) == 0) {
+                           f.bal += debit - credit;
+                       } else {
+                           f.jf += debit;
+                           f.df += credit;
+                       }
+                   });
+    }
 
     // Each account with everything below it.
     std::vector<Figures> total(size_t(chart.size()));
