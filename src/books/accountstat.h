@@ -4,10 +4,12 @@
 // account taking in its whole subtree, with a "总计：" row. The rows are finished display texts,
 // exactly as the grid dbgrdstat shows them in the working table vtstat.
 //
-// The figures come from three set-based reads, whatever the number of accounts: the chart (a12),
-// the opening rows of the start date's year summed per account (a15), and the valid entries from
-// the first day of that year to the end date summed per account, split at the start date
-// (a04/a05). Sums are rolled up to the ancestors in memory along the parent links of the chart.
+// The figures come from set-based reads, whatever the number of accounts: the chart (a12), the
+// opening rows of the start date's year summed per account (a15), and the valid entries from the
+// first day of that year to the end date summed per account, split at the start date (a04/a05:
+// one grouped join on the servers; on the embedded store one pass over the headers and one over
+// the entries, joined in memory). Sums are rolled up to the ancestors in memory along the parent
+// links of the chart.
 
 #include "common/money.h"
 
