@@ -169,41 +169,87 @@ bool numericVoucherKey(QByteArrayView text, qint64 &key)
     return true;
 }
 
+// Voucher numbers (numericVoucherKey) -> part of the year: key * 2 + part, sorted. Entries come
+// voucher by voucher in about the order of the headers, so a search starts where the last one
+// ended and gallops forward; anything else falls back to a binary search.
+class VoucherParts {
+public:
+    void add(qint64 key, quint8 part) { m_values.push_back(key * 2 + part); }
+    bool isEmpty() const { return m_values.empty(); }
+    // After the last add.
+    void build() { std::sort(m_values.begin(), m_values.end()); }
+
+    // The part, or -1 for a voucher that is not there.
+    int find(qint64 key)
+    {
+        const size_t n = m_values.size();
+        if (n == 0)
+            return -1;
+        const auto keyOf = [this](size_t at) { return m_values[at] >> 1; };
+        size_t lo = 0;
+        size_t hi = n;
+        const qint64 here = keyOf(m_cursor);
+        if (here == key)
+            return int(m_values[m_cursor] & 1);
+        if (here < key) {
+            size_t step = 1;
+            lo = m_cursor + 1;
+            while (lo + step < n && keyOf(lo + step) < key) {
+                lo += step;
+                step *= 2;
+            }
+            hi = std::min(n, lo + step + 1);
+        } else {
+            hi = m_cursor;
+        }
+        const auto begin = m_values.begin();
+        const auto it = std::lower_bound(begin + qsizetype(lo), begin + qsizetype(hi), key,
+                                         [](qint64 value, qint64 k) { return (value >> 1) < k; });
+        if (it == m_values.end() || (*it >> 1) != key)
+            return -1;
+        m_cursor = size_t(it - begin);
+        return int(*it & 1);
+    }
+
+private:
+    std::vector<qint64> m_values;
+    size_t m_cursor = 0;
+};
+
 // The embedded store reads the headers and the entries once each and joins them in memory, which
 // is several times faster there than the join and grouping in SQL. False on other backends.
 bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
     // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
-    std::unordered_map<qint64, quint8> numbered;
+    VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
     const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
         qint64 key = 0;
         if (numericVoucherKey(no, key))
-            numbered.emplace(key, part);
+            numbered.add(key, part);
         else
             named.emplace(std::string(no.data(), size_t(no.size())), part);
     });
     if (!embedded)
         return false;
-    if (numbered.empty() && named.empty())
+    if (numbered.isEmpty() && named.empty())
         return true;
+    numbered.build();
     embeddedScan(db, QStringLiteral("select a0503,a0505,a0507,a0508 from a05"), [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
-        quint8 part = 0;
+        int part = -1;
         qint64 key = 0;
         if (numericVoucherKey(no, key)) {
-            const auto it = numbered.find(key);
-            if (it == numbered.end())
-                return;
-            part = it->second;
+            part = numbered.find(key);
         } else {
             const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
-            if (it == named.end())
-                return;
-            part = it->second;
+            if (it != named.end())
+                part = it->second;
         }
+        if (part < 0)
+            return;
         const QByteArrayView account = row.text(1);
         const std::string_view accountKey(account.data(), size_t(account.size()));
         auto at = sums.find(accountKey);
