@@ -42,6 +42,7 @@ StatPage::StatPage(StatController &controller, QLabel *lbstat, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->verticalHeader()->hide(); // the rows carry their own numbers in 序号
     layout->addWidget(m_grid);
 
     connect(&m_controller, &StatController::layoutAboutToChange, this, &StatPage::releaseTable);
