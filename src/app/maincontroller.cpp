@@ -1,6 +1,7 @@
 #include "app/maincontroller.h"
 
 #include "app/prompter.h"
+#include "books/accountstat.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "masterdata/bal.h"
@@ -164,7 +165,8 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("addvouch"), QStringLiteral("modvouch"),
                                           QStringLiteral("addrow"), QStringLiteral("delrow"),
                                           QStringLiteral("undelrow"), QStringLiteral("savev"),
-                                          QStringLiteral("refreshvouch"), QStringLiteral("vouchnote")};
+                                          QStringLiteral("refreshvouch"), QStringLiteral("vouchnote"),
+                                          QStringLiteral("catastat")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -251,6 +253,7 @@ AboutInfo MainController::aboutInfo()
 MainController::MainController(Prompter &prompter, SettingsFile settings, QObject *parent)
     : QObject(parent), m_prompter(prompter), m_settings(std::move(settings))
 {
+    m_statPage = std::make_unique<StatController>(m_dmdata, m_session, m_prompter);
     registerCommands();
     startup();
 }
@@ -279,6 +282,7 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("savev"), [this] { savevExecute(); });
     m_commands.setHandler(QStringLiteral("refreshvouch"), [this] { refreshvouchExecute(); });
     m_commands.setHandler(QStringLiteral("vouchnote"), [this] { vouchnoteExecute(); });
+    m_commands.setHandler(QStringLiteral("catastat"), [this] { catastatExecute(); });
 }
 
 void MainController::startup()
@@ -590,6 +594,11 @@ void MainController::vouchnoteExecute()
     VouchnoteController &window = vouchnote();
     if (window.revta16(VouchnoteController::allStatement()))
         m_prompter.execDialog(window);
+void MainController::catastatExecute()
+{
+    if (!isBookOpen())
+        return;
+    m_statPage->catastatExecute();
 }
 
 void MainController::showProgress(int maximum, const QString &message)

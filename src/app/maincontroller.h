@@ -18,6 +18,7 @@
 class BalController;
 class CatanewController;
 class ItemnewController;
+class StatController;
 class Prompter;
 class UserWindow;
 class VouchController;
@@ -118,6 +119,7 @@ public:
     void savevExecute();
     void refreshvouchExecute();
     void vouchnoteExecute();
+    void catastatExecute();
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
@@ -131,6 +133,8 @@ public:
     VouchController *vouchWindow() const { return m_vouchWindow.get(); }
     // The common summaries window; made by the first `vouchnote` command or summary pick, then kept.
     VouchnoteController *vouchnoteWindow() const { return m_vouchnoteWindow.get(); }
+    // The statistics page's controller (vtstat, lbstat); lives as long as the main window.
+    StatController &statPage() const { return *m_statPage; }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
@@ -179,5 +183,6 @@ private:
     std::function<void(const AboutInfo &)> m_aboutHook;
     std::unique_ptr<VouchnoteController> m_vouchnoteWindow;
     std::unique_ptr<VouchController> m_vouchWindow;
+    std::unique_ptr<StatController> m_statPage;
     ProgressState m_progress;
 };

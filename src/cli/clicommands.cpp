@@ -7,6 +7,7 @@
 #include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
+#include "cli/statcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
 #include "common/pinyin.h"
@@ -162,6 +163,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
+        {QStringLiteral("stat"), statCommandUsage(), statCommand},
     };
     return commands;
 }

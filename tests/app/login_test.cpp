@@ -194,7 +194,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
               set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "addvouch",
-                   "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch", "vouchnote"}));
+                   "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch", "vouchnote", "catastat"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));

@@ -57,7 +57,8 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
                                   QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
                                   QStringLiteral("bal"), QStringLiteral("addvouch"), QStringLiteral("modvouch"),
                                   QStringLiteral("addrow"), QStringLiteral("delrow"), QStringLiteral("undelrow"),
-                                  QStringLiteral("savev"), QStringLiteral("refreshvouch"), QStringLiteral("vouchnote")}));
+                                  QStringLiteral("savev"), QStringLiteral("refreshvouch"), QStringLiteral("vouchnote"),
+                                  QStringLiteral("catastat")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();

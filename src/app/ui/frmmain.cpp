@@ -1,6 +1,7 @@
 #include "app/ui/frmmain.h"
 
 #include "app/maincontroller.h"
+#include "books/ui/statpage.h"
 #include "masterdata/bal.h"
 #include "masterdata/catanew.h"
 #include "masterdata/ui/frmbal.h"
@@ -314,6 +315,8 @@ void Tfrmmain::buildPages()
     layout->addWidget(buildPeriodRow(QStringLiteral("dtpstat1"), QStringLiteral("dtpstat2"), QStringLiteral("stat"), stat));
     layout->addWidget(buildCaption(QStringLiteral("lbstat"), stat));
     layout->addWidget(buildArea(QStringLiteral("stat"), stat), 1);
+    m_areas.value(QStringLiteral("stat"))->layout()->addWidget(
+        new StatPage(m_controller.statPage(), m_captions.value(QStringLiteral("lbstat")), stat));
     m_pages->addTab(stat, QStringLiteral("统计分析"));
 
     // The start page is kept hidden.
