@@ -594,6 +594,8 @@ void MainController::vouchnoteExecute()
     VouchnoteController &window = vouchnote();
     if (window.revta16(VouchnoteController::allStatement()))
         m_prompter.execDialog(window);
+}
+
 void MainController::catastatExecute()
 {
     if (!isBookOpen())
