@@ -3,6 +3,7 @@
 #include "app/prompter.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "lifecycle/yearclose.h"
 #include "masterdata/bal.h"
 #include "masterdata/bal1.h"
 #include "masterdata/catanew.h"
@@ -158,7 +159,8 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
-                                          QStringLiteral("item"),   QStringLiteral("bal")};
+                                          QStringLiteral("item"),   QStringLiteral("bal"),
+                                          QStringLiteral("closebk"), QStringLiteral("unclosebk")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -261,6 +263,8 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
     m_commands.setHandler(QStringLiteral("item"), [this] { itemExecute(); });
     m_commands.setHandler(QStringLiteral("bal"), [this] { balExecute(); });
+    m_commands.setHandler(QStringLiteral("closebk"), [this] { closebkExecute(); });
+    m_commands.setHandler(QStringLiteral("unclosebk"), [this] { unclosebkExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
@@ -424,6 +428,26 @@ void MainController::balExecute()
         if (m_balWindowHook)
             m_balWindowHook(*m_balWindow);
     }
+}
+
+void MainController::closebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_closeWindow) {
+        m_closeWindow = std::make_unique<ClesebkController>(m_dmdata.mycon(), m_prompter);
+        m_closeWindow->setToday([this] { return m_session.today(); });
+        connect(this, &MainController::bookChanged, m_closeWindow.get(), [this] { m_closeWindow->clear(); });
+    }
+    if (m_closeWindow->closebkExecute(m_session.buildbookdate) && m_closeWindowHook)
+        m_closeWindowHook(*m_closeWindow);
+}
+
+void MainController::unclosebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    unclosebk(m_dmdata.mycon(), m_prompter);
 }
 
 void MainController::modselfpwExecute()

@@ -17,6 +17,7 @@
 
 class BalController;
 class CatanewController;
+class ClesebkController;
 class ItemnewController;
 class Prompter;
 class UserWindow;
@@ -103,6 +104,8 @@ public:
     void cataExecute();
     void itemExecute();
     void balExecute();
+    void closebkExecute();
+    void unclosebkExecute();
     void modselfpwExecute();
     void newbkExecute();
     void cominfoExecute();
@@ -116,12 +119,15 @@ public:
     ItemnewController *itemWindow() const { return m_itemWindow.get(); }
     // The opening-balance window's controller; made by the first `bal` command, then kept.
     BalController *balWindow() const { return m_balWindow.get(); }
+    // The closing window's controller; made by the first `closebk` command, then kept.
+    ClesebkController *closeWindow() const { return m_closeWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
     void setItemWindowHook(std::function<void(ItemnewController &)> hook) { m_itemWindowHook = std::move(hook); }
     void setBalWindowHook(std::function<void(BalController &)> hook) { m_balWindowHook = std::move(hook); }
+    void setCloseWindowHook(std::function<void(ClesebkController &)> hook) { m_closeWindowHook = std::move(hook); }
     void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
 
     // The top strip's progress bar and message label, for long operations.
@@ -155,6 +161,8 @@ private:
     std::function<void(ItemnewController &)> m_itemWindowHook;
     std::unique_ptr<BalController> m_balWindow;
     std::function<void(BalController &)> m_balWindowHook;
+    std::unique_ptr<ClesebkController> m_closeWindow;
+    std::function<void(ClesebkController &)> m_closeWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
     ProgressState m_progress;
 };

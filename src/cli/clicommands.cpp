@@ -8,6 +8,7 @@
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
+#include "cli/yearcommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -160,6 +161,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("year"), yearCommandUsage(), yearCommand},
     };
     return commands;
 }

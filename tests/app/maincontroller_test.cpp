@@ -53,9 +53,9 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
                                          {QStringLiteral("reportdata"), 10}, {QStringLiteral("reportlist"), 5}};
     EXPECT_EQ(perCategory, expected);
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
-                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
-                                  QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal")}));
+                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("closebk"),
+                                  QStringLiteral("unclosebk"), QStringLiteral("cominfo"), QStringLiteral("about"),
+                                  QStringLiteral("cata"), QStringLiteral("item"), QStringLiteral("bal")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();
