@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -139,7 +140,7 @@ protected:
     {
         QStringList rows;
         for (const DbRow &row : m_db->query(QStringLiteral("select * from a15 where a1502=") + m_db->dateLiteral(date)
-                                            + QStringLiteral(" order by a1501")))
+                                            + QStringLiteral(" order by a1503,a1504")))
             rows << QStringList({row.text("a1503"), row.text("a1504"), row.text("a1505"), row.money("a1507").plainText(),
                                  row.money("a1510").plainText()})
                         .join(QLatin1Char('|'))
@@ -219,7 +220,7 @@ TEST_F(YearClose, ViewSumsAndMarksMatchEachAccountsOwnSubtree)
     mark("1/1122", false);
     EXPECT_EQ(stored("1/1122/112201"), 0);
     m_window->carryall();
-    EXPECT_EQ(count(QStringLiteral("select * from a12 where a1212=1")), 7); // every account below a first-level one
+    EXPECT_EQ(count(QStringLiteral("select * from a12 where a1212=1")), 6); // every account but the class nodes
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(viewRow(row).iszz, u8("√"));
     EXPECT_EQ(viewRow(5).iszz, QString());
@@ -231,9 +232,11 @@ TEST_F(YearClose, ViewSumsAndMarksMatchEachAccountsOwnSubtree)
 
 TEST_F(YearClose, ClosingChecksComeInOrderAndWriteNothing)
 {
-    const auto close = [&]() {
+    const auto close = [&](std::optional<bool> answer = std::nullopt) {
         ASSERT_TRUE(m_window->closebkExecute(QDate(2015, 3, 1)));
         m_prompter.clear();
+        if (answer)
+            m_prompter.answer(*answer);
         m_window->closeyear();
     };
     // An unchecked voucher dated 31 December blocks before anything is asked.
@@ -245,9 +248,9 @@ TEST_F(YearClose, ClosingChecksComeInOrderAndWriteNothing)
     // One dated 1 January of the next year does not: the question comes, and Cancel stops.
     m_db->exec(QStringLiteral("delete from a04 where a0401='201512000001'"));
     voucher(*m_db, "201601000001", QDate(2016, 1, 1), {}, "");
-    m_prompter.answer(false);
-    close();
+    close(false);
     ASSERT_EQ(m_prompter.records().size(), 1);
+    EXPECT_FALSE(m_prompter.records().first().unanswered);
     EXPECT_EQ(m_prompter.last().kind, PromptKind::Confirm);
     EXPECT_EQ(m_prompter.last().text, u8("确定要结转年度余额吗？结转前要对科目余额是否结转下年进行设置！"));
     EXPECT_EQ(m_prompter.last().title, u8("信息提示"));

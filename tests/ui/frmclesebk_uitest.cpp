@@ -107,7 +107,8 @@ private Q_SLOTS:
                 button = b;
         }
         QVERIFY(button);
-        QVERIFY(button->menu() && button->menu()->actions().contains(carryall));
+        QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+        QVERIFY(carry->menu() && carry->menu()->actions().contains(carryall));
     }
 
     void buttonsMarkCloseAndExit()
