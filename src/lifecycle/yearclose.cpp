@@ -44,13 +44,6 @@ QString directionText(Money balance)
     return balance > Money() ? QStringLiteral("借") : QStringLiteral("贷");
 }
 
-// The account (or item) and exactly its subtree: 1001 never takes in 10011.
-QString subtree(const QString &column, const QString &id)
-{
-    return QLatin1Char('(') + column + QLatin1Char('=') + sqlText(id) + QStringLiteral(" or ") + column
-           + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')');
-}
-
 QString yearRange(Db &db, const QString &column, int year)
 {
     return QLatin1Char(' ') + column + QStringLiteral(">=") + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and ")
@@ -60,7 +53,7 @@ QString yearRange(Db &db, const QString &column, int year)
 // The year's opening rows of the account's subtree.
 QString yearBalancesSql(Db &db, const QString &account, int year)
 {
-    return QStringLiteral("select * from a15 where ") + subtree(QStringLiteral("a1503"), account) + QStringLiteral(" and")
+    return QStringLiteral("select * from a15 where ") + subtreeCondition(QStringLiteral("a1503"), account) + QStringLiteral(" and")
            + yearRange(db, QStringLiteral("a1502"), year);
 }
 
@@ -68,7 +61,7 @@ QString yearBalancesSql(Db &db, const QString &account, int year)
 QString yearEntriesSql(Db &db, const QString &account, int year)
 {
     return QStringLiteral("select * from a04,a05 where a0408=0 and a0401=a0503 and ")
-           + subtree(QStringLiteral("a0505"), account) + QStringLiteral(" and") + yearRange(db, QStringLiteral("a0402"), year);
+           + subtreeCondition(QStringLiteral("a0505"), account) + QStringLiteral(" and") + yearRange(db, QStringLiteral("a0402"), year);
 }
 
 } // namespace
@@ -346,7 +339,7 @@ void ClesebkController::mark(const QList<int> &rows, int flag)
         m_db.transaction([&] {
             for (const int row : rows)
                 m_db.exec(QStringLiteral("update a12 set a1212=") + QString::number(flag) + QStringLiteral(" where ")
-                          + subtree(QStringLiteral("a1202"), m_vtjz->text(row, kId)));
+                          + subtreeCondition(QStringLiteral("a1202"), m_vtjz->text(row, kId)));
         });
     });
     if (!written)
@@ -439,7 +432,7 @@ void ClesebkController::closeyear()
     const bool written = guard([&] {
         for (const int row : rows) {
             const DbRows accounts = m_db.query(QStringLiteral("select * from a12 where a1207=1 and ")
-                                               + subtree(QStringLiteral("a1202"), m_vtjz->text(row, kId))
+                                               + subtreeCondition(QStringLiteral("a1202"), m_vtjz->text(row, kId))
                                                + QStringLiteral(" order by a1202"));
             for (const DbRow &account : accounts)
                 carried.append(zzbal(m_db, account.text(QStringLiteral("a1202")), year));
