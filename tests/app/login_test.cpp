@@ -2,6 +2,7 @@
 // rules and messages, the session they establish, the rights they apply, and what a failure keeps.
 #include "app/maincontroller.h"
 #include "app/scriptedprompter.h"
+#include "lifecycle/yearclose.h"
 #include "storage/bookschema.h"
 #include "storage/opendialogs.h"
 #include "support/testbooks.h"
@@ -212,6 +213,26 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     SettingsFile remembered(m_folder.file(QStringLiteral("config/mycw.ini")));
     EXPECT_EQ(remembered.read(QStringLiteral("accessbook"), QStringLiteral("bookname")), m_book);
     EXPECT_EQ(remembered.read(QStringLiteral("accessbook"), QStringLiteral("username")), QStringLiteral("admin"));
+}
+
+TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
+{
+    login(QStringLiteral("admin"), QStringLiteral("739"));
+    int shown = 0;
+    shell().setCloseWindowHook([&](ClesebkController &) { ++shown; });
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
+    ASSERT_NE(shell().closeWindow(), nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell().closeWindow()->year(), shell().session().buildbookdate.year());
+    EXPECT_EQ(shell().closeWindow()->vtjz().text(shell().closeWindow()->vtjz().rowCount() - 1, "cataname"),
+              QStringLiteral("合计"));
+    // Only the initial balances: nothing to reopen.
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("没有要反结转账的年度！"));
+    // Logging out empties the view.
+    m_prompter.answer(true);
+    shell().logoutExecute();
+    EXPECT_TRUE(shell().closeWindow()->vtjz().isEmpty());
 }
 
 TEST_F(ShellLogin, FailedLoginsLeaveNoBookOpen)
