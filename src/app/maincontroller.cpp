@@ -447,7 +447,9 @@ void MainController::unclosebkExecute()
 {
     if (!isBookOpen())
         return;
-    unclosebk(m_dmdata.mycon(), m_prompter);
+    // A closing window left open shows the reopened year from now on.
+    if (unclosebk(m_dmdata.mycon(), m_prompter) != 0 && m_closeWindow && !m_closeWindow->vtjz().isEmpty())
+        m_closeWindow->closebkExecute(m_session.buildbookdate);
 }
 
 void MainController::modselfpwExecute()

@@ -229,6 +229,17 @@ TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
     // Only the initial balances: nothing to reopen.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("没有要反结转账的年度！"));
+    // After a closing the window shows the next year; reopening takes it back to the year reopened.
+    Db &book = shell().dmdata().mycon();
+    const int start = shell().session().buildbookdate.year();
+    book.exec(QStringLiteral("insert into a15 values('x',") + book.dateLiteral(QDate(start + 1, 1, 1))
+              + QStringLiteral(",'1','','','',0,0,0,0,0,0,'',") + book.dateLiteral(QDate(start + 1, 1, 1)) + QLatin1Char(')'));
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
+    EXPECT_EQ(shell().closeWindow()->year(), start + 1);
+    m_prompter.answer(true);
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("反结转账完成！"));
+    EXPECT_EQ(shell().closeWindow()->year(), start);
     // Logging out empties the view.
     m_prompter.answer(true);
     shell().logoutExecute();
