@@ -20,7 +20,10 @@ class CatanewController;
 class ClesebkController;
 class ItemnewController;
 class Prompter;
+struct ReviewContext;
 class UserWindow;
+class VouchController;
+class VouchnoteController;
 
 // One entry of a menu or drop-down menu: a command with the entry's own caption; a separator when
 // the command is empty. A hidden entry exists but is not shown.
@@ -110,6 +113,24 @@ public:
     void newbkExecute();
     void cominfoExecute();
     void aboutExecute();
+    // The voucher page.
+    void addvouchExecute();
+    void modvouchExecute();
+    void addrowExecute();
+    void delrowExecute();
+    void undelrowExecute();
+    void savevExecute();
+    void refreshvouchExecute();
+    void vouchnoteExecute();
+    void checkvExecute();
+    void uncheckvExecute();
+    void checkvouchallExecute();
+    void uncheckvouchallExecute();
+    void checkvallzgExecute();
+    void uncheckvallzgExecute();
+    void delvExecute();
+    void undelvExecute();
+    void clearvExecute();
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
@@ -121,6 +142,10 @@ public:
     BalController *balWindow() const { return m_balWindow.get(); }
     // The closing window's controller; made by the first `closebk` command, then kept.
     ClesebkController *closeWindow() const { return m_closeWindow.get(); }
+    // The voucher page's controller; made at login (its list loaded for dtpa04's month), dropped at logout.
+    VouchController *vouchWindow() const { return m_vouchWindow.get(); }
+    // The common summaries window; made by the first `vouchnote` command or summary pick, then kept.
+    VouchnoteController *vouchnoteWindow() const { return m_vouchnoteWindow.get(); }
 
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
@@ -141,12 +166,20 @@ Q_SIGNALS:
     // A book was opened or closed.
     void bookChanged(bool open);
     void progressChanged();
+    // The voucher page's controller was made (after login) or is about to go (nullptr, at logout).
+    void vouchWindowChanged(VouchController *controller);
 
 private:
     void registerCommands();
+    // Runs a review command on the voucher page's list, as the logged-in user, in the page's mode.
+    void review(const std::function<void(ReviewContext &, WorkTable &)> &command);
     void startup();
     void completeLogin(const OpenedBook &opened);
     void closeSession();
+    void makeVouchWindow();
+    VouchnoteController &vouchnote();
+    CatanewController &makeCataWindow();
+    ItemnewController &makeItemWindow();
 
     Prompter &m_prompter;
     SettingsFile m_settings;
@@ -164,5 +197,7 @@ private:
     std::unique_ptr<ClesebkController> m_closeWindow;
     std::function<void(ClesebkController &)> m_closeWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
+    std::unique_ptr<VouchnoteController> m_vouchnoteWindow;
+    std::unique_ptr<VouchController> m_vouchWindow;
     ProgressState m_progress;
 };

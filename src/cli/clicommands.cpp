@@ -4,6 +4,7 @@
 #include "cli/balancescommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
+#include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
@@ -162,6 +163,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
         {QStringLiteral("year"), yearCommandUsage(), yearCommand},
+        {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
     };
     return commands;
 }

@@ -194,8 +194,10 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
-              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal",
-                  "closebk", "unclosebk"}));
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "closebk",
+                   "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
+                   "uncheckvallzg", "delv", "undelv", "clearv"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));
@@ -468,8 +470,11 @@ TEST_F(ShellLogin, ASecondUserGetsHisOwnRights)
     ASSERT_EQ(expected.size(), 22);
     expected << QStringLiteral("logout") << QStringLiteral("about");
     EXPECT_EQ(requestedCommands(shell().commands()), expected);
-    // None of the voucher commands is built yet: logout and about are what the clerk can use.
-    EXPECT_EQ(enabledCommands(shell().commands()), set({"logout", "about"}));
+    // Of the voucher commands the built ones run; logout and about besides.
+    EXPECT_EQ(enabledCommands(shell().commands()),
+              set({"logout", "about", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg", "uncheckvallzg",
+                   "delv", "undelv", "clearv"}));
 }
 
 TEST_F(ShellLogin, ShellCommandsReachTheirWindows)

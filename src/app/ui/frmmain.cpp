@@ -10,6 +10,8 @@
 #include "masterdata/itemnew.h"
 #include "masterdata/ui/frmitemnew.h"
 #include "users/ui/frmuser.h"
+#include "vouchers/ui/vouchpagewidget.h"
+#include "vouchers/vouchpage.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -54,6 +56,8 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);
     connect(&m_controller.session(), &Session::statusChanged, this, &Tfrmmain::updateStatus);
     connect(&m_controller, &MainController::progressChanged, this, &Tfrmmain::updateProgress);
+    connect(&m_controller, &MainController::vouchWindowChanged, m_vouchPage, &VouchPageWidget::setController);
+    m_vouchPage->setController(m_controller.vouchWindow());
     m_controller.setUserWindowHook([this](UserWindow &) { showUserWindow(); });
     m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
     m_controller.setItemWindowHook([this](ItemnewController &) { showItemWindow(); });
@@ -237,7 +241,10 @@ void Tfrmmain::buildPages()
     vouchRow->addWidget(buildPicker(QStringLiteral("dtpa04"), vouch));
     vouchRow->addWidget(buildToolBar(QStringLiteral("vouch"), vouch), 1);
     layout->addLayout(vouchRow);
-    layout->addWidget(buildArea(QStringLiteral("vouch"), vouch), 1);
+    QWidget *vouchArea = buildArea(QStringLiteral("vouch"), vouch);
+    m_vouchPage = new VouchPageWidget(vouchArea);
+    vouchArea->layout()->addWidget(m_vouchPage);
+    layout->addWidget(vouchArea, 1);
     m_pages->addTab(vouch, QStringLiteral("记账凭证"));
 
     // 会计账簿: 科目账 and 辅助账

@@ -20,6 +20,7 @@ class Tfrmcatanew;
 class Tfrmclesebk;
 class Tfrmitemnew;
 class Tfrmuser;
+class VouchPageWidget;
 
 class Tfrmmain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     QLabel *captionLabel(const QString &name) const { return m_captions.value(name); }
     QLabel *messageLabel() const { return m_message; }
     QProgressBar *progressBar() const { return m_progress; }
+    // The voucher list and entry grids of the page "记账凭证".
+    VouchPageWidget *vouchPage() const { return m_vouchPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -84,4 +87,5 @@ private:
     QPointer<Tfrmitemnew> m_frmitemnew;
     QPointer<Tfrmbal> m_frmbal;
     QPointer<Tfrmclesebk> m_frmclesebk;
+    VouchPageWidget *m_vouchPage = nullptr;
 };
