@@ -266,12 +266,6 @@ bool undelvouch(ReviewContext &context, WorkTable &vta04)
     return true;
 }
 
-QString monthVouchersSql(const QDate &date)
-{
-    return QStringLiteral("select * from a04 where a0401") + sqlLikePrefix(date.toString(QStringLiteral("yyyyMM")))
-           + QStringLiteral(" order by a0401");
-}
-
 bool clearvouch(ReviewContext &context, const QDate &date, const std::function<void()> &reload)
 {
     if (context.editing) {

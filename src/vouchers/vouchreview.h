@@ -55,9 +55,6 @@ bool delvouch(ReviewContext &context, WorkTable &vta04);
 // "取消凭证作废" on the current voucher, only by its preparer.
 bool undelvouch(ReviewContext &context, WorkTable &vta04);
 
-// The statement that lists the vouchers of the month of `date`, in number order.
-QString monthVouchersSql(const QDate &date);
-
 // "凭证整理" for the month of `date`: after the user's OK, deletes the month's voided vouchers with
 // their entries and renumbers the others 1, 2, 3 … in number order (entries follow their
 // voucher), all in one transaction; refuses in edit mode. Then calls reload (the page reloads the

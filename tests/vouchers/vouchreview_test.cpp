@@ -290,7 +290,7 @@ TEST_F(VouchReview, ReorganisationDeletesVoidedVouchersAndRenumbersTheMonth)
     EXPECT_EQ(m_prompter.records()[0].text, u8("作废凭证将被删除，凭证重新编号！确定整理本月凭证吗？\r凭证整理前最好备份一下账簿！"));
     EXPECT_EQ(m_prompter.last().text, clearedMessage());
 
-    EXPECT_EQ(ids(monthVouchersSql(QDate(2015, 3, 1))),
+    EXPECT_EQ(ids(QStringLiteral("select a0401 from a04 where a0401 like '201503%' order by a0401")),
               QStringList({QStringLiteral("201503000001"), QStringLiteral("201503000002"), QStringLiteral("201503000003")}));
     // Each entry follows its voucher: old 000003 (300) is 000002, old 000005 (500, checked) is 000003.
     EXPECT_EQ(ids(QStringLiteral("select a0503,a0507 from a05 where a0501=1 and a0503 like '201503%' order by a0503")),
