@@ -4,6 +4,7 @@
 #include "books/accountstat.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "lifecycle/yearclose.h"
 #include "masterdata/bal.h"
 #include "masterdata/bal1.h"
 #include "masterdata/catanew.h"
@@ -14,6 +15,7 @@
 #include "users/userwindow.h"
 #include "vouchers/vouchnote.h"
 #include "vouchers/vouchpage.h"
+#include "vouchers/vouchreview.h"
 
 namespace {
 
@@ -162,11 +164,16 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
                                           QStringLiteral("item"),   QStringLiteral("bal"),
+                                          QStringLiteral("closebk"), QStringLiteral("unclosebk"),
                                           QStringLiteral("addvouch"), QStringLiteral("modvouch"),
                                           QStringLiteral("addrow"), QStringLiteral("delrow"),
                                           QStringLiteral("undelrow"), QStringLiteral("savev"),
                                           QStringLiteral("refreshvouch"), QStringLiteral("vouchnote"),
-                                          QStringLiteral("catastat")};
+                                          QStringLiteral("checkv"), QStringLiteral("uncheckv"),
+                                          QStringLiteral("checkvouchall"), QStringLiteral("uncheckvouchall"),
+                                          QStringLiteral("checkvallzg"), QStringLiteral("uncheckvallzg"),
+                                          QStringLiteral("delv"), QStringLiteral("undelv"),
+                                          QStringLiteral("clearv"), QStringLiteral("catastat")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -270,6 +277,8 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
     m_commands.setHandler(QStringLiteral("item"), [this] { itemExecute(); });
     m_commands.setHandler(QStringLiteral("bal"), [this] { balExecute(); });
+    m_commands.setHandler(QStringLiteral("closebk"), [this] { closebkExecute(); });
+    m_commands.setHandler(QStringLiteral("unclosebk"), [this] { unclosebkExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
@@ -283,6 +292,15 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("refreshvouch"), [this] { refreshvouchExecute(); });
     m_commands.setHandler(QStringLiteral("vouchnote"), [this] { vouchnoteExecute(); });
     m_commands.setHandler(QStringLiteral("catastat"), [this] { catastatExecute(); });
+    m_commands.setHandler(QStringLiteral("checkv"), [this] { checkvExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckv"), [this] { uncheckvExecute(); });
+    m_commands.setHandler(QStringLiteral("checkvouchall"), [this] { checkvouchallExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckvouchall"), [this] { uncheckvouchallExecute(); });
+    m_commands.setHandler(QStringLiteral("checkvallzg"), [this] { checkvallzgExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckvallzg"), [this] { uncheckvallzgExecute(); });
+    m_commands.setHandler(QStringLiteral("delv"), [this] { delvExecute(); });
+    m_commands.setHandler(QStringLiteral("undelv"), [this] { undelvExecute(); });
+    m_commands.setHandler(QStringLiteral("clearv"), [this] { clearvExecute(); });
 }
 
 void MainController::startup()
@@ -463,6 +481,28 @@ void MainController::balExecute()
     }
 }
 
+void MainController::closebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_closeWindow) {
+        m_closeWindow = std::make_unique<ClesebkController>(m_dmdata.mycon(), m_prompter);
+        m_closeWindow->setToday([this] { return m_session.today(); });
+        connect(this, &MainController::bookChanged, m_closeWindow.get(), [this] { m_closeWindow->clear(); });
+    }
+    if (m_closeWindow->closebkExecute(m_session.buildbookdate) && m_closeWindowHook)
+        m_closeWindowHook(*m_closeWindow);
+}
+
+void MainController::unclosebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    // A closing window left open shows the reopened year from now on.
+    if (unclosebk(m_dmdata.mycon(), m_prompter) != 0 && m_closeWindow && !m_closeWindow->vtjz().isEmpty())
+        m_closeWindow->closebkExecute(m_session.buildbookdate);
+}
+
 void MainController::modselfpwExecute()
 {
     if (!isBookOpen())
@@ -585,6 +625,62 @@ void MainController::refreshvouchExecute()
 {
     if (m_vouchWindow)
         m_vouchWindow->refreshvouch();
+}
+
+void MainController::review(const std::function<void(ReviewContext &, WorkTable &)> &command)
+{
+    if (!m_vouchWindow)
+        return;
+    ReviewContext context{m_dmdata.mycon(), m_prompter, m_session.username, m_vouchWindow->isEditing()};
+    command(context, m_vouchWindow->vta04());
+}
+
+void MainController::checkvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkonevouch(context, vta04); });
+}
+
+void MainController::uncheckvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckonevouch(context, vta04); });
+}
+
+void MainController::checkvouchallExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkvouchall(context, vta04); });
+}
+
+void MainController::uncheckvouchallExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckvouchall(context, vta04); });
+}
+
+void MainController::checkvallzgExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkvallzg(context, vta04); });
+}
+
+void MainController::uncheckvallzgExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckvallzg(context, vta04); });
+}
+
+void MainController::delvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { delvouch(context, vta04); });
+}
+
+void MainController::undelvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { undelvouch(context, vta04); });
+}
+
+void MainController::clearvExecute()
+{
+    review([this](ReviewContext &context, WorkTable &) {
+        VouchController &page = *m_vouchWindow;
+        clearvouch(context, page.workingDate(), [&page] { page.reloadMonth(); });
+    });
 }
 
 void MainController::vouchnoteExecute()

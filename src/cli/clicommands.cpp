@@ -10,6 +10,7 @@
 #include "cli/statcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
+#include "cli/yearcommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -162,6 +163,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("year"), yearCommandUsage(), yearCommand},
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
         {QStringLiteral("stat"), statCommandUsage(), statCommand},
     };

@@ -53,11 +53,15 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
                                          {QStringLiteral("reportdata"), 10}, {QStringLiteral("reportlist"), 5}};
     EXPECT_EQ(perCategory, expected);
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
-                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
-                                  QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal"), QStringLiteral("addvouch"), QStringLiteral("modvouch"),
-                                  QStringLiteral("addrow"), QStringLiteral("delrow"), QStringLiteral("undelrow"),
-                                  QStringLiteral("savev"), QStringLiteral("refreshvouch"), QStringLiteral("vouchnote"),
+                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("closebk"),
+                                  QStringLiteral("unclosebk"), QStringLiteral("cominfo"), QStringLiteral("about"),
+                                  QStringLiteral("cata"), QStringLiteral("item"), QStringLiteral("bal"),
+                                  QStringLiteral("addvouch"), QStringLiteral("modvouch"), QStringLiteral("addrow"),
+                                  QStringLiteral("delrow"), QStringLiteral("undelrow"), QStringLiteral("savev"),
+                                  QStringLiteral("refreshvouch"), QStringLiteral("delv"), QStringLiteral("undelv"),
+                                  QStringLiteral("checkv"), QStringLiteral("checkvouchall"), QStringLiteral("checkvallzg"),
+                                  QStringLiteral("uncheckv"), QStringLiteral("uncheckvouchall"),
+                                  QStringLiteral("uncheckvallzg"), QStringLiteral("clearv"), QStringLiteral("vouchnote"),
                                   QStringLiteral("catastat")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())

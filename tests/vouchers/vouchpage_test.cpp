@@ -16,9 +16,11 @@
 #include "storage/opendialogs.h"
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
+#include "support/voucherrows.h"
 #include "users/rights.h"
 #include "vouchers/vouchnote.h"
 #include "vouchers/vouchpage.h"
+#include "vouchers/vouchreview.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -736,6 +738,70 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
     m_prompter.answer(true);
     m_main->logoutExecute();
     EXPECT_EQ(m_main->vouchWindow(), nullptr);
+}
+
+TEST_F(VouchPageShell, ReviewCommandsWorkOnThePagesList)
+{
+    {
+        Db db(QStringLiteral("vouchshell-review"));
+        db.open(accessParams(m_book));
+        const QString cash = QStringLiteral("1") + QChar(0x2534) + QStringLiteral("1001");
+        for (const char *id : {"201503000001", "201503000002", "201503000003"}) {
+            insertVoucher(db, {QString::fromLatin1(id), QDate(2015, 3, 2), QStringLiteral("admin")});
+            insertEntry(db, QString::fromLatin1(id), 1, {.account = cash, .debit = QStringLiteral("5")});
+            insertEntry(db, QString::fromLatin1(id), 2, {.account = cash, .credit = QStringLiteral("5")});
+        }
+    }
+    m_main->loginExecute();
+    ASSERT_TRUE(m_main->isBookOpen()) << qPrintable(m_prompter.transcript());
+    VouchController *page = m_main->vouchWindow();
+    ASSERT_NE(page, nullptr);
+    CommandRegistry &commands = m_main->commands();
+    WorkTable &list = m_main->dmdata().vta04();
+    ASSERT_EQ(list.rowCount(), 3);
+    const auto stored = [&](const char *id, const char *column) {
+        return m_main->dmdata().mycon().queryOne(QStringLiteral("select * from a04 where a0401='") + QString::fromLatin1(id)
+                                                 + QLatin1Char('\''))->text(QString::fromLatin1(column));
+    };
+
+    page->setCurrentVoucher(0);
+    ASSERT_TRUE(commands.trigger(QStringLiteral("checkv")));
+    EXPECT_EQ(stored("201503000001", "a0404"), QStringLiteral("admin"));
+    EXPECT_EQ(list.text(0, QStringLiteral("a0404")), QStringLiteral("admin"));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("checkvallzg")));
+    EXPECT_EQ(stored("201503000001", "a0405"), QStringLiteral("admin"));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("uncheckvallzg")));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("uncheckv")));
+    EXPECT_EQ(stored("201503000001", "a0404"), QString());
+    ASSERT_TRUE(commands.trigger(QStringLiteral("checkvouchall")));
+    EXPECT_EQ(stored("201503000003", "a0404"), QStringLiteral("admin"));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("uncheckvouchall")));
+    EXPECT_EQ(stored("201503000003", "a0404"), QString());
+    page->setCurrentVoucher(1);
+    ASSERT_TRUE(commands.trigger(QStringLiteral("delv")));
+    EXPECT_EQ(stored("201503000002", "a0408"), QStringLiteral("1"));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("undelv")));
+    EXPECT_EQ(stored("201503000002", "a0408"), QStringLiteral("0"));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("delv")));
+
+    // In edit mode the page refuses review and reorganisation.
+    m_prompter.clear();
+    ASSERT_TRUE(commands.trigger(QStringLiteral("addvouch")));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("checkv")));
+    ASSERT_TRUE(commands.trigger(QStringLiteral("clearv")));
+    EXPECT_EQ(m_prompter.texts(), QStringList({editingMessage(), editingMessage()}));
+    m_prompter.answer(true);
+    ASSERT_TRUE(commands.trigger(QStringLiteral("refreshvouch")));
+
+    // Reorganising the month of dtpa04 deletes the voided 000002 and reloads the renumbered list.
+    m_prompter.clear();
+    m_prompter.answer(true);
+    ASSERT_TRUE(commands.trigger(QStringLiteral("clearv")));
+    EXPECT_EQ(m_prompter.last().text, clearedMessage()) << qPrintable(m_prompter.transcript());
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.text(0, QStringLiteral("a0401")), QStringLiteral("201503000001"));
+    EXPECT_EQ(list.text(1, QStringLiteral("a0401")), QStringLiteral("201503000002"));
+    EXPECT_EQ(m_main->dmdata().vta05().rowCount(), 2);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "app/maincontroller.h"
 #include "books/ui/statpage.h"
+#include "lifecycle/ui/frmclesebk.h"
+#include "lifecycle/yearclose.h"
 #include "masterdata/bal.h"
 #include "masterdata/catanew.h"
 #include "masterdata/ui/frmbal.h"
@@ -61,6 +63,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
     m_controller.setItemWindowHook([this](ItemnewController &) { showItemWindow(); });
     m_controller.setBalWindowHook([this](BalController &) { showBalWindow(); });
+    m_controller.setCloseWindowHook([this](ClesebkController &) { showCloseWindow(); });
     m_controller.setAboutHook([this](const AboutInfo &info) {
         QMessageBox::about(this, QStringLiteral("关于软件及帮助"),
                            QStringLiteral("<h3>%1</h3><p>版本 %2</p><p>%3</p>")
@@ -82,6 +85,7 @@ Tfrmmain::~Tfrmmain()
     m_controller.setCataWindowHook({});
     m_controller.setItemWindowHook({});
     m_controller.setBalWindowHook({});
+    m_controller.setCloseWindowHook({});
     m_controller.setAboutHook({});
 }
 
@@ -442,4 +446,14 @@ void Tfrmmain::showBalWindow()
     if (!m_frmbal)
         m_frmbal = new Tfrmbal(*window, this);
     m_frmbal->showWindow();
+}
+
+void Tfrmmain::showCloseWindow()
+{
+    ClesebkController *window = m_controller.closeWindow();
+    if (!window)
+        return;
+    if (!m_frmclesebk)
+        m_frmclesebk = new Tfrmclesebk(*window, this);
+    m_frmclesebk->showWindow();
 }

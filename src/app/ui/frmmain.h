@@ -17,6 +17,7 @@ class QTabWidget;
 class QToolBar;
 class Tfrmbal;
 class Tfrmcatanew;
+class Tfrmclesebk;
 class Tfrmitemnew;
 class Tfrmuser;
 class VouchPageWidget;
@@ -67,6 +68,7 @@ private:
     void showCataWindow();
     void showItemWindow();
     void showBalWindow();
+    void showCloseWindow();
 
     MainController &m_controller;
     QHash<QString, QAction *> m_commandActions;
@@ -84,5 +86,6 @@ private:
     QPointer<Tfrmcatanew> m_frmcatanew;
     QPointer<Tfrmitemnew> m_frmitemnew;
     QPointer<Tfrmbal> m_frmbal;
+    QPointer<Tfrmclesebk> m_frmclesebk;
     VouchPageWidget *m_vouchPage = nullptr;
 };
