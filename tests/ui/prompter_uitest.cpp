@@ -96,6 +96,12 @@ void PrompterTest::validationReportIsOneNonBlockingWindowOnTop()
     for (QWidget *w : QApplication::topLevelWidgets())
         reportWindows += qobject_cast<Tfrmmsg *>(w) ? 1 : 0;
     QCOMPARE(reportWindows, 1);
+
+    // Esc puts the report away.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QTest::keyClick(window->memo(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
 }
 
 void PrompterTest::infoShowsOneOkButton()

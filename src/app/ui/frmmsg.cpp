@@ -1,6 +1,7 @@
 #include "app/ui/frmmsg.h"
 
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 Tfrmmsg::Tfrmmsg(QWidget *parent)
@@ -15,6 +16,8 @@ Tfrmmsg::Tfrmmsg(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_memo);
     resize(520, 360);
+    // The report stays open beside the data being corrected; Esc puts it away.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 }
 
 void Tfrmmsg::showReport(const QString &text)
