@@ -1,6 +1,7 @@
 #include "app/maincontroller.h"
 
 #include "app/prompter.h"
+#include "books/bookpage.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "masterdata/bal.h"
@@ -158,7 +159,13 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("user"),   QStringLiteral("modselfpw"),
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
-                                          QStringLiteral("item"),   QStringLiteral("bal")};
+                                          QStringLiteral("item"),   QStringLiteral("bal"),
+                                          // the books page, 科目账
+                                          QStringLiteral("lookbk"), QStringLiteral("zzbook"),
+                                          QStringLiteral("btxsbook"), QStringLiteral("cashxsbook"),
+                                          QStringLiteral("bankxsbook"), QStringLiteral("bkrecatatree"),
+                                          QStringLiteral("bkcatafilter"), QStringLiteral("bkfindcata"),
+                                          QStringLiteral("bktoexcel"), QStringLiteral("savebkwidth")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -245,6 +252,7 @@ AboutInfo MainController::aboutInfo()
 MainController::MainController(Prompter &prompter, SettingsFile settings, QObject *parent)
     : QObject(parent), m_prompter(prompter), m_settings(std::move(settings))
 {
+    m_bookPage = std::make_unique<BookPageController>(m_dmdata, m_session, m_prompter);
     registerCommands();
     startup();
 }
@@ -265,6 +273,24 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
     m_commands.setHandler(QStringLiteral("about"), [this] { aboutExecute(); });
+    const QList<std::pair<const char *, void (BookPageController::*)()>> bookCommands = {
+        {"lookbk", &BookPageController::lookbkExecute},
+        {"zzbook", &BookPageController::zzbookExecute},
+        {"btxsbook", &BookPageController::btxsbookExecute},
+        {"cashxsbook", &BookPageController::cashxsbookExecute},
+        {"bankxsbook", &BookPageController::bankxsbookExecute},
+        {"bkrecatatree", &BookPageController::bkrecatatreeExecute},
+        {"bkcatafilter", &BookPageController::bkcatafilterExecute},
+        {"bkfindcata", &BookPageController::bkfindcataExecute},
+        {"bktoexcel", &BookPageController::bktoexcelExecute},
+        {"savebkwidth", &BookPageController::savebkwidthExecute},
+    };
+    for (const auto &[name, handler] : bookCommands) {
+        m_commands.setHandler(QString::fromLatin1(name), [this, handler = handler] {
+            if (isBookOpen())
+                (m_bookPage.get()->*handler)();
+        });
+    }
 }
 
 void MainController::startup()
@@ -317,6 +343,7 @@ void MainController::completeLogin(const OpenedBook &opened)
 {
     // mycon is on the new book now: whatever the working tables held belongs to the book before.
     m_dmdata.disactivetable();
+    m_bookPage->reset();
     m_session.open(opened);
     m_session.setdatetime(opened.buildbookdate);
     try {
@@ -338,6 +365,7 @@ void MainController::completeLogin(const OpenedBook &opened)
 void MainController::closeSession()
 {
     disrightlist(m_commands);
+    m_bookPage->reset();
     m_dmdata.disactivetable();
     m_session.close();
     m_commands.setEnabled(QStringLiteral("login"), true);

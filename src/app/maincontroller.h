@@ -16,6 +16,7 @@
 #include <memory>
 
 class BalController;
+class BookPageController;
 class CatanewController;
 class ItemnewController;
 class Prompter;
@@ -117,6 +118,9 @@ public:
     // The opening-balance window's controller; made by the first `bal` command, then kept.
     BalController *balWindow() const { return m_balWindow.get(); }
 
+    // The "科目账" sub-page of the books page; made with the controller.
+    BookPageController &bookPage() const { return *m_bookPage; }
+
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
@@ -157,4 +161,5 @@ private:
     std::function<void(BalController &)> m_balWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
     ProgressState m_progress;
+    std::unique_ptr<BookPageController> m_bookPage;
 };

@@ -2,6 +2,7 @@
 
 #include "app/consoleprompter.h"
 #include "cli/balancescommand.h"
+#include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
 #include "cli/itemscommand.h"
@@ -84,6 +85,8 @@ int ddlCommand(const CliArgs &args)
         return fail(error);
     for (const QString &statement : createTableStatements(*kind))
         cliOut() << statement << '\n';
+    for (const QString &statement : createIndexStatements())
+        cliOut() << statement << '\n';
     cliOut().flush();
     return 0;
 }
@@ -160,6 +163,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("book"), bookCommandUsage(), bookCommand},
     };
     return commands;
 }

@@ -1,0 +1,125 @@
+#include "books/accountsums.h"
+
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+namespace {
+
+QString separator()
+{
+    return QString(QChar(0x2534)); // ┴
+}
+
+QString afterSeparator()
+{
+    return QString(QChar(0x2535)); // the character after ┴: the upper bound of the subtree range
+}
+
+} // namespace
+
+QString pathSubtreeCondition(const Db &db, const QString &column, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    QString children;
+    if (db.kind() == BackendKind::Access) {
+        // The embedded store compares texts by code point and uses an index for a range, not for LIKE.
+        children = column + QStringLiteral(">=") + sqlText(QString(key + separator())) + QStringLiteral(" and ") + column
+                   + QLatin1Char('<') + sqlText(QString(key + afterSeparator()));
+    } else {
+        children = column + sqlLikePrefix(QString(key + separator()));
+    }
+    return QStringLiteral("(") + column + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or (") + children
+           + QStringLiteral("))");
+}
+
+QString pathExactCondition(const QString &column, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    return column + QLatin1Char('=') + sqlText(key);
+}
+
+namespace {
+
+QString scoped(const Db &db, const AccountScope &scope, const QString &column, const QString &key)
+{
+    const QString condition = scope.subtree ? pathSubtreeCondition(db, column, key) : pathExactCondition(column, key);
+    return condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition;
+}
+
+} // namespace
+
+QString entryScopeConditions(const Db &db, const AccountScope &scope)
+{
+    return scoped(db, scope, QStringLiteral("a0505"), scope.cataid) + scoped(db, scope, QStringLiteral("a0512"), scope.itemid1)
+           + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
+}
+
+AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
+{
+    AccountTotals totals;
+    QString where = QStringLiteral(" where a1502>=") + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=")
+                    + db.dateLiteral(QDate(year, 12, 31)) + scoped(db, scope, QStringLiteral("a1503"), scope.cataid)
+                    + scoped(db, scope, QStringLiteral("a1504"), scope.itemid1)
+                    + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
+    const std::optional<DbRow> row = db.queryOne(
+        QStringLiteral("select sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,sum(a1510) as a1510,"
+                       "sum(a1511) as a1511,sum(a1512) as a1512 from a15")
+        + where);
+    if (!row)
+        return totals;
+    const Money opening = row->money(QStringLiteral("a1507"));
+    totals.debit = row->money(QStringLiteral("a1508"));
+    totals.credit = row->money(QStringLiteral("a1509"));
+    totals.received = row->money(QStringLiteral("a1511"));
+    totals.issued = row->money(QStringLiteral("a1512"));
+    totals.balance = opening + totals.debit - totals.credit;
+    totals.quantity = row->money(QStringLiteral("a1510")) + totals.received - totals.issued;
+    return totals;
+}
+
+namespace {
+
+AccountTotals sumEntries(Db &db, const AccountScope &scope, const QString &dateCondition)
+{
+    AccountTotals totals;
+    const std::optional<DbRow> row = db.queryOne(
+        QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 "
+                       "from a04,a05 where a0408=0 and a0401=a0503")
+        + entryScopeConditions(db, scope) + dateCondition);
+    if (!row)
+        return totals;
+    totals.debit = row->money(QStringLiteral("a0507"));
+    totals.credit = row->money(QStringLiteral("a0508"));
+    totals.received = row->money(QStringLiteral("a0514"));
+    totals.issued = row->money(QStringLiteral("a0515"));
+    totals.balance = totals.debit - totals.credit;
+    totals.quantity = totals.received - totals.issued;
+    return totals;
+}
+
+} // namespace
+
+AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, const QDate &to)
+{
+    if (from > to)
+        return AccountTotals();
+    return sumEntries(db, scope, QStringLiteral(" and a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=")
+                                     + db.dateLiteral(to));
+}
+
+AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
+{
+    AccountTotals totals = balanceRowTotals(db, scope, t1.year());
+    const AccountTotals before = sumEntries(db, scope,
+                                            QStringLiteral(" and a0402>=") + db.dateLiteral(QDate(t1.year(), 1, 1))
+                                                + QStringLiteral(" and a0402<") + db.dateLiteral(t1));
+    totals.debit += before.debit;
+    totals.credit += before.credit;
+    totals.received += before.received;
+    totals.issued += before.issued;
+    totals.balance += before.balance;
+    totals.quantity += before.quantity;
+    return totals;
+}
