@@ -252,7 +252,7 @@ void BookPageController::bkcatafilterExecute()
     guard([&] {
         // Every account that matches becomes a node of its own at the top of the tree.
         const DbRows rows = m_dmdata.mycon().query(
-            QStringLiteral("select a1202 as pid,a1203 as id,a1205 as name,a1206 as grade,a1207 as itemtype,a1208,a1209 "
+            QStringLiteral("select a1202 as pid,a1203 as id,a1205 as name,a1206 as grade,a1207 as itemtype,a1208,a1209,'' as parentpid "
                            "from a12 where ")
             + *condition + QStringLiteral(" order by a1202"));
         if (rows.empty())
