@@ -1,6 +1,7 @@
 #include "app/ui/frmmain.h"
 
 #include "app/maincontroller.h"
+#include "books/ui/bookcatapage.h"
 #include "masterdata/bal.h"
 #include "masterdata/catanew.h"
 #include "masterdata/ui/frmbal.h"
@@ -47,6 +48,8 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     buildStrip();
     buildPages();
     buildStatusBar();
+    m_bookCataPage = new BookCataPage(m_controller.bookPage(), m_controller.commands(), pageArea(QStringLiteral("bktree")),
+                                      pageArea(QStringLiteral("bk")), captionLabel(QStringLiteral("lbbk")), this);
 
     connect(&m_controller.commands(), &CommandRegistry::commandChanged, this, &Tfrmmain::updateCommand);
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);

@@ -8,6 +8,7 @@
 #include <QMultiHash>
 #include <QPointer>
 
+class BookCataPage;
 class MainController;
 class QAction;
 class QDateEdit;
@@ -44,6 +45,8 @@ public:
     QLabel *captionLabel(const QString &name) const { return m_captions.value(name); }
     QLabel *messageLabel() const { return m_message; }
     QProgressBar *progressBar() const { return m_progress; }
+    // The tree and grid of the books page's sub-page "科目账".
+    BookCataPage *bookCataPage() const { return m_bookCataPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -81,4 +84,5 @@ private:
     QPointer<Tfrmcatanew> m_frmcatanew;
     QPointer<Tfrmitemnew> m_frmitemnew;
     QPointer<Tfrmbal> m_frmbal;
+    BookCataPage *m_bookCataPage = nullptr;
 };
