@@ -56,11 +56,17 @@ int dayKey(const QDate &date)
 
 // Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
 // voucher by their number).
-QString periodEntries(const Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
+QString periodCondition(const Db &db, const QDate &t1, const QDate &t2)
 {
-    return QStringLiteral("select ") + columns + QStringLiteral(" from a04,a05 where a0408=0 and a0401=a0503")
-           + entryScopeConditions(db, scope) + QStringLiteral(" and a0402>=") + db.dateLiteral(t1)
-           + QStringLiteral(" and a0402<=") + db.dateLiteral(t2) + QStringLiteral(" order by a0503,a0501");
+    return QStringLiteral(" and a0402>=") + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2);
+}
+
+QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
+{
+    const QString period = periodCondition(db, t1, t2);
+    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + entryTables(db, scope, period)
+           + QStringLiteral(" where a0408=0 and a0401=a0503") + entryScopeConditions(db, scope) + period
+           + QStringLiteral(" order by a0503,a0501");
 }
 
 // year * 100 + month of a0402, computed by the backend.
@@ -275,11 +281,10 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
 
     // The ledger shows no entries: the backend sums them month by month.
     const QString month = monthKeyExpression(db);
-    const QString sql = QStringLiteral("select ") + month
-                        + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from a04,a05 where a0408=0 "
-                                         "and a0401=a0503")
-                        + entryScopeConditions(db, scope) + QStringLiteral(" and a0402>=") + db.dateLiteral(t1)
-                        + QStringLiteral(" and a0402<=") + db.dateLiteral(t2) + QStringLiteral(" group by ") + month
+    const QString period = periodCondition(db, t1, t2);
+    const QString sql = QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
+                        + entryTables(db, scope, period) + QStringLiteral(" where a0408=0 and a0401=a0503")
+                        + entryScopeConditions(db, scope) + period + QStringLiteral(" group by ") + month
                         + QStringLiteral(" order by mk");
     int i = 1;
     db.forEach(sql, [&](const DbRow &row) {

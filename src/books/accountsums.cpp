@@ -81,12 +81,38 @@ AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
 
 namespace {
 
+// count(*) of a select, stopping at limit.
+qint64 countUpTo(Db &db, const QString &select, qint64 limit)
+{
+    const std::optional<DbRow> row = db.queryOne(QStringLiteral("select count(*) as n from (") + select
+                                                 + QStringLiteral(" limit ") + QString::number(limit) + QStringLiteral(") t"));
+    return row ? row->integer(QStringLiteral("n")) : 0;
+}
+
+} // namespace
+
+QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition)
+{
+    if (db.kind() != BackendKind::Access)
+        return QStringLiteral("a04,a05");
+    const QString scopeConditions = entryScopeConditions(db, scope);
+    if (scopeConditions.isEmpty())
+        return QStringLiteral("a04 cross join a05");
+    // Both counts read an index only and stop early.
+    constexpr qint64 kCap = 200000;
+    const qint64 entries = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
+    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries / 3 + 1);
+    return vouchers * 3 < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
+}
+
+namespace {
+
 AccountTotals sumEntries(Db &db, const AccountScope &scope, const QString &dateCondition)
 {
     AccountTotals totals;
     const std::optional<DbRow> row = db.queryOne(
-        QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 "
-                       "from a04,a05 where a0408=0 and a0401=a0503")
+        QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 from ")
+        + entryTables(db, scope, dateCondition) + QStringLiteral(" where a0408=0 and a0401=a0503")
         + entryScopeConditions(db, scope) + dateCondition);
     if (!row)
         return totals;

@@ -48,5 +48,11 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1);
 AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year);
 AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
 
+// The tables of a statement over the scope's entries in a date range (dateCondition: " and a0402…"):
+// "a04,a05". On the embedded store, whose planner has no statistics, the join order is chosen here:
+// from the vouchers of the period when the scope has many more entries than the period has vouchers
+// (a busy account over a short period), from the scope's entries otherwise. Throws DbError.
+QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition);
+
 // The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
 QString entryScopeConditions(const Db &db, const AccountScope &scope);
