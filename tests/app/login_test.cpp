@@ -193,7 +193,9 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
-              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal"}));
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "lookbk",
+                   "bkfindcata", "bkcatafilter", "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook",
+                   "bktoexcel", "savebkwidth"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));

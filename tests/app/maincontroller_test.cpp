@@ -55,7 +55,10 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
                                   QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
                                   QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal")}));
+                                  QStringLiteral("bal"), QStringLiteral("lookbk"), QStringLiteral("bkfindcata"),
+                                  QStringLiteral("bkcatafilter"), QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"),
+                                  QStringLiteral("btxsbook"), QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"),
+                                  QStringLiteral("bktoexcel"), QStringLiteral("savebkwidth")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();
