@@ -21,16 +21,17 @@ QString pathSubtreeCondition(const Db &db, const QString &column, const QString 
 {
     if (key.isEmpty())
         return QString();
-    QString children;
     if (db.kind() == BackendKind::Access) {
-        // The embedded store compares texts by code point and uses an index for a range, not for LIKE.
-        children = column + QStringLiteral(">=") + sqlText(QString(key + separator())) + QStringLiteral(" and ") + column
-                   + QLatin1Char('<') + sqlText(QString(key + afterSeparator()));
-    } else {
-        children = column + sqlLikePrefix(QString(key + separator()));
+        // The embedded store compares texts by code point and uses an index for one range, not for LIKE
+        // nor (without reading the rows) for an OR: [key, key┵) holds the node, its subtree and keys
+        // like 1┴10021 beside 1┴1002, which the second part leaves out.
+        return QStringLiteral("(") + column + QStringLiteral(">=") + sqlText(key) + QStringLiteral(" and ") + column
+               + QLatin1Char('<') + sqlText(QString(key + afterSeparator())) + QStringLiteral(" and (") + column
+               + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or ") + column + QStringLiteral(">=")
+               + sqlText(QString(key + separator())) + QStringLiteral("))");
     }
-    return QStringLiteral("(") + column + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or (") + children
-           + QStringLiteral("))");
+    return QStringLiteral("(") + column + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or ") + column
+           + sqlLikePrefix(QString(key + separator())) + QLatin1Char(')');
 }
 
 QString pathExactCondition(const QString &column, const QString &key)
@@ -100,7 +101,9 @@ QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondit
         return QStringLiteral("a04 cross join a05");
     // Both counts read an index only and stop early.
     constexpr qint64 kCap = 200000;
-    const qint64 entries = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
+    if (scope.entryCount < 0)
+        scope.entryCount = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
+    const qint64 entries = scope.entryCount;
     const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries / 3 + 1);
     return vouchers * 3 < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
 }
@@ -138,6 +141,8 @@ AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, 
 AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
 {
     AccountTotals totals = balanceRowTotals(db, scope, t1.year());
+    if (t1 == QDate(t1.year(), 1, 1))
+        return totals;
     const AccountTotals before = sumEntries(db, scope,
                                             QStringLiteral(" and a0402>=") + db.dateLiteral(QDate(t1.year(), 1, 1))
                                                 + QStringLiteral(" and a0402<") + db.dateLiteral(t1));

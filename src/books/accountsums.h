@@ -36,6 +36,8 @@ struct AccountScope {
     QString itemid1; // empty: any item
     QString itemid2;
     bool subtree = true; // false: the account and items exactly, without their descendants
+    // How many entries the scope has at all (counted up to a cap by entryTables once per scope).
+    mutable qint64 entryCount = -1;
 };
 
 // Opening figures of the period starting at t1: the balance rows of a15 dated within t1's year,

@@ -309,7 +309,11 @@ const QList<BookIndex> &bookIndexes()
 {
     static const QList<BookIndex> indexes = {
         // Vouchers of a period in date and number order (day book, every book's date range).
-        {QStringLiteral("a04_a0402"), QStringLiteral("a04"), {QStringLiteral("a0402"), QStringLiteral("a0401")}},
+        {QStringLiteral("a04_a0402"), QStringLiteral("a04"),
+         {QStringLiteral("a0402"), QStringLiteral("a0401"), QStringLiteral("a0408")}},
+        // Date and void mark of a voucher by its number, read without the row (entries joined to their voucher).
+        {QStringLiteral("a04_a0401"), QStringLiteral("a04"),
+         {QStringLiteral("a0401"), QStringLiteral("a0402"), QStringLiteral("a0408")}},
         // The entries of one voucher in entry order.
         {QStringLiteral("a05_a0503"), QStringLiteral("a05"), {QStringLiteral("a0503"), QStringLiteral("a0501")}},
         // The entries of one account (or subtree) in voucher order.

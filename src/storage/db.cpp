@@ -231,6 +231,8 @@ void Db::open(const DbParams &params)
         case BackendKind::Access:
             // Proves the file is a store of ours; a file of another kind fails here.
             exec(QStringLiteral("PRAGMA schema_version"));
+            // A page cache of 16 MB: the books read large books at random.
+            exec(QStringLiteral("PRAGMA cache_size=-16384"));
             break;
         case BackendKind::MySql:
             exec(QStringLiteral("SET NAMES utf8mb4"));
