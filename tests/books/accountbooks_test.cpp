@@ -7,6 +7,7 @@
 #include "books/booklayout.h"
 #include "books/bookfixture.h"
 #include "storage/bookschema.h"
+#include "storage/sqltext.h"
 #include "support/testbooks.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,33 @@ TEST_P(AccountBooks, BankJournal)
                         line({"4", "", "", "", "", "本月合计", "", "200.00", "", "300.00", "", ""}),
                         line({"5", "", "", "", "", "本月累计", "", "3,200.00", "", "1,300.00", "", ""}),
                     }));
+}
+
+// A subtree is whole path segments: 1┴1002 takes in 1┴1002┴x but not 1┴10021, and wildcard
+// characters in codes are plain characters.
+TEST_P(AccountBooks, SubtreeConditionMatchesWholeSegments)
+{
+    const QStringList keys = {id({"1", "1002"}), id({"1", "1002", "100201"}), id({"1", "10021"}), id({"1", "100"}),
+                              id({"1", "10_2"}), id({"1", "10%2"}), id({"1", "10_2", "x"}), QStringLiteral("1")};
+    m_db.exec(QStringLiteral("delete from a05"));
+    for (int i = 0; i < keys.size(); ++i)
+        m_db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0505,a0507,a0508,a0514,a0515) values(1,'k%1','v',")
+                      .arg(i)
+                  + sqlText(keys[i]) + QStringLiteral(",0,0,0,0)"));
+    const auto matched = [&](const QString &key) {
+        QStringList found;
+        for (const DbRow &row : m_db.query(QStringLiteral("select a0505 from a05 where ")
+                                           + pathSubtreeCondition(m_db, QStringLiteral("a0505"), key)
+                                           + QStringLiteral(" order by a0502")))
+            found << row.text(QStringLiteral("a0505"));
+        return found;
+    };
+    EXPECT_EQ(matched(id({"1", "1002"})), QStringList({id({"1", "1002"}), id({"1", "1002", "100201"})}));
+    EXPECT_EQ(matched(id({"1", "100"})), QStringList({id({"1", "100"})}));
+    EXPECT_EQ(matched(id({"1", "10_2"})), QStringList({id({"1", "10_2"}), id({"1", "10_2", "x"})}));
+    EXPECT_EQ(matched(id({"1", "10%2"})), QStringList({id({"1", "10%2"})}));
+    EXPECT_EQ(matched(QStringLiteral("1")).size(), keys.size());
+    EXPECT_EQ(pathSubtreeCondition(m_db, QStringLiteral("a0505"), QString()), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountBooks, ::testing::Values(BackendKind::Access, BackendKind::MySql),
