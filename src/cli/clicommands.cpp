@@ -5,6 +5,7 @@
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
+#include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/userscommand.h"
@@ -163,6 +164,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
     };
     return commands;

@@ -23,6 +23,24 @@ QString errorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("数据库操作失败") : text;
 }
 
+// The native codes of a broken unique key and of a transaction lost to a deadlock or lock timeout:
+// SQLite (extended codes), MariaDB/MySQL and SQL Server.
+DbError::Kind errorKind(const QSqlError &error)
+{
+    static const QStringList duplicateKey = {QStringLiteral("1555"), QStringLiteral("2067"), QStringLiteral("1062"),
+                                             QStringLiteral("2627"), QStringLiteral("2601")};
+    static const QStringList conflict = {QStringLiteral("1213"), QStringLiteral("1205")};
+    const QString code = error.nativeErrorCode().trimmed();
+    if (duplicateKey.contains(code))
+        return DbError::Kind::DuplicateKey;
+    if (conflict.contains(code))
+        return DbError::Kind::Conflict;
+    // SQLite's driver may hand back only the primary code (19, a constraint); its text tells which.
+    if (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")))
+        return DbError::Kind::DuplicateKey;
+    return DbError::Kind::Other;
+}
+
 // Braces a value of an ODBC connection string when it holds characters the syntax reserves.
 QString odbcValue(const QString &value)
 {
@@ -266,7 +284,7 @@ QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwa
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError()), errorKind(q.lastError()));
     return q;
 }
 
@@ -362,12 +380,120 @@ void Db::transaction(const std::function<void()> &fn)
     m_inTransaction = false;
     if (!db.commit()) {
         const QString message = errorText(db.lastError());
+        const DbError::Kind kind = errorKind(db.lastError());
         db.rollback();
-        throw DbError(message);
+        throw DbError(message, kind);
     }
 }
 
 QString Db::dateLiteral(const QDate &date) const
 {
     return sqm() + zqvdatetostr(date) + sqm();
+}
+
+// ---- DbInsertBatch ----
+
+DbInsertBatch::DbInsertBatch(Db &db, const QString &table, int columns, int rowsPerStatement)
+    : m_db(db), m_table(table), m_columns(qMax(1, columns)), m_embedded(db.kind() == BackendKind::Access)
+{
+    // SQL Server takes at most 2100 parameters in one statement.
+    const int limit = qMax(1, qMin(200, 2000 / m_columns));
+    m_rowsPerStatement = m_embedded ? 1 : (rowsPerStatement > 0 ? qMin(rowsPerStatement, limit) : limit);
+    m_values.reserve(m_rowsPerStatement * m_columns);
+}
+
+DbInsertBatch::~DbInsertBatch() = default;
+
+DbInsertBatch &DbInsertBatch::text(const QString &value)
+{
+    m_values.append(value);
+    ++m_rowValues;
+    return *this;
+}
+
+DbInsertBatch &DbInsertBatch::integer(qint64 value)
+{
+    m_values.append(value);
+    ++m_rowValues;
+    return *this;
+}
+
+DbInsertBatch &DbInsertBatch::money(Money value)
+{
+    // The embedded store keeps amounts as integers of 1/10000; the servers read decimal text exactly.
+    if (m_embedded)
+        m_values.append(qint64(value.ticks()));
+    else
+        m_values.append(value.plainText());
+    ++m_rowValues;
+    return *this;
+}
+
+DbInsertBatch &DbInsertBatch::date(const QDate &value)
+{
+    if (m_embedded)
+        m_values.append(zqvdatetostr(value));
+    else
+        m_values.append(value);
+    ++m_rowValues;
+    return *this;
+}
+
+QSqlQuery &DbInsertBatch::statementFor(int rows)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_db.connectionName(), false);
+    if (!database.isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    QString row = QStringLiteral("(?");
+    for (int c = 1; c < m_columns; ++c)
+        row += QStringLiteral(",?");
+    row += QLatin1Char(')');
+    QString sql = QStringLiteral("insert into ") + m_table + QStringLiteral(" values") + row;
+    for (int r = 1; r < rows; ++r)
+        sql += QLatin1Char(',') + row;
+    auto query = std::make_unique<QSqlQuery>(database);
+    query->setForwardOnly(true);
+    if (!query->prepare(m_db.translate(sql)))
+        throw DbError(errorText(query->lastError()));
+    if (rows == m_rowsPerStatement) {
+        m_full = std::move(query);
+        return *m_full;
+    }
+    m_rest = std::move(query);
+    return *m_rest;
+}
+
+void DbInsertBatch::run(QSqlQuery &query)
+{
+    for (int i = 0; i < m_values.size(); ++i)
+        query.bindValue(i, m_values[i]);
+    if (!query.exec()) {
+        m_values.clear();
+        throw DbError(errorText(query.lastError()));
+    }
+    m_written += m_values.size() / m_columns;
+    m_values.clear();
+}
+
+void DbInsertBatch::endRow()
+{
+    if (m_rowValues != m_columns) {
+        const int count = m_rowValues;
+        m_values.resize(m_values.size() - m_rowValues);
+        m_rowValues = 0;
+        throw DbError(QStringLiteral("%1 的一行有 %2 个值，应为 %3 个").arg(m_table).arg(count).arg(m_columns));
+    }
+    m_rowValues = 0;
+    if (m_values.size() == m_rowsPerStatement * m_columns)
+        run(m_full ? *m_full : statementFor(m_rowsPerStatement));
+}
+
+void DbInsertBatch::flush()
+{
+    if (m_rowValues != 0)
+        throw DbError(QStringLiteral("%1 的最后一行没有结束").arg(m_table));
+    if (m_values.isEmpty())
+        return;
+    // Fewer rows than a full statement holds: endRow has sent every full one.
+    run(statementFor(int(m_values.size() / m_columns)));
 }

@@ -10,18 +10,31 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+class QSqlQuery;
+
 // A failed statement or connection. message() is the backend's own text, shown to the user as is.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // What the backend reported, as far as callers act on it: a statement that broke a unique key,
+    // or a transaction the server rolled back because of a deadlock or a lock wait that timed out
+    // (the whole transaction may be run again).
+    enum class Kind { Other, DuplicateKey, Conflict };
+
+    explicit DbError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
+    {
+    }
     const QString &message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // Where to connect. For Access, database is the file path and server, user and password stay empty.
@@ -96,6 +109,8 @@ public:
     std::optional<DbRow> queryOne(const QString &sql);
 
     // Runs fn in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    // True while a transaction() runs on this connection.
+    bool inTransaction() const { return m_inTransaction; }
     void transaction(const std::function<void()> &fn);
 
     // sqm + yyyy-mm-dd + sqm: how a date enters a statement of this book.
@@ -110,4 +125,46 @@ private:
     DbParams m_params;
     QString m_lastError;
     bool m_inTransaction = false;
+};
+
+// Writes many rows into one table fast: an insert statement with "?" placeholders, prepared once and
+// run again and again with bound values. Each row's values are added in the table's column order,
+// one per column; amounts and dates are bound in the form the backend keeps them. The embedded store
+// runs one row per statement (a reused statement is fastest there); the servers send up to
+// rowsPerStatement rows per statement (default: as many as fit under the parameter limits, at most
+// 200), so a full statement goes out at endRow and the rest at flush. Use it inside
+// Db::transaction and call flush before the transaction ends. Throws DbError.
+class DbInsertBatch {
+public:
+    DbInsertBatch(Db &db, const QString &table, int columns, int rowsPerStatement = 0);
+    ~DbInsertBatch();
+    DbInsertBatch(const DbInsertBatch &) = delete;
+    DbInsertBatch &operator=(const DbInsertBatch &) = delete;
+
+    DbInsertBatch &text(const QString &value);
+    DbInsertBatch &integer(qint64 value);
+    DbInsertBatch &money(Money value);
+    DbInsertBatch &date(const QDate &value);
+    // Ends the row; a row without exactly one value per column throws DbError (and is dropped).
+    void endRow();
+    // Writes the rows still held.
+    void flush();
+
+    int rowsPerStatement() const { return m_rowsPerStatement; }
+    qint64 rowsWritten() const { return m_written; }
+
+private:
+    QSqlQuery &statementFor(int rows);
+    void run(QSqlQuery &query);
+
+    Db &m_db;
+    QString m_table;
+    int m_columns;
+    int m_rowsPerStatement;
+    bool m_embedded;
+    QList<QVariant> m_values; // the values of the rows not yet written, the open row last
+    int m_rowValues = 0;      // values added to the open row
+    qint64 m_written = 0;
+    std::unique_ptr<QSqlQuery> m_full; // the statement of rowsPerStatement rows
+    std::unique_ptr<QSqlQuery> m_rest; // the last statement of fewer rows
 };

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -147,18 +148,18 @@ void getoppositecata(Db &db, WorkTable &vta05)
     }
 }
 
-QString getvid(Db &db, const QDate &date)
+QString getvid(Db &db, const QDate &date, const QSet<int> &taken)
 {
     const QString month = QString::number(date.year() * 100 + date.month());
-    QSet<int> used;
+    QSet<int> used = taken;
     db.forEach(QStringLiteral("select a0401 from a04 where a0401") + sqlLikePrefix(month)
                    + QStringLiteral(" order by a0401"),
                [&](const DbRow &row) {
-                   const QString id = row.text(QStringLiteral("a0401")).trimmed();
-                   bool ok = false;
-                   const int number = id.mid(month.size()).toInt(&ok);
-                   if (id.size() == month.size() + 6 && ok)
-                       used.insert(number);
+                   // Ids of converted books may end in other characters; they hold no number.
+                   const QString sequence = row.text(QStringLiteral("a0401")).trimmed().mid(month.size());
+                   if (sequence.size() == 6
+                       && std::all_of(sequence.begin(), sequence.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+                       used.insert(sequence.toInt());
                });
     int i = 1;
     while (used.contains(i))
@@ -167,6 +168,11 @@ QString getvid(Db &db, const QDate &date)
         throw DbError(QStringLiteral("本月凭证编号已用完！"));
     return month + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
 }
+
+namespace {
+const int maxNumberRetries = 1000;
+const int maxTransactionAttempts = 3;
+} // namespace
 
 void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05)
 {
@@ -191,7 +197,11 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
     QStringList entryIds;
     QStringList accountNames;
 
-    db.transaction([&] {
+    const QString storedId = vid;
+    const auto write = [&] {
+        vid = storedId;
+        entryIds.clear();
+        accountNames.clear();
         if (!vid.isEmpty()) {
             if (!db.queryOne(QStringLiteral("select a0401 from a04 where a0401=") + sqlText(vid)))
                 throw DbError(QStringLiteral("凭证已不存在！"));
@@ -202,12 +212,24 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
         } else {
             if (!date.isValid())
                 throw DbError(QStringLiteral("凭证日期不正确！"));
-            vid = getvid(db, date);
-            db.exec(QStringLiteral("insert into a04 values(") + sqlText(vid) + QLatin1Char(',') + db.dateLiteral(date)
-                    + QLatin1Char(',') + sqlText(username) + QStringLiteral(",'','',")
-                    + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QLatin1Char(',')
-                    + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",0,") + amount(debits)
-                    + QLatin1Char(',') + amount(credits) + QLatin1Char(')'));
+            // Another user of a server book may take the number between reading and inserting: then
+            // the insert breaks the key, and the next free number is tried, still inside the transaction.
+            QSet<int> taken;
+            for (;;) {
+                vid = getvid(db, date, taken);
+                try {
+                    db.exec(QStringLiteral("insert into a04 values(") + sqlText(vid) + QLatin1Char(',')
+                            + db.dateLiteral(date) + QLatin1Char(',') + sqlText(username) + QStringLiteral(",'','',")
+                            + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QLatin1Char(',')
+                            + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",0,")
+                            + amount(debits) + QLatin1Char(',') + amount(credits) + QLatin1Char(')'));
+                    break;
+                } catch (const DbError &e) {
+                    if (e.kind() != DbError::Kind::DuplicateKey || taken.size() >= maxNumberRetries)
+                        throw;
+                    taken.insert(vid.right(6).toInt());
+                }
+            }
         }
 
         for (int row = 0; row < vta05.rowCount(); ++row) {
@@ -253,7 +275,17 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
             entryIds.append(id);
             accountNames.append(accountName);
         }
-    });
+    };
+    // A server that gives up a transaction to break a deadlock has written nothing of it: run it again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db.transaction(write);
+            break;
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Conflict || attempt >= maxTransactionAttempts || db.inTransaction())
+                throw;
+        }
+    }
 
     // Committed: the working rows follow.
     const WorkTable::UpdateBlock block05(vta05);

@@ -4,6 +4,7 @@
 // for "保存凭证"; the routines below are its steps and are used on their own by the import.
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,16 +30,18 @@ void getoppositecata(Db &db, WorkTable &vta05);
 
 // The id a new voucher dated `date` gets: YYYYMM followed by the lowest positive six-digit sequence
 // number not used by a stored voucher of that month (201503000003 when 000001, 000002 and 000004
-// are stored). Throws DbError, also when the month already holds 999 999 vouchers.
-QString getvid(Db &db, const QDate &date);
+// are stored), also skipping the numbers in `taken`. Ids whose last six characters are not digits
+// hold no number. Throws DbError, also when the month already holds 999 999 vouchers.
+QString getvid(Db &db, const QDate &date, const QSet<int> &taken = {});
 
 // Writes the voucher in one transaction: the header of vta04's current row (a new voucher, without
 // a0401, is numbered by getvid and prepared by `username`; an existing one gets its remark, number of
 // attachments and totals updated), deletes the stored entries marked for deletion and updates or
 // inserts the others as lines 1 … N (a new entry gets a GUID id). The totals written are the sums of
 // the unmarked entries. Only after the commit do the working rows change: the marked rows are
-// removed, the header and the entries carry their ids, line numbers and totals. Throws DbError; then
-// nothing is written and the working rows are as they were.
+// removed, the header and the entries carry their ids, line numbers and totals. A new voucher whose
+// number another user took meanwhile gets the next free one; a transaction the server gave up in a
+// deadlock is run again. Throws DbError; then nothing is written and the working rows are as they were.
 void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05);
 
 // "保存凭证" for a voucher in edit mode: checkvouch (failures shown in the validation report window,

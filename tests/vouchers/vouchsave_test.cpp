@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -250,6 +251,26 @@ TEST_F(VouchSave, GetvidTakesTheLowestFreeNumberOfTheMonth)
     // A month whose first number is free starts there, however many follow.
     storeHeader(QStringLiteral("201512000002"));
     EXPECT_EQ(getvid(*m_db, QDate(2015, 12, 1)), QStringLiteral("201512000001"));
+    // Numbers another user took meanwhile are passed over.
+    EXPECT_EQ(getvid(*m_db, QDate(2015, 3, 1), {5, 6}), QStringLiteral("201503000007"));
+}
+
+TEST_F(VouchSave, IdsOfConvertedBooksWithoutADigitSequenceNeverBreakNumbering)
+{
+    storeHeader(QStringLiteral("201503000001"));
+    storeHeader(QStringLiteral("20150300000A"));
+    storeHeader(QStringLiteral("201503 00002"));
+    storeHeader(QStringLiteral("201503+00003"));
+    storeHeader(QStringLiteral("2015030000021"));
+    EXPECT_EQ(getvid(*m_db, QDate(2015, 3, 1)), QStringLiteral("201503000002"));
+
+    // A voucher saved into such a month gets that number and lands whole.
+    m_book->start(QDate(2015, 3, 9), {{.account = "100101", .debit = "5"}, {.account = "1002", .credit = "5"}});
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(savevoucher(*m_db, prompter, QStringLiteral("admin"), m_book->vta04, m_book->vta05))
+        << qPrintable(prompter.transcript());
+    EXPECT_EQ(m_book->vta04.text(0, "a0401"), QStringLiteral("201503000002"));
+    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05 where a0503='201503000002'")), 2);
 }
 
 TEST_F(VouchSave, OppositeAccountsAreTheOtherSidesLevelOneNamesInLineOrder)
@@ -464,6 +485,56 @@ TEST(VouchSaveMysql, SavesAndModifiesOnTheServer)
     EXPECT_TRUE(prompter.last().text.contains(QStringLiteral("boom refused"))) << qPrintable(prompter.transcript());
     EXPECT_EQ(db.query(QStringLiteral("select * from a05")).size(), 2u);
     EXPECT_EQ(book.vta05.rowCount(), 3);
+}
+
+TEST(VouchSaveMysql, UsersSavingTheSameMonthAtOnceGetDistinctNumbersAndLoseNothing)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    const auto database = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+    {
+        Db db(QStringLiteral("vouchsave-mysql-setup"));
+        db.open(serverParams(BackendKind::MySql, *login, database->name()));
+        fillBook(db);
+    }
+
+    // Each user saves its vouchers of March 2015 on its own connection, all at the same time.
+    const int users = 3;
+    const int perUser = 20;
+    std::vector<QStringList> failures(users);
+    std::vector<std::thread> threads;
+    for (int u = 0; u < users; ++u) {
+        threads.emplace_back([&, u] {
+            Db db(QStringLiteral("vouchsave-mysql-user%1").arg(u));
+            db.open(serverParams(BackendKind::MySql, *login, database->name()));
+            VoucherBook book(db);
+            for (int n = 0; n < perUser; ++n) {
+                const QByteArray summary = QStringLiteral("用户%1第%2张").arg(u).arg(n).toUtf8();
+                book.start(QDate(2015, 3, 1 + n), {{.account = "100101", .debit = "10", .summary = summary.constData()},
+                                                   {.account = "1002", .credit = "10", .summary = summary.constData()}});
+                try {
+                    getoppositecata(db, book.vta05);
+                    savevouch(db, QStringLiteral("user%1").arg(u), book.vta04, book.vta05);
+                } catch (const DbError &e) {
+                    failures[u] << e.message();
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int u = 0; u < users; ++u)
+        EXPECT_TRUE(failures[u].isEmpty()) << qPrintable(failures[u].join(QLatin1Char('\n')));
+
+    Db db(QStringLiteral("vouchsave-mysql-check"));
+    db.open(serverParams(BackendKind::MySql, *login, database->name()));
+    const DbRows headers = db.query(QStringLiteral("select a0401 from a04 order by a0401"));
+    ASSERT_EQ(headers.size(), size_t(users * perUser));
+    for (int i = 0; i < users * perUser; ++i)
+        EXPECT_EQ(headers[i].text("a0401"), QStringLiteral("201503%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    // Every voucher holds its own two entries, and every summary was saved once.
+    EXPECT_EQ(db.query(QStringLiteral("select a0503 from a05 group by a0503 having count(*)=2")).size(),
+              size_t(users * perUser));
+    EXPECT_EQ(db.query(QStringLiteral("select distinct a0504 from a05")).size(), size_t(users * perUser));
 }
 
 } // namespace
