@@ -15,7 +15,9 @@
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
-#include "common/guid.h"
+#include "app/scriptedprompter.h"
+#include "lifecycle/bookcreation.h"
+#include "lifecycle/demobook.h"
 #include "masterdata/accounts.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,202 +43,78 @@
 namespace {
 
 const QString S = QString(QChar(0x2534));
-constexpr int kFirstYear = 2015;
+constexpr int kFirstYear = 2020;
 constexpr int kYears = 5;
 
 // ---- the demo book ----
 
-struct Account {
-    QString parent;
-    QString code;
-    QString name;
-    int level;
-    int leaf;
-    QString key() const { return parent.isEmpty() ? code : parent + S + code; }
+// Demo books spread their vouchers over five years, 2020 to 2024, from seed 1.
+DemoOptions demoOptions(int vouchers)
+{
+    DemoOptions options;
+    options.vouchers = vouchers;
+    options.seed = 1;
+    options.fromYear = kFirstYear;
+    options.years = kYears;
+    return options;
+}
+
+bool makeBook(const NewBook &where, int vouchers)
+{
+    ScriptedPrompter prompter;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 made = 0;
+    qint64 entries = 0;
+    if (!makeDemoBook(prompter, where, demoOptions(vouchers), {}, &made, &entries)) {
+        std::printf("demo book failed: %s\n", qPrintable(prompter.transcript()));
+        return false;
+    }
+    std::printf("demo book of %lld vouchers, %lld entries made in %.1f s\n", made, entries, double(timer.elapsed()) / 1000.0);
+    return true;
+}
+
+// The accounts the books are measured on: the detail account and the first-level account with the
+// most entries in the last year.
+struct Subjects {
+    QString detail;  // the busiest detail account
+    QString typical; // the detail account in the middle when ordered by entries
+    QString first;
 };
 
-QList<Account> chart()
+Subjects busiestAccounts(Db &db)
 {
-    QList<Account> a;
-    const auto root = [&](const char *code, const char16_t *name) { a.append({QString(), QString::fromLatin1(code), QString::fromUtf16(name), 0, 0}); };
-    const auto add = [&](const QString &parent, const QString &code, const QString &name, int level, int leaf) {
-        a.append({parent, code, name, level, leaf});
-    };
-    root("1", u"资产");
-    add("1", "1001", QStringLiteral("库存现金"), 1, 1);
-    add("1", "1002", QStringLiteral("银行存款"), 1, 0);
-    for (int i = 1; i <= 5; ++i)
-        add("1" + S + "1002", QStringLiteral("1002%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("银行%1").arg(i), 2, 1);
-    add("1", "1122", QStringLiteral("应收账款"), 1, 0);
-    for (int i = 1; i <= 10; ++i)
-        add("1" + S + "1122", QStringLiteral("1122%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i), 2, 1);
-    add("1", "1403", QStringLiteral("原材料"), 1, 1);
-    root("2", u"负债");
-    add("2", "2202", QStringLiteral("应付账款"), 1, 0);
-    for (int i = 1; i <= 10; ++i)
-        add("2" + S + "2202", QStringLiteral("2202%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("供应商%1").arg(i), 2, 1);
-    add("2", "2221", QStringLiteral("应交税费"), 1, 0);
-    add("2" + S + "2221", "222101", QStringLiteral("进项税额"), 2, 1);
-    add("2" + S + "2221", "222102", QStringLiteral("销项税额"), 2, 1);
-    root("6", u"损益");
-    add("6", "6001", QStringLiteral("主营业务收入"), 1, 1);
-    add("6", "6602", QStringLiteral("管理费用"), 1, 0);
-    for (int i = 1; i <= 8; ++i)
-        add("6" + S + "6602", QStringLiteral("6602%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("费用%1").arg(i), 2, 1);
-    return a;
-}
-
-struct Rng {
-    quint64 state = 88172645463325252ull;
-    quint32 next()
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return quint32(state);
-    }
-    int below(int n) { return int(next() % quint32(n)); }
-};
-
-struct GenEntry {
-    QString cataid;
-    qint64 debit = 0; // in 1/100
-    qint64 credit = 0;
-};
-
-QString key2(const char *root, const char *first, int index)
-{
-    return QString::fromLatin1(root) + S + QString::fromLatin1(first) + S + QString::fromLatin1(first)
-           + QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-}
-
-// One voucher's entries, balanced.
-QList<GenEntry> voucherEntries(Rng &rng)
-{
-    const qint64 amount = 100 + rng.below(5000000);
-    const QString bank = key2("1", "1002", rng.below(2) == 0 ? 1 : 2 + rng.below(4));
-    switch (rng.below(6)) {
-    case 0: { // sale
-        const qint64 tax = amount * 13 / 100;
-        return {{key2("1", "1122", 1 + rng.below(10)), amount + tax, 0}, {"6" + S + "6001", 0, amount},
-                {"2" + S + "2221" + S + "222102", 0, tax}};
-    }
-    case 1: // collection
-        return {{bank, amount, 0}, {key2("1", "1122", 1 + rng.below(10)), 0, amount}};
-    case 2: { // purchase
-        const qint64 tax = amount * 13 / 100;
-        return {{"1" + S + "1403", amount, 0}, {"2" + S + "2221" + S + "222101", tax, 0},
-                {key2("2", "2202", 1 + rng.below(10)), 0, amount + tax}};
-    }
-    case 3: // payment
-        return {{key2("2", "2202", 1 + rng.below(10)), amount, 0}, {bank, 0, amount}};
-    case 4: // expense
-        return {{key2("6", "6602", 1 + rng.below(8)), amount, 0},
-                {rng.below(2) == 0 ? QString("1" + S + "1001") : bank, 0, amount}};
-    default: // cash withdrawal
-        return {{"1" + S + "1001", amount, 0}, {bank, 0, amount}};
-    }
-}
-
-QString cents(qint64 value)
-{
-    return QStringLiteral("%1.%2").arg(value / 100).arg(value % 100, 2, 10, QLatin1Char('0'));
-}
-
-// Fills an empty book (tables made, no indexes) with `count` vouchers spread over five years.
-void generate(Db &db, int count)
-{
-    // The indexes are made after the rows.
-    for (const QString &statement : createTableStatements(db.kind()))
-        db.exec(statement);
-    db.exec(QStringLiteral("insert into a11 values(") + db.dateLiteral(QDate(kFirstYear, 1, 1))
-            + QStringLiteral(",'演示公司','','','','','','','','','','')"));
-    db.exec(QStringLiteral("insert into r01 values('0000','admin','739','')"));
-    for (const Account &a : chart())
-        db.exec(QStringLiteral("insert into a12 values(") + sqlText(a.parent) + QLatin1Char(',') + sqlText(a.key())
-                + QLatin1Char(',') + sqlText(a.code) + QStringLiteral(",'',") + sqlText(a.name) + QLatin1Char(',')
-                + QString::number(a.level) + QLatin1Char(',') + QString::number(a.leaf) + QStringLiteral(",'','','',")
-                + db.dateLiteral(QDate(kFirstYear, 1, 1)) + QStringLiteral(",0,'')"));
-    db.exec(QStringLiteral("insert into a15 values('x1'," ) + db.dateLiteral(QDate(kFirstYear, 1, 1)) + QLatin1Char(',')
-            + sqlText(QString("1" + S + "1002" + S + "100201")) + QStringLiteral(",'','','',500000,0,0,0,0,0,'',")
-            + db.dateLiteral(QDate(kFirstYear, 1, 1)) + QLatin1Char(')'));
-
-    const bool embedded = db.kind() == BackendKind::Access;
-    QSqlDatabase sql = QSqlDatabase::database(db.connectionName(), false);
-    Rng rng;
-    const int perMonth = qMax(1, count / (kYears * 12));
-    int made = 0;
-    QStringList headerBatch;
-    QStringList entryBatch;
-    const auto flush = [&] {
-        if (!headerBatch.isEmpty())
-            db.exec(QStringLiteral("insert into a04 values") + headerBatch.join(QLatin1Char(',')));
-        if (!entryBatch.isEmpty())
-            db.exec(QStringLiteral("insert into a05 values") + entryBatch.join(QLatin1Char(',')));
-        headerBatch.clear();
-        entryBatch.clear();
-    };
-    db.transaction([&] {
-        QSqlQuery header(sql);
-        QSqlQuery entry(sql);
-        if (embedded) {
-            // The embedded store keeps amounts as 1/10000 integers and dates as yyyy-mm-dd texts.
-            header.prepare(QStringLiteral("insert into a04 values(?,?,'admin','','','0','',0,?,?)"));
-            entry.prepare(QStringLiteral("insert into a05 values(?,?,?,?,?,?,?,?,'','','','','',0,0,'','','')"));
+    Subjects subjects;
+    const QString year = QString::number(kFirstYear + kYears - 1);
+    QHash<QString, qint64> counts;
+    db.forEach(QStringLiteral("select a0505,count(*) as n from a04,a05 where a0401=a0503 and a0402>=")
+                   + db.dateLiteral(QDate(kFirstYear + kYears - 1, 1, 1)) + QStringLiteral(" group by a0505"),
+               [&](const DbRow &row) { counts.insert(row.text(QStringLiteral("a0505")), row.integer(QStringLiteral("n"))); });
+    QHash<QString, qint64> firstLevel;
+    qint64 best = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            subjects.detail = it.key();
         }
-        for (int m = 0; m < kYears * 12 && made < count; ++m) {
-            const int year = kFirstYear + m / 12;
-            const int month = m % 12 + 1;
-            const int inMonth = m == kYears * 12 - 1 ? count - made : qMin(perMonth, count - made);
-            const int days = QDate(year, month, 1).daysInMonth();
-            for (int seq = 1; seq <= inMonth; ++seq, ++made) {
-                const QString no = QStringLiteral("%1%2%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(seq, 6, 10, QLatin1Char('0'));
-                const QDate date(year, month, 1 + (seq - 1) * days / inMonth);
-                const QList<GenEntry> lines = voucherEntries(rng);
-                qint64 total = 0;
-                for (const GenEntry &e : lines)
-                    total += e.debit;
-                const QString note = QStringLiteral("业务%1").arg(made % 97);
-                if (embedded) {
-                    header.addBindValue(no);
-                    header.addBindValue(date.toString(Qt::ISODate));
-                    header.addBindValue(total * 100);
-                    header.addBindValue(total * 100);
-                    if (!header.exec())
-                        throw DbError(header.lastError().text());
-                } else {
-                    headerBatch << QStringLiteral("(") + sqlText(no) + QLatin1Char(',') + db.dateLiteral(date)
-                                       + QStringLiteral(",'admin','','','0','',0,") + cents(total) + QLatin1Char(',')
-                                       + cents(total) + QLatin1Char(')');
-                }
-                for (int k = 0; k < lines.size(); ++k) {
-                    const GenEntry &e = lines[k];
-                    const QString guid = no + QLatin1Char('-') + QString::number(k + 1);
-                    if (embedded) {
-                        entry.addBindValue(k + 1);
-                        entry.addBindValue(guid);
-                        entry.addBindValue(no);
-                        entry.addBindValue(note);
-                        entry.addBindValue(e.cataid);
-                        entry.addBindValue(QStringLiteral("对方科目"));
-                        entry.addBindValue(e.debit * 100);
-                        entry.addBindValue(e.credit * 100);
-                        if (!entry.exec())
-                            throw DbError(entry.lastError().text());
-                    } else {
-                        entryBatch << QStringLiteral("(") + QString::number(k + 1) + QLatin1Char(',') + sqlText(guid)
-                                          + QLatin1Char(',') + sqlText(no) + QLatin1Char(',') + sqlText(note)
-                                          + QLatin1Char(',') + sqlText(e.cataid) + QStringLiteral(",'对方科目',")
-                                          + cents(e.debit) + QLatin1Char(',') + cents(e.credit)
-                                          + QStringLiteral(",'','','','','',0,0,'','','')");
-                    }
-                }
-                if (entryBatch.size() > 2000)
-                    flush();
-            }
+        const QStringList segments = it.key().split(S);
+        if (segments.size() >= 2)
+            firstLevel[segments[0] + S + segments[1]] += it.value();
+    }
+    QList<std::pair<qint64, QString>> byCount;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end());
+    if (!byCount.isEmpty())
+        subjects.typical = byCount[byCount.size() / 2].second;
+    best = -1;
+    for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            subjects.first = it.key();
         }
-        flush();
-    });
+    }
+    return subjects;
 }
 
 void createIndexes(Db &db)
@@ -330,7 +210,7 @@ void naiveDayBook(Db &db, const QDate &t1, const QDate &t2, WorkTable &vt)
 // ---- measuring ----
 
 struct Task {
-    const char *label;
+    QString label;
     QString layout;
     std::function<void(Db &, WorkTable &)> run;
 };
@@ -380,46 +260,60 @@ void measure(const DbParams &params, const QString &backend, int size, const cha
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     std::printf("%-8s %9d  %-6s  %-52s %9.1f ms  cpu %9.1f ms  %7.0f rows  peak %6.1f MB\n", qPrintable(backend), size,
-                variant, task.label, result[0], result[1], result[2], double(usage.ru_maxrss) / 1024.0);
+                variant, qPrintable(task.label), result[0], result[1], result[2], double(usage.ru_maxrss) / 1024.0);
 }
 
-QList<Task> tasks(bool naive)
+QList<Task> tasks(bool naive, const Subjects &subjects)
 {
     const int year = kFirstYear + kYears - 1;
     const QDate y1(year, 1, 1), y2(year, 12, 31), m1(year, 6, 1), m2(year, 6, 30);
-    const QString detail = "1" + S + "1122" + S + "112201";
-    const QString first = "1" + S + "1002";
+    const QString detail = subjects.detail;
+    const QString first = subjects.first;
+    const QString detailCode = detail.section(S, -1);
+    const QString firstCode = first.section(S, -1);
+    const QString ledgerLabel = QStringLiteral("detailed ledger, busiest detail account %1, one year").arg(detailCode);
+    const QString typical = subjects.typical;
+    const QString typicalLabel =
+        QStringLiteral("detailed ledger, typical detail account %1, one year").arg(typical.section(S, -1));
+    const QString monthLabel = QStringLiteral("ledger, first-level account %1, one month").arg(firstCode);
+    const QString dayLabel = QStringLiteral("day book, one month");
+    const QString generalLabel = QStringLiteral("general ledger, first-level account %1, one year").arg(firstCode);
     if (naive) {
         return {
-            {"detailed ledger, detail account 112201, one year", QStringLiteral("monbook"),
-             [=](Db &db, WorkTable &vt) { naiveLedger(db, detail, y1, y2, vt, false); }},
-            {"ledger, first-level account 1002, one month", QStringLiteral("monbook"),
-             [=](Db &db, WorkTable &vt) { naiveLedger(db, first, m1, m2, vt, false); }},
-            {"day book, one month", QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { naiveDayBook(db, m1, m2, vt); }},
-            {"general ledger, first-level account 1002, one year", QStringLiteral("monbook"),
-             [=](Db &db, WorkTable &vt) { naiveLedger(db, first, y1, y2, vt, true); }},
+            {typicalLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, typical, y1, y2, vt, false); }},
+            {ledgerLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, detail, y1, y2, vt, false); }},
+            {monthLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, first, m1, m2, vt, false); }},
+            {dayLabel, QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { naiveDayBook(db, m1, m2, vt); }},
+            {generalLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, first, y1, y2, vt, true); }},
         };
     }
     return {
-        {"detailed ledger, detail account 112201, one year", QStringLiteral("monbook"),
+        {typicalLabel, QStringLiteral("monbook"),
+         [=](Db &db, WorkTable &vt) { lookcatabook(db, typical, QString(), QString(), y1, y2, vt); }},
+        {ledgerLabel, QStringLiteral("monbook"),
          [=](Db &db, WorkTable &vt) { lookcatabook(db, detail, QString(), QString(), y1, y2, vt); }},
-        {"ledger, first-level account 1002, one month", QStringLiteral("monbook"),
+        {monthLabel, QStringLiteral("monbook"),
          [=](Db &db, WorkTable &vt) { lookcatabook(db, first, QString(), QString(), m1, m2, vt); }},
-        {"day book, one month", QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { lookbtxsbook(db, m1, m2, vt); }},
-        {"general ledger, first-level account 1002, one year", QStringLiteral("zzbook"),
-         [=](Db &db, WorkTable &vt) { lookzzcatabook(db, first, y1, y2, vt); }},
+        {dayLabel, QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { lookbtxsbook(db, m1, m2, vt); }},
+        {generalLabel, QStringLiteral("zzbook"), [=](Db &db, WorkTable &vt) { lookzzcatabook(db, first, y1, y2, vt); }},
     };
 }
 
 void runAll(const DbParams &params, const QString &backend, int size, bool before)
 {
+    Subjects subjects;
+    {
+        Db db(QStringLiteral("bench-subjects"));
+        db.open(params);
+        subjects = busiestAccounts(db);
+    }
     if (before) {
         {
             Db db(QStringLiteral("bench-drop"));
             db.open(params);
             dropIndexes(db);
         }
-        for (const Task &task : tasks(true))
+        for (const Task &task : tasks(true, subjects))
             measure(params, backend, size, "before", task);
         Db db(QStringLiteral("bench-index"));
         db.open(params);
@@ -428,7 +322,7 @@ void runAll(const DbParams &params, const QString &backend, int size, bool befor
         createIndexes(db);
         std::printf("%-8s %9d  indexes made in %.1f s\n", qPrintable(backend), size, double(timer.elapsed()) / 1000.0);
     }
-    for (const Task &task : tasks(false))
+    for (const Task &task : tasks(false, subjects))
         measure(params, backend, size, "after", task);
 }
 
@@ -452,34 +346,30 @@ int main(int argc, char **argv)
             before = true;
         }
     }
-    std::printf("backend     vouchers  variant book%51s wall         cpu (user+sys)    rows     memory\n", "");
-    std::printf("(wall time depends on the load of the machine; cpu is the time the computation itself used)\n");
+    std::printf("demo books: vouchers over %d years from %d; the books are measured on the last year\n", kYears, kFirstYear);
+    std::printf("(wall time depends on the load of the machine; cpu is the time the computation itself used;\n"
+                " memory is the peak resident size of the measuring process, the bench's own included)\n");
     for (int size : sizes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("corvane-books-bench-%1.mdb").arg(size));
-        DbParams params = accessParams(path);
+        const QString path = QDir(dir).filePath(QStringLiteral("corvane-books-demo-%1.mdb").arg(size));
         bool fresh = false;
-        {
-            Db db(QStringLiteral("bench-make"));
-            if (QFile::exists(path)) {
-                db.open(params);
-                if (voucherCount(db) != size) {
-                    db.close();
-                    QFile::remove(path);
-                }
-            }
-            if (!QFile::exists(path)) {
-                params.createFile = true;
-                db.open(params);
-                QElapsedTimer timer;
-                timer.start();
-                generate(db, size);
-                createIndexes(db);
-                std::printf("embedded %9d  book made in %.1f s: %s\n", size, double(timer.elapsed()) / 1000.0, qPrintable(path));
-                fresh = true;
+        if (QFile::exists(path)) {
+            Db db(QStringLiteral("bench-check"));
+            db.open(accessParams(path));
+            if (voucherCount(db) != size) {
+                db.close();
+                QFile::remove(path);
             }
         }
-        params.createFile = false;
-        runAll(params, QStringLiteral("embedded"), size, before || fresh);
+        if (!QFile::exists(path)) {
+            NewBook where;
+            where.kind = BackendKind::Access;
+            where.path = path;
+            where.start = QDate(kFirstYear, 1, 1);
+            if (!makeBook(where, size))
+                return 1;
+            fresh = true;
+        }
+        runAll(accessParams(path), QStringLiteral("embedded"), size, before || fresh);
     }
 
     const QString host = qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST");
@@ -487,22 +377,16 @@ int main(int argc, char **argv)
         const int size = 100000;
         ServerLogin login{host, qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"), qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"),
                           qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
-        const QString database = serverDatabaseName(QStringLiteral("booksbench%1").arg(QCoreApplication::applicationPid()));
+        NewBook where;
+        where.kind = BackendKind::MySql;
+        where.login = login;
+        where.book = QStringLiteral("booksbench%1").arg(QCoreApplication::applicationPid());
+        where.start = QDate(kFirstYear, 1, 1);
+        if (makeBook(where, size))
+            runAll(serverParams(BackendKind::MySql, login, serverDatabaseName(where.book)), QStringLiteral("mariadb"), size, true);
         Db admin(QStringLiteral("bench-admin"));
         admin.open(serverParams(BackendKind::MySql, login, QStringLiteral("mysql")));
-        admin.exec(QStringLiteral("create database ") + database + QStringLiteral(" character set utf8"));
-        const DbParams params = serverParams(BackendKind::MySql, login, database);
-        {
-            Db db(QStringLiteral("bench-mysql"));
-            db.open(params);
-            QElapsedTimer timer;
-            timer.start();
-            generate(db, size);
-            createIndexes(db);
-            std::printf("mariadb  %9d  book made in %.1f s\n", size, double(timer.elapsed()) / 1000.0);
-        }
-        runAll(params, QStringLiteral("mariadb"), size, true);
-        admin.exec(QStringLiteral("drop database ") + database);
+        admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
     }
     return 0;
 }

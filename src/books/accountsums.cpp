@@ -104,8 +104,9 @@ QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondit
     if (scope.entryCount < 0)
         scope.entryCount = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
     const qint64 entries = scope.entryCount;
-    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries / 3 + 1);
-    return vouchers * 3 < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
+    // Either way every row read costs one index search in the other table.
+    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries + 1);
+    return vouchers < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
 }
 
 namespace {
