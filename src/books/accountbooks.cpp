@@ -90,17 +90,35 @@ struct Entry {
     Money issued;
 };
 
+// Reads the columns a0402,a0503,a0504,a0506,a0507,a0508 at positions 0 … 5 of the statement.
 Entry readEntry(const DbRow &row)
 {
     Entry e;
-    e.date = row.date(QStringLiteral("a0402"));
-    e.no = row.text(QStringLiteral("a0503"));
-    e.note = row.text(QStringLiteral("a0504"));
-    e.opposite = row.text(QStringLiteral("a0506"));
-    e.debit = row.money(QStringLiteral("a0507"));
-    e.credit = row.money(QStringLiteral("a0508"));
+    e.date = row.date(0);
+    e.no = row.text(1);
+    e.note = row.text(2);
+    e.opposite = row.text(3);
+    e.debit = row.money(4);
+    e.credit = row.money(5);
     return e;
 }
+
+// The date text of the last date asked for is kept: the entries of a book come date after date.
+class DateTexts {
+public:
+    const QString &operator()(const QDate &date)
+    {
+        if (date != m_date) {
+            m_date = date;
+            m_text = bookDateText(date);
+        }
+        return m_text;
+    }
+
+private:
+    QDate m_date;
+    QString m_text;
+};
 
 struct Sums {
     Money debit;
@@ -151,6 +169,7 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
     int i = 1;
     int month = 0;
     Sums monthSums;
+    DateTexts dateText;
     const auto closeMonth = [&] {
         year.add(monthSums);
         addRow(tmpvt, {{0, QString::number(++i)},
@@ -166,8 +185,8 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
     db.forEach(periodEntries(db, scope, t1, t2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
                [&](const DbRow &row) {
                    Entry e = readEntry(row);
-                   e.received = row.money(QStringLiteral("a0514"));
-                   e.issued = row.money(QStringLiteral("a0515"));
+                   e.received = row.money(6);
+                   e.issued = row.money(7);
                    const int key = monthKey(e.date);
                    if (month != 0 && key != month)
                        closeMonth();
@@ -175,7 +194,7 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
                    monthSums.add(e);
                    balance += e.debit - e.credit;
                    addRow(tmpvt, {{0, QString::number(++i)},
-                                  {1, bookDateText(e.date)},
+                                  {1, dateText(e.date)},
                                   {2, e.no},
                                   {3, e.note},
                                   {4, e.opposite},
@@ -232,8 +251,8 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
     db.forEach(periodEntries(db, scope, d1, d2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
                [&](const DbRow &dbRow) {
                    Entry e = readEntry(dbRow);
-                   e.received = dbRow.money(QStringLiteral("a0514"));
-                   e.issued = dbRow.money(QStringLiteral("a0515"));
+                   e.received = dbRow.money(6);
+                   e.issued = dbRow.money(7);
                    const int key = monthKey(e.date);
                    if (month != 0 && key != month)
                        closeMonth();
@@ -343,15 +362,14 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
                    + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2)
                    + QStringLiteral(" order by a0402,a0401,a0501"),
                [&](const DbRow &row) {
-                   entries.push_back({row.date(QStringLiteral("a0402")), row.text(QStringLiteral("a0503")),
-                                      row.integer(QStringLiteral("a0501")), row.text(QStringLiteral("a0505")),
-                                      row.text(QStringLiteral("a0504")), row.money(QStringLiteral("a0507")),
-                                      row.money(QStringLiteral("a0508"))});
+                   entries.push_back({row.date(0), row.text(1), row.integer(2), row.text(3), row.text(4), row.money(5),
+                                      row.money(6)});
                });
     int i = 0;
+    DateTexts dateText;
     for (const DayEntry &e : entries) {
         addRow(tmpvt, {{0, QString::number(++i)},
-                       {1, bookDateText(e.date)},
+                       {1, dateText(e.date)},
                        {2, e.no},
                        {3, QString::number(e.line)},
                        {4, fullName(e.cataid)},
@@ -390,6 +408,7 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
     int day = 0;
     Sums monthSums;
     Sums daySums;
+    DateTexts dateText;
     const auto closeDay = [&] {
         addRow(tmpvt, {{0, QString::number(++i)},
                        {note, QStringLiteral("日小计")},
@@ -427,10 +446,10 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
         monthSums.add(e);
         if (bank) {
             addRow(tmpvt, {{0, QString::number(++i)},
-                           {1, bookDateText(e.date)},
+                           {1, dateText(e.date)},
                            {2, e.no},
-                           {3, row.text(QStringLiteral("a0509"))},
-                           {4, row.text(QStringLiteral("a0510"))},
+                           {3, row.text(6)},
+                           {4, row.text(7)},
                            {5, e.note},
                            {6, e.opposite},
                            {7, bookAmountText(e.debit)},
@@ -438,7 +457,7 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
                            {11, bookSignedText(balance)}});
         } else {
             addRow(tmpvt, {{0, QString::number(++i)},
-                           {1, bookDateText(e.date)},
+                           {1, dateText(e.date)},
                            {2, e.no},
                            {3, e.note},
                            {4, e.opposite},
