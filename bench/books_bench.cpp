@@ -4,7 +4,8 @@
 //   - the detailed ledger of one detail account for one year,
 //   - the ledger of a first-level account with many entries for one month,
 //   - the day book of one month,
-//   - the general ledger of a first-level account for one year.
+//   - the general ledger of a first-level account for one year,
+//   - the account statistics of all accounts for one year.
 // Each book is computed in a child process of its own; the figure is its wall time and the child's
 // peak resident memory.
 //
@@ -14,6 +15,7 @@
 //             one name lookup per row) on the same book without its indexes
 #include "app/worktable.h"
 #include "books/accountbooks.h"
+#include "books/accountstat.h"
 #include "books/booklayout.h"
 #include "app/scriptedprompter.h"
 #include "lifecycle/bookcreation.h"
@@ -232,7 +234,11 @@ void measure(const DbParams &params, const QString &backend, int size, const cha
         try {
             Db db(QStringLiteral("bench-child"));
             db.open(params);
-            WorkTable vt(QStringLiteral("vtbk"), findBookLayout(task.layout)->fields());
+            const BookLayout *layout = findBookLayout(task.layout);
+            QList<WorkField> fields;
+            for (int i = 0; i < 8; ++i)
+                fields << WorkField::text(bookFieldName(i));
+            WorkTable vt(QStringLiteral("vtbk"), layout ? layout->fields() : fields);
             struct rusage start {}, end {};
             getrusage(RUSAGE_SELF, &start);
             QElapsedTimer timer;
@@ -296,6 +302,13 @@ QList<Task> tasks(bool naive, const Subjects &subjects)
          [=](Db &db, WorkTable &vt) { lookcatabook(db, first, QString(), QString(), m1, m2, vt); }},
         {dayLabel, QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { lookbtxsbook(db, m1, m2, vt); }},
         {generalLabel, QStringLiteral("zzbook"), [=](Db &db, WorkTable &vt) { lookzzcatabook(db, first, y1, y2, vt); }},
+        {QStringLiteral("account statistics, all accounts, one year"), QString(), [=](Db &db, WorkTable &vt) {
+             for (const QStringList &cells : accountStatistics(db, y1, y2).rows) {
+                 const int row = vt.append();
+                 for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
+                     vt.setText(row, i, cells[i]);
+             }
+         }},
     };
 }
 

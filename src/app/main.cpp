@@ -8,6 +8,7 @@
 #include "masterdata/ui/masterdatadialogs.h"
 #include "storage/ui/frmopenbook.h"
 #include "users/ui/frmmodpw.h"
+#include "vouchers/ui/frmvouchnote.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     registerOpenDialogs();
     registerMasterdataDialogs();
     registerItemDialogs();
+    registerVouchDialogs();
     installDesktopSpreadsheetOpener();
 
     QtPrompter prompter;

@@ -1,9 +1,11 @@
 #include "app/maincontroller.h"
 
 #include "app/prompter.h"
+#include "books/accountstat.h"
 #include "books/bookpage.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "lifecycle/yearclose.h"
 #include "masterdata/bal.h"
 #include "masterdata/bal1.h"
 #include "masterdata/catanew.h"
@@ -12,6 +14,9 @@
 #include "users/modpw.h"
 #include "users/rights.h"
 #include "users/userwindow.h"
+#include "vouchers/vouchnote.h"
+#include "vouchers/vouchpage.h"
+#include "vouchers/vouchreview.h"
 
 namespace {
 
@@ -160,6 +165,16 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("newbk"),  QStringLiteral("cominfo"),
                                           QStringLiteral("about"),  QStringLiteral("cata"),
                                           QStringLiteral("item"),   QStringLiteral("bal"),
+                                          QStringLiteral("closebk"), QStringLiteral("unclosebk"),
+                                          QStringLiteral("addvouch"), QStringLiteral("modvouch"),
+                                          QStringLiteral("addrow"), QStringLiteral("delrow"),
+                                          QStringLiteral("undelrow"), QStringLiteral("savev"),
+                                          QStringLiteral("refreshvouch"), QStringLiteral("vouchnote"),
+                                          QStringLiteral("checkv"), QStringLiteral("uncheckv"),
+                                          QStringLiteral("checkvouchall"), QStringLiteral("uncheckvouchall"),
+                                          QStringLiteral("checkvallzg"), QStringLiteral("uncheckvallzg"),
+                                          QStringLiteral("delv"), QStringLiteral("undelv"),
+                                          QStringLiteral("clearv"), QStringLiteral("catastat"),
                                           // the books page, 科目账
                                           QStringLiteral("lookbk"), QStringLiteral("zzbook"),
                                           QStringLiteral("btxsbook"), QStringLiteral("cashxsbook"),
@@ -252,6 +267,7 @@ AboutInfo MainController::aboutInfo()
 MainController::MainController(Prompter &prompter, SettingsFile settings, QObject *parent)
     : QObject(parent), m_prompter(prompter), m_settings(std::move(settings))
 {
+    m_statPage = std::make_unique<StatController>(m_dmdata, m_session, m_prompter);
     m_bookPage = std::make_unique<BookPageController>(m_dmdata, m_session, m_prompter);
     registerCommands();
     startup();
@@ -269,10 +285,30 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("cata"), [this] { cataExecute(); });
     m_commands.setHandler(QStringLiteral("item"), [this] { itemExecute(); });
     m_commands.setHandler(QStringLiteral("bal"), [this] { balExecute(); });
+    m_commands.setHandler(QStringLiteral("closebk"), [this] { closebkExecute(); });
+    m_commands.setHandler(QStringLiteral("unclosebk"), [this] { unclosebkExecute(); });
     m_commands.setHandler(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
     m_commands.setHandler(QStringLiteral("newbk"), [this] { newbkExecute(); });
     m_commands.setHandler(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
     m_commands.setHandler(QStringLiteral("about"), [this] { aboutExecute(); });
+    m_commands.setHandler(QStringLiteral("addvouch"), [this] { addvouchExecute(); });
+    m_commands.setHandler(QStringLiteral("modvouch"), [this] { modvouchExecute(); });
+    m_commands.setHandler(QStringLiteral("addrow"), [this] { addrowExecute(); });
+    m_commands.setHandler(QStringLiteral("delrow"), [this] { delrowExecute(); });
+    m_commands.setHandler(QStringLiteral("undelrow"), [this] { undelrowExecute(); });
+    m_commands.setHandler(QStringLiteral("savev"), [this] { savevExecute(); });
+    m_commands.setHandler(QStringLiteral("refreshvouch"), [this] { refreshvouchExecute(); });
+    m_commands.setHandler(QStringLiteral("vouchnote"), [this] { vouchnoteExecute(); });
+    m_commands.setHandler(QStringLiteral("catastat"), [this] { catastatExecute(); });
+    m_commands.setHandler(QStringLiteral("checkv"), [this] { checkvExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckv"), [this] { uncheckvExecute(); });
+    m_commands.setHandler(QStringLiteral("checkvouchall"), [this] { checkvouchallExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckvouchall"), [this] { uncheckvouchallExecute(); });
+    m_commands.setHandler(QStringLiteral("checkvallzg"), [this] { checkvallzgExecute(); });
+    m_commands.setHandler(QStringLiteral("uncheckvallzg"), [this] { uncheckvallzgExecute(); });
+    m_commands.setHandler(QStringLiteral("delv"), [this] { delvExecute(); });
+    m_commands.setHandler(QStringLiteral("undelv"), [this] { undelvExecute(); });
+    m_commands.setHandler(QStringLiteral("clearv"), [this] { clearvExecute(); });
     const QList<std::pair<const char *, void (BookPageController::*)()>> bookCommands = {
         {"lookbk", &BookPageController::lookbkExecute},
         {"zzbook", &BookPageController::zzbookExecute},
@@ -359,11 +395,18 @@ void MainController::completeLogin(const OpenedBook &opened)
     m_commands.setEnabled(QStringLiteral("login"), false);
     m_commands.setEnabled(QStringLiteral("logout"), true);
     m_commands.setEnabled(QStringLiteral("about"), true);
+    makeVouchWindow();
     Q_EMIT bookChanged(true);
 }
 
 void MainController::closeSession()
 {
+    if (m_vouchWindow) {
+        Q_EMIT vouchWindowChanged(nullptr);
+        m_vouchWindow.reset();
+    }
+    // The summaries of the next book are loaded afresh.
+    m_vouchnoteWindow.reset();
     disrightlist(m_commands);
     m_bookPage->reset();
     m_dmdata.disactivetable();
@@ -396,6 +439,15 @@ void MainController::cataExecute()
 {
     if (!isBookOpen())
         return;
+    makeCataWindow();
+    m_cataWindow->setUserId(m_session.userid);
+    m_cataWindow->setFldname(QString());
+    if (m_cataWindow->cataExecute() && m_cataWindowHook)
+        m_cataWindowHook(*m_cataWindow);
+}
+
+CatanewController &MainController::makeCataWindow()
+{
     if (!m_cataWindow) {
         m_cataWindow = std::make_unique<CatanewController>(m_dmdata.mycon(), m_prompter, m_session.userid, m_dmdata.vta12());
         m_cataWindow->setToday([this] { return m_session.today(); });
@@ -406,16 +458,22 @@ void MainController::cataExecute()
         });
         connect(m_cataWindow.get(), &CatanewController::importFinished, this, [this] { hideProgress(); });
     }
-    m_cataWindow->setUserId(m_session.userid);
-    m_cataWindow->setFldname(QString());
-    if (m_cataWindow->cataExecute() && m_cataWindowHook)
-        m_cataWindowHook(*m_cataWindow);
+    return *m_cataWindow;
 }
 
 void MainController::itemExecute()
 {
     if (!isBookOpen())
         return;
+    makeItemWindow();
+    m_itemWindow->setUserId(m_session.userid);
+    m_itemWindow->setFldname(QString());
+    if (m_itemWindow->itemExecute() && m_itemWindowHook)
+        m_itemWindowHook(*m_itemWindow);
+}
+
+ItemnewController &MainController::makeItemWindow()
+{
     if (!m_itemWindow) {
         m_itemWindow = std::make_unique<ItemnewController>(m_dmdata.mycon(), m_prompter, m_session.userid, m_dmdata.vta14());
         m_itemWindow->setToday([this] { return m_session.today(); });
@@ -426,10 +484,7 @@ void MainController::itemExecute()
         });
         connect(m_itemWindow.get(), &ItemnewController::importFinished, this, [this] { hideProgress(); });
     }
-    m_itemWindow->setUserId(m_session.userid);
-    m_itemWindow->setFldname(QString());
-    if (m_itemWindow->itemExecute() && m_itemWindowHook)
-        m_itemWindowHook(*m_itemWindow);
+    return *m_itemWindow;
 }
 
 void MainController::balExecute()
@@ -452,6 +507,28 @@ void MainController::balExecute()
         if (m_balWindowHook)
             m_balWindowHook(*m_balWindow);
     }
+}
+
+void MainController::closebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    if (!m_closeWindow) {
+        m_closeWindow = std::make_unique<ClesebkController>(m_dmdata.mycon(), m_prompter);
+        m_closeWindow->setToday([this] { return m_session.today(); });
+        connect(this, &MainController::bookChanged, m_closeWindow.get(), [this] { m_closeWindow->clear(); });
+    }
+    if (m_closeWindow->closebkExecute(m_session.buildbookdate) && m_closeWindowHook)
+        m_closeWindowHook(*m_closeWindow);
+}
+
+void MainController::unclosebkExecute()
+{
+    if (!isBookOpen())
+        return;
+    // A closing window left open shows the reopened year from now on.
+    if (unclosebk(m_dmdata.mycon(), m_prompter) != 0 && m_closeWindow && !m_closeWindow->vtjz().isEmpty())
+        m_closeWindow->closebkExecute(m_session.buildbookdate);
 }
 
 void MainController::modselfpwExecute()
@@ -481,6 +558,173 @@ void MainController::aboutExecute()
     else
         m_prompter.info(info.name + QStringLiteral(" ") + info.version + QStringLiteral("\n") + info.text,
                         QStringLiteral("关于软件及帮助"));
+}
+
+// ---- the voucher page
+
+VouchnoteController &MainController::vouchnote()
+{
+    if (!m_vouchnoteWindow)
+        m_vouchnoteWindow = std::make_unique<VouchnoteController>(m_dmdata.mycon(), m_prompter, m_dmdata.vta16());
+    return *m_vouchnoteWindow;
+}
+
+void MainController::makeVouchWindow()
+{
+    m_vouchWindow = std::make_unique<VouchController>(m_dmdata.mycon(), m_prompter, m_dmdata.vta04(), m_dmdata.vta05(),
+                                                      m_dmdata.vtlookcata(), m_dmdata.vtlookitem(), vouchnote());
+    VouchController &page = *m_vouchWindow;
+    page.setUsername(m_session.username);
+    // The account window as picker: a double click or "选定并退出" chooses.
+    page.setAccountWindowPicker([this]() -> std::optional<CatanewController::Account> {
+        CatanewController &window = makeCataWindow();
+        window.setUserId(m_session.userid);
+        window.setFldname(QStringLiteral("a0505name"));
+        if (!window.cataExecute() || !m_cataWindowHook)
+            return std::nullopt;
+        m_cataWindowHook(window);
+        window.setFldname(QString());
+        if (!window.result())
+            return std::nullopt;
+        return window.currentAccount();
+    });
+    // The item window as picker, its tree on the class the account requires.
+    page.setItemWindowPicker([this](const QString &rootid, const QString &slot) -> std::optional<QString> {
+        ItemnewController &window = makeItemWindow();
+        window.setUserId(m_session.userid);
+        window.setFldname(slot + QStringLiteral("name"));
+        if (!window.itemExecute() || !m_itemWindowHook)
+            return std::nullopt;
+        const int node = window.tree().indexOfPid(rootid);
+        if (node >= 0)
+            window.treea13Click(node);
+        m_itemWindowHook(window);
+        window.setFldname(QString());
+        const int row = window.vta14().currentRow();
+        if (!window.result() || row < 0)
+            return std::nullopt;
+        return window.vta14().text(row, QStringLiteral("a1402"));
+    });
+    connect(&m_session, &Session::pickerChanged, &page, [this](const QString &name) {
+        if (name == QLatin1String("dtpa04") && m_vouchWindow)
+            m_vouchWindow->setWorkingDate(m_session.picker(name).value);
+    });
+    page.setWorkingDate(m_session.picker(QStringLiteral("dtpa04")).value);
+    Q_EMIT vouchWindowChanged(&page);
+}
+
+void MainController::addvouchExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->addvouch();
+}
+
+void MainController::modvouchExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->modvouch();
+}
+
+void MainController::addrowExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->addrow();
+}
+
+void MainController::delrowExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->delrow();
+}
+
+void MainController::undelrowExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->undelrow();
+}
+
+void MainController::savevExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->savev();
+}
+
+void MainController::refreshvouchExecute()
+{
+    if (m_vouchWindow)
+        m_vouchWindow->refreshvouch();
+}
+
+void MainController::review(const std::function<void(ReviewContext &, WorkTable &)> &command)
+{
+    if (!m_vouchWindow)
+        return;
+    ReviewContext context{m_dmdata.mycon(), m_prompter, m_session.username, m_vouchWindow->isEditing()};
+    command(context, m_vouchWindow->vta04());
+}
+
+void MainController::checkvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkonevouch(context, vta04); });
+}
+
+void MainController::uncheckvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckonevouch(context, vta04); });
+}
+
+void MainController::checkvouchallExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkvouchall(context, vta04); });
+}
+
+void MainController::uncheckvouchallExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckvouchall(context, vta04); });
+}
+
+void MainController::checkvallzgExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { checkvallzg(context, vta04); });
+}
+
+void MainController::uncheckvallzgExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { uncheckvallzg(context, vta04); });
+}
+
+void MainController::delvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { delvouch(context, vta04); });
+}
+
+void MainController::undelvExecute()
+{
+    review([](ReviewContext &context, WorkTable &vta04) { undelvouch(context, vta04); });
+}
+
+void MainController::clearvExecute()
+{
+    review([this](ReviewContext &context, WorkTable &) {
+        VouchController &page = *m_vouchWindow;
+        clearvouch(context, page.workingDate(), [&page] { page.reloadMonth(); });
+    });
+}
+
+void MainController::vouchnoteExecute()
+{
+    if (!isBookOpen())
+        return;
+    VouchnoteController &window = vouchnote();
+    if (window.revta16(VouchnoteController::allStatement()))
+        m_prompter.execDialog(window);
+}
+
+void MainController::catastatExecute()
+{
+    if (!isBookOpen())
+        return;
+    m_statPage->catastatExecute();
 }
 
 void MainController::showProgress(int maximum, const QString &message)

@@ -18,9 +18,14 @@
 class BalController;
 class BookPageController;
 class CatanewController;
+class ClesebkController;
 class ItemnewController;
+class StatController;
 class Prompter;
+struct ReviewContext;
 class UserWindow;
+class VouchController;
+class VouchnoteController;
 
 // One entry of a menu or drop-down menu: a command with the entry's own caption; a separator when
 // the command is empty. A hidden entry exists but is not shown.
@@ -104,10 +109,31 @@ public:
     void cataExecute();
     void itemExecute();
     void balExecute();
+    void closebkExecute();
+    void unclosebkExecute();
     void modselfpwExecute();
     void newbkExecute();
     void cominfoExecute();
     void aboutExecute();
+    // The voucher page.
+    void addvouchExecute();
+    void modvouchExecute();
+    void addrowExecute();
+    void delrowExecute();
+    void undelrowExecute();
+    void savevExecute();
+    void refreshvouchExecute();
+    void vouchnoteExecute();
+    void catastatExecute();
+    void checkvExecute();
+    void uncheckvExecute();
+    void checkvouchallExecute();
+    void uncheckvouchallExecute();
+    void checkvallzgExecute();
+    void uncheckvallzgExecute();
+    void delvExecute();
+    void undelvExecute();
+    void clearvExecute();
 
     // The user management window's controller; made by the first `user` command, then kept.
     UserWindow *userWindow() const { return m_userWindow.get(); }
@@ -117,6 +143,14 @@ public:
     ItemnewController *itemWindow() const { return m_itemWindow.get(); }
     // The opening-balance window's controller; made by the first `bal` command, then kept.
     BalController *balWindow() const { return m_balWindow.get(); }
+    // The closing window's controller; made by the first `closebk` command, then kept.
+    ClesebkController *closeWindow() const { return m_closeWindow.get(); }
+    // The voucher page's controller; made at login (its list loaded for dtpa04's month), dropped at logout.
+    VouchController *vouchWindow() const { return m_vouchWindow.get(); }
+    // The common summaries window; made by the first `vouchnote` command or summary pick, then kept.
+    VouchnoteController *vouchnoteWindow() const { return m_vouchnoteWindow.get(); }
+    // The statistics page's controller (vtstat, lbstat); lives as long as the main window.
+    StatController &statPage() const { return *m_statPage; }
 
     // The "科目账" sub-page of the books page; made with the controller.
     BookPageController &bookPage() const { return *m_bookPage; }
@@ -126,6 +160,7 @@ public:
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
     void setItemWindowHook(std::function<void(ItemnewController &)> hook) { m_itemWindowHook = std::move(hook); }
     void setBalWindowHook(std::function<void(BalController &)> hook) { m_balWindowHook = std::move(hook); }
+    void setCloseWindowHook(std::function<void(ClesebkController &)> hook) { m_closeWindowHook = std::move(hook); }
     void setAboutHook(std::function<void(const AboutInfo &)> hook) { m_aboutHook = std::move(hook); }
 
     // The top strip's progress bar and message label, for long operations.
@@ -139,12 +174,20 @@ Q_SIGNALS:
     // A book was opened or closed.
     void bookChanged(bool open);
     void progressChanged();
+    // The voucher page's controller was made (after login) or is about to go (nullptr, at logout).
+    void vouchWindowChanged(VouchController *controller);
 
 private:
     void registerCommands();
+    // Runs a review command on the voucher page's list, as the logged-in user, in the page's mode.
+    void review(const std::function<void(ReviewContext &, WorkTable &)> &command);
     void startup();
     void completeLogin(const OpenedBook &opened);
     void closeSession();
+    void makeVouchWindow();
+    VouchnoteController &vouchnote();
+    CatanewController &makeCataWindow();
+    ItemnewController &makeItemWindow();
 
     Prompter &m_prompter;
     SettingsFile m_settings;
@@ -159,7 +202,12 @@ private:
     std::function<void(ItemnewController &)> m_itemWindowHook;
     std::unique_ptr<BalController> m_balWindow;
     std::function<void(BalController &)> m_balWindowHook;
+    std::unique_ptr<ClesebkController> m_closeWindow;
+    std::function<void(ClesebkController &)> m_closeWindowHook;
     std::function<void(const AboutInfo &)> m_aboutHook;
+    std::unique_ptr<VouchnoteController> m_vouchnoteWindow;
+    std::unique_ptr<VouchController> m_vouchWindow;
+    std::unique_ptr<StatController> m_statPage;
     ProgressState m_progress;
     std::unique_ptr<BookPageController> m_bookPage;
 };

@@ -1,7 +1,9 @@
 #include "cli/clibook.h"
 
 #include "cli/clicommands.h"
+#include "app/commandregistry.h"
 #include "storage/settingsfile.h"
+#include "users/rights.h"
 
 std::optional<OpenedBook> openBookForUser(const CliArgs &args, BookConnections &connections, Prompter &prompter,
                                           int *exitCode)
@@ -38,4 +40,20 @@ std::optional<OpenedBook> openBookForUser(const CliArgs &args, BookConnections &
     if (!opened)
         *exitCode = 1;
     return opened;
+}
+
+bool requireRight(Db &db, const OpenedBook &book, const QString &command, const QString &caption)
+{
+    CommandRegistry commands;
+    commands.add(command, caption);
+    try {
+        enrightlist(db, commands, book.userid);
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return false;
+    }
+    if (commands.isEnabled(command))
+        return true;
+    cliErr() << QStringLiteral("没有“%1”的权限！").arg(caption) << Qt::endl;
+    return false;
 }

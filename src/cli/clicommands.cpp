@@ -8,8 +8,10 @@
 #include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
+#include "cli/statcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
+#include "cli/yearcommand.h"
 #include "common/pinyin.h"
 #include "storage/bookopen.h"
 #include "storage/bookschema.h"
@@ -164,7 +166,9 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("year"), yearCommandUsage(), yearCommand},
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
+        {QStringLiteral("stat"), statCommandUsage(), statCommand},
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
     };
     return commands;

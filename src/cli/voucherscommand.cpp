@@ -3,9 +3,12 @@
 #include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "app/datamodule.h"
+#include "app/worktable.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
 #include "vouchers/voucherimport.h"
+#include "vouchers/vouchreview.h"
 
 #include <QFile>
 
@@ -79,11 +82,53 @@ int listCommand(Db &db, const QDate &from, const QDate &to)
     return 0;
 }
 
+// Batch check ("check") or supervisor approval ("approve") of the vouchers dated in the range, listed
+// in number order as on the voucher page.
+int reviewCommand(Db &db, const OpenedBook &book, bool approve, const QDate &from, const QDate &to)
+{
+    const QString command = approve ? QStringLiteral("checkvallzg") : QStringLiteral("checkvouchall");
+    const QString caption = approve ? QStringLiteral("主管批量审批") : QStringLiteral("凭证批量审核");
+    if (!requireRight(db, book, command, caption))
+        return 1;
+    WorkTable vta04(QStringLiteral("vta04"), Tdmdata::workTableFields(QStringLiteral("vta04")));
+    vta04.activate();
+    try {
+        db.forEach(QStringLiteral("select * from a04 where a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=")
+                       + db.dateLiteral(to) + QStringLiteral(" order by a0401"),
+                   [&vta04](const DbRow &row) {
+                       const int at = vta04.append();
+                       for (int c = 1; c <= 8; ++c) {
+                           const QString name = QStringLiteral("a04%1").arg(c, 2, 10, QLatin1Char('0'));
+                           vta04.setValue(at, name, row.value(name));
+                       }
+                   });
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    if (vta04.isEmpty()) {
+        cliErr() << QStringLiteral("所选期间没有凭证！") << Qt::endl;
+        return 0;
+    }
+    vta04.setCurrentRow(0);
+    ConsolePrompter prompter(true);
+    ReviewContext context{db, prompter, book.username, false};
+    const ReviewBatch done = approve ? checkvallzg(context, vta04) : checkvouchall(context, vta04);
+    if (done.refused)
+        return 1;
+    for (const QString &id : done.changed)
+        cliOut() << id << '\n';
+    cliOut().flush();
+    cliErr() << (approve ? QStringLiteral("审批了%1张凭证。") : QStringLiteral("审核了%1张凭证。")).arg(done.changed.size())
+             << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 QString vouchersCommandUsage()
 {
-    return QStringLiteral("vouchers import|list (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
+    return QStringLiteral("vouchers import|list|check|approve (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
                           "--server-user U --server-password P --book NAME) --user NAME --password PW "
                           "(FILE | --from YYYY-MM-DD --to YYYY-MM-DD)");
 }
@@ -96,7 +141,7 @@ int vouchersCommand(const CliArgs &args)
     if (action == QLatin1String("import")) {
         if (args.positionals.value(1).trimmed().isEmpty())
             return cliUsageError(QStringLiteral("请指定要导入的凭证文件"));
-    } else if (action == QLatin1String("list")) {
+    } else if (action == QLatin1String("list") || action == QLatin1String("check") || action == QLatin1String("approve")) {
         from = QDate::fromString(args.value(QStringLiteral("from")).trimmed(), QStringLiteral("yyyy-MM-dd"));
         to = QDate::fromString(args.value(QStringLiteral("to")).trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!from.isValid() || !to.isValid())
@@ -112,5 +157,7 @@ int vouchersCommand(const CliArgs &args)
         return exitCode;
     if (action == QLatin1String("import"))
         return importCommand(connections.mycon, *opened, args.positionals.value(1));
-    return listCommand(connections.mycon, from, to);
+    if (action == QLatin1String("list"))
+        return listCommand(connections.mycon, from, to);
+    return reviewCommand(connections.mycon, *opened, action == QLatin1String("approve"), from, to);
 }

@@ -12,6 +12,12 @@
 //       void mark ("√" or empty), line, account code, summary, debit, credit, item 1 code, item 2
 //       code, quantity received, quantity issued. Amounts and quantities as plain decimals, empty
 //       for zero.
+//   vouchers check|approve (book options) --user U --password P --from YYYY-MM-DD --to YYYY-MM-DD
+//       "凭证批量审核" (check) or "主管批量审批" (approve) over the vouchers dated in the range, in
+//       number order, with the voucher page's rules and messages: the user needs the command's
+//       right, a closed year refuses the whole batch, check takes the unchecked, not voided
+//       vouchers and approve the checked, unapproved ones. The numbers of the vouchers written go to
+//       standard output, one a line, and a count to standard error.
 //
 // Exit 0 on success (import: every voucher of the file saved), 1 when the book cannot be opened,
 // a voucher is refused or storage fails, 2 for unusable arguments.

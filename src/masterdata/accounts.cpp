@@ -12,6 +12,12 @@ QString pathSeparator()
     return QString(QChar(0x2534));
 }
 
+QString subtreeCondition(const QString &column, const QString &id)
+{
+    return QLatin1Char('(') + column + QLatin1Char('=') + sqlText(id) + QStringLiteral(" or ") + column
+           + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')');
+}
+
 const QStringList &itypeNames()
 {
     static const QStringList names = {QStringLiteral("通用"), QStringLiteral("现金"), QStringLiteral("往来"),

@@ -15,6 +15,10 @@ class WorkTable;
 // under the root 1.
 QString pathSeparator();
 
+// The SQL condition that selects the row with path identifier `id` and every row below it in
+// `column`, never a sibling whose code merely begins alike (1001 never takes in 10011).
+QString subtreeCondition(const QString &column, const QString &id);
+
 // The item attribute names, by a1406: "通用", "现金", "往来", "存货", "部门", "员工", "".
 const QStringList &itypeNames();
 // The name for one attribute; the empty text outside 0..6.

@@ -36,13 +36,6 @@ const CommandInfo kCommands[] = {
     {"trialbal", u"试算平衡"},    {"exitbal", u"退出"},
 };
 
-// The node and every id below it, never a sibling whose code merely begins with the same text.
-QString subtreeCondition(const QString &column, const QString &id)
-{
-    return QLatin1Char('(') + column + QLatin1Char('=') + sqlText(id) + QStringLiteral(" or ") + column
-           + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')');
-}
-
 // An item belongs to a class when its id lies in the class's subtree.
 bool inClass(const QString &itemId, const QString &classId)
 {

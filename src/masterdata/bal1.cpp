@@ -46,8 +46,7 @@ void Bal1Controller::fill()
         const QString id = account.text(QStringLiteral("a1202"));
         Money so, sd, sc;
         // The account's own rows and those of its subtree (never a sibling sharing a code prefix).
-        m_db.forEach(QStringLiteral("select * from a15 where (a1503=") + sqlText(id) + QStringLiteral(" or a1503")
-                         + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')'),
+        m_db.forEach(QStringLiteral("select * from a15 where ") + subtreeCondition(QStringLiteral("a1503"), id),
                      [&](const DbRow &row) {
                          so += row.money(QStringLiteral("a1507"));
                          sd += row.money(QStringLiteral("a1508"));

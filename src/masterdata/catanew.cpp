@@ -34,14 +34,6 @@ const CommandInfo kCommands[] = {
     {"okcata", u"选定并退出"},      {"catacecal", u"放弃并退出"},
 };
 
-// The subtree of a node: the node itself and every id below it (never a sibling whose code
-// merely begins with the same characters).
-QString subtreeCondition(const QString &column, const QString &id)
-{
-    return QLatin1Char('(') + column + QLatin1Char('=') + sqlText(id) + QStringLiteral(" or ") + column
-           + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')');
-}
-
 bool exists(Db &db, const QString &sql)
 {
     return db.queryOne(sql).has_value();

@@ -50,13 +50,6 @@ const TextColumn kTextColumns[] = {
     {"a1419", u"规格型号", 12},
 };
 
-// The node and everything below it, never a sibling whose code merely begins alike.
-QString subtreeCondition(const QString &column, const QString &id)
-{
-    return QLatin1Char('(') + column + QLatin1Char('=') + sqlText(id) + QStringLiteral(" or ") + column
-           + sqlLikePrefix(QString(id + pathSeparator())) + QLatin1Char(')');
-}
-
 } // namespace
 
 QList<WorkField> ItemnewController::vta14Fields()

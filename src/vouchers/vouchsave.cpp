@@ -152,8 +152,9 @@ QString getvid(Db &db, const QDate &date, const QSet<int> &taken)
 {
     const QString month = QString::number(date.year() * 100 + date.month());
     QSet<int> used = taken;
-    db.forEach(QStringLiteral("select a0401 from a04 where a0401") + sqlLikePrefix(month)
-                   + QStringLiteral(" order by a0401"),
+    // A range rather than a LIKE, so that every store reads the month through the key's index.
+    db.forEach(QStringLiteral("select a0401 from a04 where a0401 between ") + sqlText(QString(month + QStringLiteral("000000")))
+                   + QStringLiteral(" and ") + sqlText(QString(month + QStringLiteral("999999"))) + QStringLiteral(" order by a0401"),
                [&](const DbRow &row) {
                    // Ids of converted books may end in other characters; they hold no number.
                    const QString sequence = row.text(QStringLiteral("a0401")).trimmed().mid(month.size());

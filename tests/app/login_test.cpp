@@ -2,6 +2,7 @@
 // rules and messages, the session they establish, the rights they apply, and what a failure keeps.
 #include "app/maincontroller.h"
 #include "app/scriptedprompter.h"
+#include "lifecycle/yearclose.h"
 #include "storage/bookschema.h"
 #include "storage/opendialogs.h"
 #include "support/testbooks.h"
@@ -193,9 +194,11 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
-              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "lookbk",
-                   "bkfindcata", "bkcatafilter", "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook",
-                   "bktoexcel", "savebkwidth"}));
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "closebk",
+                   "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
+                   "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
+                   "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));
@@ -213,6 +216,37 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     SettingsFile remembered(m_folder.file(QStringLiteral("config/mycw.ini")));
     EXPECT_EQ(remembered.read(QStringLiteral("accessbook"), QStringLiteral("bookname")), m_book);
     EXPECT_EQ(remembered.read(QStringLiteral("accessbook"), QStringLiteral("username")), QStringLiteral("admin"));
+}
+
+TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
+{
+    login(QStringLiteral("admin"), QStringLiteral("739"));
+    int shown = 0;
+    shell().setCloseWindowHook([&](ClesebkController &) { ++shown; });
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
+    ASSERT_NE(shell().closeWindow(), nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell().closeWindow()->year(), shell().session().buildbookdate.year());
+    EXPECT_EQ(shell().closeWindow()->vtjz().text(shell().closeWindow()->vtjz().rowCount() - 1, "cataname"),
+              QStringLiteral("合计"));
+    // Only the initial balances: nothing to reopen.
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("没有要反结转账的年度！"));
+    // After a closing the window shows the next year; reopening takes it back to the year reopened.
+    Db &book = shell().dmdata().mycon();
+    const int start = shell().session().buildbookdate.year();
+    book.exec(QStringLiteral("insert into a15 values('x',") + book.dateLiteral(QDate(start + 1, 1, 1))
+              + QStringLiteral(",'1','','','',0,0,0,0,0,0,'',") + book.dateLiteral(QDate(start + 1, 1, 1)) + QLatin1Char(')'));
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
+    EXPECT_EQ(shell().closeWindow()->year(), start + 1);
+    m_prompter.answer(true);
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("反结转账完成！"));
+    EXPECT_EQ(shell().closeWindow()->year(), start);
+    // Logging out empties the view.
+    m_prompter.answer(true);
+    shell().logoutExecute();
+    EXPECT_TRUE(shell().closeWindow()->vtjz().isEmpty());
 }
 
 TEST_F(ShellLogin, FailedLoginsLeaveNoBookOpen)
@@ -437,8 +471,11 @@ TEST_F(ShellLogin, ASecondUserGetsHisOwnRights)
     ASSERT_EQ(expected.size(), 22);
     expected << QStringLiteral("logout") << QStringLiteral("about");
     EXPECT_EQ(requestedCommands(shell().commands()), expected);
-    // None of the voucher commands is built yet: logout and about are what the clerk can use.
-    EXPECT_EQ(enabledCommands(shell().commands()), set({"logout", "about"}));
+    // Of the voucher commands the built ones run; logout and about besides.
+    EXPECT_EQ(enabledCommands(shell().commands()),
+              set({"logout", "about", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg", "uncheckvallzg",
+                   "delv", "undelv", "clearv"}));
 }
 
 TEST_F(ShellLogin, ShellCommandsReachTheirWindows)

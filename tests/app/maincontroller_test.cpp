@@ -53,12 +53,19 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
                                          {QStringLiteral("reportdata"), 10}, {QStringLiteral("reportlist"), 5}};
     EXPECT_EQ(perCategory, expected);
     EXPECT_EQ(built, QStringList({QStringLiteral("login"), QStringLiteral("logout"), QStringLiteral("user"),
-                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("cominfo"),
-                                  QStringLiteral("about"), QStringLiteral("cata"), QStringLiteral("item"),
-                                  QStringLiteral("bal"), QStringLiteral("lookbk"), QStringLiteral("bkfindcata"),
-                                  QStringLiteral("bkcatafilter"), QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"),
-                                  QStringLiteral("btxsbook"), QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"),
-                                  QStringLiteral("bktoexcel"), QStringLiteral("savebkwidth")}));
+                                  QStringLiteral("modselfpw"), QStringLiteral("newbk"), QStringLiteral("closebk"),
+                                  QStringLiteral("unclosebk"), QStringLiteral("cominfo"), QStringLiteral("about"),
+                                  QStringLiteral("cata"), QStringLiteral("item"), QStringLiteral("bal"),
+                                  QStringLiteral("addvouch"), QStringLiteral("modvouch"), QStringLiteral("addrow"),
+                                  QStringLiteral("delrow"), QStringLiteral("undelrow"), QStringLiteral("savev"),
+                                  QStringLiteral("refreshvouch"), QStringLiteral("delv"), QStringLiteral("undelv"),
+                                  QStringLiteral("checkv"), QStringLiteral("checkvouchall"), QStringLiteral("checkvallzg"),
+                                  QStringLiteral("uncheckv"), QStringLiteral("uncheckvouchall"),
+                                  QStringLiteral("uncheckvallzg"), QStringLiteral("clearv"), QStringLiteral("vouchnote"),
+                                  QStringLiteral("lookbk"), QStringLiteral("bkfindcata"), QStringLiteral("bkcatafilter"),
+                                  QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"), QStringLiteral("btxsbook"),
+                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("bktoexcel"),
+                                  QStringLiteral("savebkwidth"), QStringLiteral("catastat")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();
@@ -157,8 +164,14 @@ TEST_F(ShellMainController, StartUpLeavesLoginNewBookAndAbout)
     EXPECT_TRUE(m_prompter.records().isEmpty());
     EXPECT_EQ(m_main.userWindow(), nullptr);
     // Unbuilt commands stay disabled whatever asks for them.
+    m_main.commands().setEnabled(QStringLiteral("autv"), true);
+    EXPECT_FALSE(m_main.commands().trigger(QStringLiteral("autv")));
+    // A voucher page command run without a book does nothing.
     m_main.commands().setEnabled(QStringLiteral("savev"), true);
-    EXPECT_FALSE(m_main.commands().trigger(QStringLiteral("savev")));
+    EXPECT_TRUE(m_main.commands().trigger(QStringLiteral("savev")));
+    m_main.vouchnoteExecute();
+    EXPECT_TRUE(m_prompter.records().isEmpty());
+    EXPECT_EQ(m_main.vouchWindow(), nullptr);
 }
 
 TEST_F(ShellMainController, ProgressStrip)

@@ -1,6 +1,9 @@
 #include "app/ui/frmmain.h"
 
 #include "app/maincontroller.h"
+#include "books/ui/statpage.h"
+#include "lifecycle/ui/frmclesebk.h"
+#include "lifecycle/yearclose.h"
 #include "books/ui/bookcatapage.h"
 #include "masterdata/bal.h"
 #include "masterdata/catanew.h"
@@ -9,6 +12,8 @@
 #include "masterdata/itemnew.h"
 #include "masterdata/ui/frmitemnew.h"
 #include "users/ui/frmuser.h"
+#include "vouchers/ui/vouchpagewidget.h"
+#include "vouchers/vouchpage.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -55,10 +60,13 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);
     connect(&m_controller.session(), &Session::statusChanged, this, &Tfrmmain::updateStatus);
     connect(&m_controller, &MainController::progressChanged, this, &Tfrmmain::updateProgress);
+    connect(&m_controller, &MainController::vouchWindowChanged, m_vouchPage, &VouchPageWidget::setController);
+    m_vouchPage->setController(m_controller.vouchWindow());
     m_controller.setUserWindowHook([this](UserWindow &) { showUserWindow(); });
     m_controller.setCataWindowHook([this](CatanewController &) { showCataWindow(); });
     m_controller.setItemWindowHook([this](ItemnewController &) { showItemWindow(); });
     m_controller.setBalWindowHook([this](BalController &) { showBalWindow(); });
+    m_controller.setCloseWindowHook([this](ClesebkController &) { showCloseWindow(); });
     m_controller.setAboutHook([this](const AboutInfo &info) {
         QMessageBox::about(this, QStringLiteral("关于软件及帮助"),
                            QStringLiteral("<h3>%1</h3><p>版本 %2</p><p>%3</p>")
@@ -80,6 +88,7 @@ Tfrmmain::~Tfrmmain()
     m_controller.setCataWindowHook({});
     m_controller.setItemWindowHook({});
     m_controller.setBalWindowHook({});
+    m_controller.setCloseWindowHook({});
     m_controller.setAboutHook({});
 }
 
@@ -236,7 +245,10 @@ void Tfrmmain::buildPages()
     vouchRow->addWidget(buildPicker(QStringLiteral("dtpa04"), vouch));
     vouchRow->addWidget(buildToolBar(QStringLiteral("vouch"), vouch), 1);
     layout->addLayout(vouchRow);
-    layout->addWidget(buildArea(QStringLiteral("vouch"), vouch), 1);
+    QWidget *vouchArea = buildArea(QStringLiteral("vouch"), vouch);
+    m_vouchPage = new VouchPageWidget(vouchArea);
+    vouchArea->layout()->addWidget(m_vouchPage);
+    layout->addWidget(vouchArea, 1);
     m_pages->addTab(vouch, QStringLiteral("记账凭证"));
 
     // 会计账簿: 科目账 and 辅助账
@@ -310,6 +322,8 @@ void Tfrmmain::buildPages()
     layout->addWidget(buildPeriodRow(QStringLiteral("dtpstat1"), QStringLiteral("dtpstat2"), QStringLiteral("stat"), stat));
     layout->addWidget(buildCaption(QStringLiteral("lbstat"), stat));
     layout->addWidget(buildArea(QStringLiteral("stat"), stat), 1);
+    m_areas.value(QStringLiteral("stat"))->layout()->addWidget(
+        new StatPage(m_controller.statPage(), m_captions.value(QStringLiteral("lbstat")), stat));
     m_pages->addTab(stat, QStringLiteral("统计分析"));
 
     // The start page is kept hidden.
@@ -435,4 +449,14 @@ void Tfrmmain::showBalWindow()
     if (!m_frmbal)
         m_frmbal = new Tfrmbal(*window, this);
     m_frmbal->showWindow();
+}
+
+void Tfrmmain::showCloseWindow()
+{
+    ClesebkController *window = m_controller.closeWindow();
+    if (!window)
+        return;
+    if (!m_frmclesebk)
+        m_frmclesebk = new Tfrmclesebk(*window, this);
+    m_frmclesebk->showWindow();
 }

@@ -18,8 +18,10 @@ class QTabWidget;
 class QToolBar;
 class Tfrmbal;
 class Tfrmcatanew;
+class Tfrmclesebk;
 class Tfrmitemnew;
 class Tfrmuser;
+class VouchPageWidget;
 
 class Tfrmmain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +47,8 @@ public:
     QLabel *captionLabel(const QString &name) const { return m_captions.value(name); }
     QLabel *messageLabel() const { return m_message; }
     QProgressBar *progressBar() const { return m_progress; }
+    // The voucher list and entry grids of the page "记账凭证".
+    VouchPageWidget *vouchPage() const { return m_vouchPage; }
     // The tree and grid of the books page's sub-page "科目账".
     BookCataPage *bookCataPage() const { return m_bookCataPage; }
 
@@ -67,6 +71,7 @@ private:
     void showCataWindow();
     void showItemWindow();
     void showBalWindow();
+    void showCloseWindow();
 
     MainController &m_controller;
     QHash<QString, QAction *> m_commandActions;
@@ -84,5 +89,7 @@ private:
     QPointer<Tfrmcatanew> m_frmcatanew;
     QPointer<Tfrmitemnew> m_frmitemnew;
     QPointer<Tfrmbal> m_frmbal;
+    QPointer<Tfrmclesebk> m_frmclesebk;
+    VouchPageWidget *m_vouchPage = nullptr;
     BookCataPage *m_bookCataPage = nullptr;
 };

@@ -1,0 +1,498 @@
+#include "books/accountstat.h"
+
+#include "app/datamodule.h"
+#include "app/prompter.h"
+#include "app/session.h"
+#include "app/worktable.h"
+#include "masterdata/accounts.h"
+#include "masterdata/catafilter.h"
+#include "storage/db.h"
+#include "storage/embeddedscan.h"
+#include "storage/sqltext.h"
+
+#include <QHash>
+#include <QLocale>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const QString kCatastat = QStringLiteral("catastat");
+
+QString directionOf(Money balance)
+{
+    if (balance > Money())
+        return QStringLiteral("借");
+    if (balance < Money())
+        return QStringLiteral("贷");
+    return QStringLiteral("平");
+}
+
+struct Figures {
+    Money bal; // opening balance
+    Money jf;  // debit of the period
+    Money df;  // credit of the period
+
+    Figures &operator+=(const Figures &o)
+    {
+        bal += o.bal;
+        jf += o.jf;
+        df += o.df;
+        return *this;
+    }
+    bool isZero() const { return bal.isZero() && jf.isZero() && df.isZero(); }
+};
+
+// b1 … b7 of a row; b0 stays empty until the rows are numbered.
+QStringList rowCells(const QString &name, const Figures &f)
+{
+    const Money closing = f.bal + f.jf - f.df;
+    return {QString(),         name,         directionOf(f.bal), f.bal.abs().amountText(),
+            f.jf.amountText(), f.df.amountText(), directionOf(closing), closing.abs().amountText()};
+}
+
+// The chart read once: accounts by path identifier, parents by their links.
+class Chart {
+public:
+    struct Account {
+        QString id;
+        QString code;
+        QString name;
+        int level = 0;
+        int parent = -1; // position of the parent account; -1 for a root or a missing parent
+    };
+
+    explicit Chart(Db &db)
+    {
+        QStringList parentIds;
+        db.forEach(QStringLiteral("select a1201,a1202,a1203,a1205,a1206 from a12"), [&](const DbRow &row) {
+            Account account;
+            account.id = row.text(QStringLiteral("a1202"));
+            account.code = row.text(QStringLiteral("a1203"));
+            account.name = row.text(QStringLiteral("a1205"));
+            account.level = int(row.integer(QStringLiteral("a1206")));
+            if (m_byId.contains(account.id))
+                return;
+            m_byId.insert(account.id, int(m_accounts.size()));
+            m_accounts.push_back(account);
+            parentIds.append(row.text(QStringLiteral("a1201")));
+        });
+        for (int i = 0; i < int(m_accounts.size()); ++i) {
+            const int parent = parentIds[i].isEmpty() ? -1 : m_byId.value(parentIds[i], -1);
+            m_accounts[size_t(i)].parent = parent == i ? -1 : parent;
+        }
+    }
+
+    int size() const { return int(m_accounts.size()); }
+    const Account &at(int index) const { return m_accounts[size_t(index)]; }
+    int indexOf(const QString &id) const { return m_byId.value(id, -1); }
+
+    // The account a key posts to: the account itself, or for a key the chart does not hold, its
+    // nearest ancestor by the segments of the path identifier; -1 when there is none.
+    int owner(const QString &key) const
+    {
+        QString id = key;
+        for (;;) {
+            const int at = indexOf(id);
+            if (at >= 0)
+                return at;
+            const qsizetype cut = id.lastIndexOf(pathSeparator());
+            if (cut <= 0)
+                return -1;
+            id.truncate(cut);
+        }
+    }
+
+    // Calls fn for the account and each of its ancestors, nearest first. Broken or circular links
+    // end the walk.
+    template<typename Fn>
+    void upwards(int index, Fn fn) const
+    {
+        for (int steps = 0; index >= 0 && steps <= size(); ++steps) {
+            fn(index);
+            index = at(index).parent;
+        }
+    }
+
+    // Code + "_" + the names from the level-1 ancestor down to the account, joined by "/"; the
+    // same text getfullcataname reads from the book.
+    QString fullName(int index) const
+    {
+        const Account &account = at(index);
+        QStringList names{account.name};
+        int current = index;
+        for (int guard = 0; guard < 64 && at(current).level > 1; ++guard) {
+            current = at(current).parent;
+            if (current < 0)
+                break;
+            names.prepend(at(current).name);
+        }
+        return account.code + QLatin1Char('_') + names.join(QLatin1Char('/'));
+    }
+
+private:
+    std::vector<Account> m_accounts;
+    QHash<QString, int> m_byId;
+};
+
+// Valid entries summed per account key and part of the year.
+struct EntrySums {
+    Money before; // debit - credit from the first day of the year to the day before the start
+    Money debit;  // of the period
+    Money credit;
+};
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+// A voucher number of up to 17 digits as one integer (its length kept, so "0012" and "12" differ).
+bool numericVoucherKey(QByteArrayView text, qint64 &key)
+{
+    if (text.isEmpty() || text.size() > 17)
+        return false;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    key = value * 32 + text.size();
+    return true;
+}
+
+// Voucher numbers (numericVoucherKey) -> part of the year: key * 2 + part, sorted. Entries come
+// voucher by voucher in about the order of the headers, so a search starts where the last one
+// ended and gallops forward; anything else falls back to a binary search.
+class VoucherParts {
+public:
+    void add(qint64 key, quint8 part) { m_values.push_back(key * 2 + part); }
+    bool isEmpty() const { return m_values.empty(); }
+    // After the last add.
+    void build() { std::sort(m_values.begin(), m_values.end()); }
+
+    // The part, or -1 for a voucher that is not there.
+    int find(qint64 key)
+    {
+        const size_t n = m_values.size();
+        if (n == 0)
+            return -1;
+        const auto keyOf = [this](size_t at) { return m_values[at] >> 1; };
+        size_t lo = 0;
+        size_t hi = n;
+        const qint64 here = keyOf(m_cursor);
+        if (here == key)
+            return int(m_values[m_cursor] & 1);
+        if (here < key) {
+            size_t step = 1;
+            lo = m_cursor + 1;
+            while (lo + step < n && keyOf(lo + step) < key) {
+                lo += step;
+                step *= 2;
+            }
+            hi = std::min(n, lo + step + 1);
+        } else {
+            hi = m_cursor;
+        }
+        const auto begin = m_values.begin();
+        const auto it = std::lower_bound(begin + qsizetype(lo), begin + qsizetype(hi), key,
+                                         [](qint64 value, qint64 k) { return (value >> 1) < k; });
+        if (it == m_values.end() || (*it >> 1) != key)
+            return -1;
+        m_cursor = size_t(it - begin);
+        return int(*it & 1);
+    }
+
+private:
+    std::vector<qint64> m_values;
+    size_t m_cursor = 0;
+};
+
+// The embedded store reads the headers and the entries once each and joins them in memory, which
+// is several times faster there than the join and grouping in SQL. False on other backends.
+bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
+{
+    // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
+    VoucherParts numbered;
+    std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
+    const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
+        const QByteArrayView no = row.text(0);
+        const quint8 part = row.integer(1) == 0 ? 0 : 1;
+        qint64 key = 0;
+        if (numericVoucherKey(no, key))
+            numbered.add(key, part);
+        else
+            named.emplace(std::string(no.data(), size_t(no.size())), part);
+    });
+    if (!embedded)
+        return false;
+    if (numbered.isEmpty() && named.empty())
+        return true;
+    numbered.build();
+    embeddedScan(db, QStringLiteral("select a0503,a0505,a0507,a0508 from a05"), [&](const EmbeddedRow &row) {
+        const QByteArrayView no = row.text(0);
+        int part = -1;
+        qint64 key = 0;
+        if (numericVoucherKey(no, key)) {
+            part = numbered.find(key);
+        } else {
+            const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
+            if (it != named.end())
+                part = it->second;
+        }
+        if (part < 0)
+            return;
+        const QByteArrayView account = row.text(1);
+        const std::string_view accountKey(account.data(), size_t(account.size()));
+        auto at = sums.find(accountKey);
+        if (at == sums.end())
+            at = sums.emplace(std::string(accountKey), EntrySums()).first;
+        const Money debit = Money::fromTicks(row.integer(2));
+        const Money credit = Money::fromTicks(row.integer(3));
+        if (part == 0) {
+            at->second.before += debit - credit;
+        } else {
+            at->second.debit += debit;
+            at->second.credit += credit;
+        }
+    });
+    return true;
+}
+
+} // namespace
+
+const QList<StatColumn> &catastatColumns()
+{
+    static const QList<StatColumn> columns = {
+        {QStringLiteral("序号"), 34, Qt::AlignCenter},          {QStringLiteral("科目编码及名称"), 180, Qt::AlignLeft},
+        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("期初余额"), 108, Qt::AlignRight},
+        {QStringLiteral("借方金额"), 108, Qt::AlignRight},      {QStringLiteral("贷方金额"), 108, Qt::AlignRight},
+        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("余额"), 108, Qt::AlignRight},
+    };
+    return columns;
+}
+
+AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, const QString &condition)
+{
+    AccountStatistics result;
+    const Chart chart(db);
+
+    // The selected accounts, in order of code.
+    std::vector<int> selected;
+    if (condition.trimmed().isEmpty()) {
+        for (int i = 0; i < chart.size(); ++i)
+            selected.push_back(i);
+    } else {
+        db.forEach(QStringLiteral("select a1202 from a12 where ") + condition, [&](const DbRow &row) {
+            const int at = chart.indexOf(row.text(QStringLiteral("a1202")));
+            if (at >= 0)
+                selected.push_back(at);
+        });
+    }
+    std::sort(selected.begin(), selected.end(), [&chart](int a, int b) {
+        const int byCode = QString::compare(chart.at(a).code, chart.at(b).code, Qt::CaseSensitive);
+        return byCode != 0 ? byCode < 0 : QString::compare(chart.at(a).id, chart.at(b).id, Qt::CaseSensitive) < 0;
+    });
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    result.accountCount = int(selected.size());
+    if (selected.empty())
+        return result;
+
+    // Figures posted to each account itself.
+    std::vector<Figures> own(size_t(chart.size()));
+    const QDate yearStart(from.year(), 1, 1);
+    const QDate yearEnd(from.year(), 12, 31);
+    db.forEach(QStringLiteral("select a1503,sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509 from a15 "
+                              "where a1502>=")
+                   + db.dateLiteral(yearStart) + QStringLiteral(" and a1502<=") + db.dateLiteral(yearEnd)
+                   + QStringLiteral(" group by a1503"),
+               [&](const DbRow &row) {
+                   const int at = chart.owner(row.text(QStringLiteral("a1503")));
+                   if (at >= 0)
+                       own[size_t(at)].bal += row.money(QStringLiteral("a1507")) + row.money(QStringLiteral("a1508"))
+                                              - row.money(QStringLiteral("a1509"));
+               });
+    const QString inPeriod = QStringLiteral("case when a0402<") + db.dateLiteral(from) + QStringLiteral(" then 0 else 1 end");
+    const QString validVouchers = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(yearStart)
+                                  + QStringLiteral(" and a0402<=") + db.dateLiteral(to);
+    std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> sums;
+    const bool embedded = embeddedEntrySums(
+        db,
+        QStringLiteral("select a0401,") + inPeriod + QStringLiteral(" from a04 where a0408=0 and a0402>=")
+            + db.dateLiteral(yearStart) + QStringLiteral(" and a0402<=") + db.dateLiteral(to),
+        sums);
+    if (embedded) {
+        for (const auto &[key, entry] : sums) {
+            const int at = chart.owner(QString::fromUtf8(key.data(), qsizetype(key.size())));
+            if (at < 0)
+                continue;
+            Figures &f = own[size_t(at)];
+            f.bal += entry.before;
+            f.jf += entry.debit;
+            f.df += entry.credit;
+        }
+    } else {
+        db.forEach(QStringLiteral("select a0505,") + inPeriod
+                       + QStringLiteral(" as inperiod,sum(a0507) as a0507,sum(a0508) as a0508 from a04,a05")
+                       + validVouchers + QStringLiteral(" group by a0505,") + inPeriod,
+                   [&](const DbRow &row) {
+                       const int at = chart.owner(row.text(QStringLiteral("a0505")));
+                       if (at < 0)
+                           return;
+                       Figures &f = own[size_t(at)];
+                       const Money debit = row.money(QStringLiteral("a0507"));
+                       const Money credit = row.money(QStringLiteral("a0508"));
+                       if (row.integer(QStringLiteral("inperiod")) == 0) {
+                           f.bal += debit - credit;
+                       } else {
+                           f.jf += debit;
+                           f.df += credit;
+                       }
+                   });
+    }
+
+    // Each account with everything below it.
+    std::vector<Figures> total(size_t(chart.size()));
+    for (int i = 0; i < chart.size(); ++i) {
+        if (own[size_t(i)].isZero())
+            continue;
+        chart.upwards(i, [&](int at) { total[size_t(at)] += own[size_t(i)]; });
+    }
+
+    std::vector<bool> isSelected(size_t(chart.size()), false);
+    for (int i : selected)
+        isSelected[size_t(i)] = true;
+    Figures sum;
+    for (int i : selected) {
+        const Figures &f = total[size_t(i)];
+        bool underSelected = false;
+        chart.upwards(chart.at(i).parent, [&](int at) { underSelected = underSelected || isSelected[size_t(at)]; });
+        if (!underSelected)
+            sum += f;
+        if (!f.isZero())
+            result.rows.append(rowCells(chart.fullName(i), f));
+    }
+    result.c1 = sum.bal;
+    result.c2 = sum.jf;
+    result.c3 = sum.df;
+    if (result.rows.isEmpty())
+        return result;
+
+    result.rows.append(rowCells(statTotalCaption(), sum));
+    for (int i = 0; i < result.rows.size(); ++i)
+        result.rows[i][0] = QString::number(i + 1);
+    return result;
+}
+
+AccountStatistics accountStatisticsOfLevel(Db &db, const QDate &from, const QDate &to, int level)
+{
+    return accountStatistics(db, from, to, level < 0 ? QString() : QStringLiteral("(a1206=") + QString::number(level) + QLatin1Char(')'));
+}
+
+// ---- the page
+
+StatController::StatController(Tdmdata &dmdata, Session &session, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_dmdata(dmdata), m_session(session), m_prompter(prompter)
+{
+}
+
+StatController::~StatController() = default;
+
+WorkTable &StatController::vtstat() const
+{
+    return m_dmdata.vtstat();
+}
+
+CatafilterDialog &StatController::filterDialog()
+{
+    if (!m_filter)
+        m_filter = std::make_unique<CatafilterDialog>();
+    return *m_filter;
+}
+
+bool StatController::isTotalRow(const WorkTable &vt, int row)
+{
+    return vt.fieldCount() > 1 && row >= 0 && row < vt.rowCount() && vt.text(row, 1) == statTotalCaption();
+}
+
+void StatController::setLbstat(const QString &text)
+{
+    m_lbstat = text;
+    Q_EMIT lbstatChanged(text);
+}
+
+void StatController::catastatformat()
+{
+    QList<StatColumn> columns = catastatColumns();
+    QList<WorkField> fields;
+    for (int i = 0; i < columns.size(); ++i)
+        fields.append(WorkField::text(QStringLiteral("b") + QString::number(i)));
+
+    // Saved widths by column index; columns without a saved width keep their own.
+    Db &db = m_dmdata.mycon();
+    if (db.isOpen()) {
+        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(kCatastat)
+                       + QStringLiteral(" order by a1303"),
+                   [&columns](const DbRow &row) {
+                       const qint64 index = row.integer(QStringLiteral("a1303"));
+                       const qint64 width = row.integer(QStringLiteral("a1304"));
+                       if (index >= 0 && index < columns.size() && width > 0)
+                           columns[int(index)].width = int(width);
+                   });
+    }
+
+    Q_EMIT layoutAboutToChange();
+    m_dmdata.rebuildTable(QStringLiteral("vtstat"), fields);
+    m_session.booktype = kCatastat;
+    m_layoutKey = kCatastat;
+    m_columns = columns;
+    Q_EMIT layoutChanged();
+}
+
+void StatController::catastatExecute()
+{
+    const QDate from = m_session.picker(QStringLiteral("dtpstat1")).value;
+    const QDate to = m_session.picker(QStringLiteral("dtpstat2")).value;
+    if (from > to) {
+        m_prompter.info(QStringLiteral("开始日期不能大于截止日期！"), Prompter::checkTitle());
+        return;
+    }
+    CatafilterDialog &dialog = filterDialog();
+    dialog.setCaption(QStringLiteral("科目筛选"));
+    if (!m_prompter.execDialog(dialog))
+        return;
+    const std::optional<QString> condition = dialog.condition(m_prompter);
+    if (!condition)
+        return;
+
+    const QLocale locale = QLocale::system();
+    setLbstat(QStringLiteral("科目统计[") + locale.toString(from, QLocale::ShortFormat) + QStringLiteral("]-[")
+              + locale.toString(to, QLocale::ShortFormat) + QLatin1Char(']'));
+    try {
+        catastatformat();
+        const AccountStatistics stat = accountStatistics(m_dmdata.mycon(), from, to, *condition);
+        if (stat.accountCount == 0) {
+            m_prompter.info(QStringLiteral("没有符合条件的统计数据！"), Prompter::checkTitle());
+            return;
+        }
+        WorkTable &vt = vtstat();
+        WorkTable::UpdateBlock block(vt);
+        for (const QStringList &cells : stat.rows) {
+            const int row = vt.append();
+            for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
+                vt.setText(row, i, cells[i]);
+        }
+        if (!vt.isEmpty())
+            vt.setCurrentRow(0);
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
+    }
+}

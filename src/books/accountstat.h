@@ -1,0 +1,118 @@
+#pragma once
+// Account statistics ("科目统计") of the statistics page: for every account a filter selects, the
+// opening balance at the start date, the period's debit and credit and the closing balance, each
+// account taking in its whole subtree, with a "总计：" row. The rows are finished display texts,
+// exactly as the grid dbgrdstat shows them in the working table vtstat.
+//
+// The figures come from set-based reads, whatever the number of accounts: the chart (a12), the
+// opening rows of the start date's year summed per account (a15), and the valid entries from the
+// first day of that year to the end date summed per account, split at the start date (a04/a05:
+// one grouped join on the servers; on the embedded store one pass over the headers and one over
+// the entries, joined in memory). Sums are rolled up to the ancestors in memory along the parent
+// links of the chart.
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CatafilterDialog;
+class Db;
+class Prompter;
+class Session;
+class Tdmdata;
+class WorkTable;
+
+// One column of a statistics layout: grid field "b" + position, caption, width in pixels, alignment.
+struct StatColumn {
+    QString caption;
+    int width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// The layout "catastat": 序号, 科目编码及名称, 借/贷, 期初余额, 借方金额, 贷方金额, 借/贷, 余额.
+const QList<StatColumn> &catastatColumns();
+
+// The text of the first cell after the number in the total row.
+inline QString statTotalCaption() { return QStringLiteral("总计："); }
+
+// The statistics of one run.
+struct AccountStatistics {
+    int accountCount = 0;    // accounts the filter selected (listed or not)
+    QList<QStringList> rows; // b0 … b7 of each row as shown; the total row last
+    Money c1;                // total opening balance
+    Money c2;                // total debit of the period
+    Money c3;                // total credit of the period
+};
+
+// The statistics of the accounts selected by `condition` (a condition on a12, as the account filter
+// builds it; empty for every account) for the period from..to; from must not be after to.
+// - Opening balance at `from`: the opening rows (a15) dated in from's year, plus the valid entries
+//   from the first day of that year to the day before `from`. Period debit and credit: the valid
+//   entries from `from` to `to`. Valid entries belong to vouchers that are not void, checked or not.
+// - Each account takes in its own entries and those of its descendants by the chart's parent links.
+//   An entry or opening row whose account is not in the chart counts for its nearest ancestor that
+//   is (by the segments of its path identifier).
+// - An account is listed when its opening balance, debit or credit is not zero; accounts come in
+//   order of code. Cells: "", full account name, direction of the opening balance, its absolute
+//   amount, debit, credit, direction of the closing balance, its absolute amount.
+// - The totals add every selected account that has no selected ancestor, so a subtree is never
+//   counted twice. The total row follows whenever any account is listed; then every row, the total
+//   row included, is numbered 1, 2, 3 … in b0.
+// Throws DbError.
+AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, const QString &condition = QString());
+// The same for the accounts of one level (a1206); every account when level is negative.
+AccountStatistics accountStatisticsOfLevel(Db &db, const QDate &from, const QDate &to, int level);
+
+// The statistics page's commands over vtstat and the caption lbstat.
+class StatController : public QObject {
+    Q_OBJECT
+public:
+    StatController(Tdmdata &dmdata, Session &session, Prompter &prompter, QObject *parent = nullptr);
+    ~StatController() override;
+
+    // "科目统计": period from the pickers dtpstat1 and dtpstat2, accounts from the filter dialog.
+    // The start after the end: "开始日期不能大于截止日期！" and nothing changes. A cancelled or refused
+    // filter stops. Then lbstat and the layout "catastat" are set and vtstat is filled; a filter
+    // matching no account leaves it empty with "没有符合条件的统计数据！". A database error is
+    // shown with the backend's message.
+    void catastatExecute();
+
+    // Rebuilds vtstat with the fields b0 … b7 of the layout, empty, sets the session's layout key
+    // and applies the widths saved for "catastat" (a13).
+    void catastatformat();
+
+    // The account filter dialog ("科目筛选"); made on first use and kept with its entries.
+    CatafilterDialog &filterDialog();
+
+    WorkTable &vtstat() const;
+    QString lbstat() const { return m_lbstat; }
+    // The layout built last and its key; empty before the first build.
+    const QList<StatColumn> &columns() const { return m_columns; }
+    QString layoutKey() const { return m_layoutKey; }
+
+    // A row whose b1 is "总计：" (painted grey).
+    static bool isTotalRow(const WorkTable &vt, int row);
+
+Q_SIGNALS:
+    // vtstat is about to be replaced: views let go of it.
+    void layoutAboutToChange();
+    // vtstat was rebuilt with columns().
+    void layoutChanged();
+    void lbstatChanged(const QString &text);
+
+private:
+    void setLbstat(const QString &text);
+
+    Tdmdata &m_dmdata;
+    Session &m_session;
+    Prompter &m_prompter;
+    std::unique_ptr<CatafilterDialog> m_filter;
+    QString m_lbstat;
+    QString m_layoutKey;
+    QList<StatColumn> m_columns;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// corvane-cli stat: the statistics of the statistics page.
+//
+//   stat accounts (book options) --user U --password P --from YYYY-MM-DD --to YYYY-MM-DD [--level N]
+//       The account statistics ("科目统计") of every account, or of the accounts of level N, as the
+//       grid shows them: tab-separated, the title row first, then every row, the total row last.
+//       A book without such accounts gives the title row and "没有符合条件的统计数据！" on standard
+//       error.
+//
+// Exit 0 on success, 1 when the book cannot be opened or storage fails, 2 for unusable arguments
+// (including a start date after the end date).
+
+#include "cli/cliargs.h"
+
+#include <QString>
+
+int statCommand(const CliArgs &args);
+QString statCommandUsage();

@@ -1,0 +1,766 @@
+#include "vouchers/vouchpage.h"
+
+#include "app/prompter.h"
+#include "app/worktable.h"
+#include "app/worktablemodel.h"
+#include "common/guid.h"
+#include "common/pinyin.h"
+#include "masterdata/accounts.h"
+#include "masterdata/items.h"
+#include "masterdata/lookcata.h"
+#include "masterdata/lookitem_dialog.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+#include "vouchers/vouchnote.h"
+#include "vouchers/vouchsave.h"
+
+namespace {
+
+const QString kEntryRejected = QStringLiteral("'") + QChar(0x2534);
+
+QString slotName(int slot)
+{
+    return slot == 2 ? QStringLiteral("a0513") : QStringLiteral("a0512");
+}
+
+QString f(const QString &slot, const char *suffix)
+{
+    return slot + QString::fromLatin1(suffix);
+}
+
+// Copies a stored column into the working field of the same name, by the field's type.
+void copyColumn(WorkTable &t, int row, const DbRow &r, const QString &column)
+{
+    switch (t.field(column).type) {
+    case WorkFieldType::Integer:
+        t.setInteger(row, column, r.integer(column));
+        break;
+    case WorkFieldType::Money:
+        t.setMoney(row, column, r.money(column));
+        break;
+    case WorkFieldType::Date:
+        t.setDate(row, column, r.date(column));
+        break;
+    case WorkFieldType::Text:
+        t.setText(row, column, r.text(column));
+        break;
+    }
+}
+
+QString numbered(const char *table, int n)
+{
+    return QString::fromLatin1(table) + QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+// The item belongs to the class: the class itself or a node of its own subtree (02 never takes
+// the items of 021).
+bool inClass(const QString &itemId, const QString &rootid)
+{
+    return itemId == rootid || itemId.startsWith(rootid + pathSeparator());
+}
+
+} // namespace
+
+VouchController::VouchController(Db &db, Prompter &prompter, WorkTable &vta04, WorkTable &vta05, WorkTable &vtlookcata,
+                                 WorkTable &vtlookitem, VouchnoteController &notes, QObject *parent)
+    : QObject(parent), m_db(db), m_prompter(prompter), m_vta04(vta04), m_vta05(vta05), m_vtlookcata(vtlookcata),
+      m_vtlookitem(vtlookitem), m_notes(notes), m_list(new WorkTableModel(&vta04, this)),
+      m_entriesA(new WorkTableModel(&vta05, this)), m_entriesB(new WorkTableModel(&vta05, this))
+{
+    const auto col = [](const char *field, const char *caption, int width, const QString &rejected) {
+        WorkColumn c(QString::fromLatin1(field), QString::fromUtf8(caption), width);
+        c.rejectedChars = rejected;
+        return c;
+    };
+    const QString quote = QStringLiteral("'");
+    WorkColumn voided = col("a0408", "作废", 4, quote);
+    voided.alignment = Qt::AlignCenter;
+    voided.displayText = [](const WorkTable &t, int row) {
+        return t.integer(row, QStringLiteral("a0408")) == 1 ? QStringLiteral("√") : QString();
+    };
+    m_list->setColumns({voided, col("a0401", "凭证编号", 14, quote), col("a0402", "日期", 10, quote),
+                        col("a0403", "制单", 8, quote), col("a0404", "审核", 8, quote), col("a0405", "主管", 8, quote),
+                        col("a0406", "附件数", 6, quote), col("a0407", "备注", 30, quote),
+                        col("jfsum", "借方合计", 14, quote), col("dfsum", "贷方合计", 14, quote)});
+    m_list->setLockedColumns(listLockedColumns());
+
+    m_entriesA->setColumns({col("a0501", "序号", 4, kEntryRejected), col("a0504", "摘要", 24, kEntryRejected),
+                            col("a0505name", "科目编码及名称", 30, kEntryRejected),
+                            col("a0507", "借方金额", 14, kEntryRejected), col("a0508", "贷方金额", 14, kEntryRejected),
+                            col("a0509", "结算方式", 8, kEntryRejected), col("a0510", "票据号", 10, kEntryRejected),
+                            col("a0511", "对应单位或个人", 16, kEntryRejected)});
+    m_entriesA->setLockedColumns(QString());
+
+    WorkColumn received = col("a0514", "收入数量", 10, kEntryRejected);
+    received.quantity = true;
+    WorkColumn issued = col("a0515", "发出数量", 10, kEntryRejected);
+    issued.quantity = true;
+    WorkColumn price = col("price", "价格", 10, kEntryRejected);
+    price.quantity = true;
+    m_entriesB->setColumns({col("a0501", "序号", 4, kEntryRejected), col("a0512name", "辅助项目1", 26, kEntryRejected),
+                            col("a0513name", "辅助项目2", 26, kEntryRejected), col("stype", "规格型号", 12, kEntryRejected),
+                            col("a0516", "批号", 10, kEntryRejected), received, issued,
+                            col("unit", "计量", 6, kEntryRejected), price});
+    m_entriesB->setLockedColumns(entryBLockedColumns());
+
+    // Moving in the list shows that voucher's entries.
+    connect(&m_vta04, &WorkTable::currentRowChanged, this, [this](int) {
+        if (m_loading || m_editing)
+            return;
+        guard([this] { loadEntries(); });
+    });
+    // A changed amount or mark updates the totals at once.
+    connect(&m_vta05, &WorkTable::cellChanged, this, [this](int, int field) {
+        if (m_loading)
+            return;
+        const QString name = m_vta05.fields().at(field).name;
+        if (name == QLatin1String("a0507") || name == QLatin1String("a0508") || name == QLatin1String("isdel"))
+            posttotals();
+    });
+}
+
+VouchController::~VouchController() = default;
+
+QString VouchController::listLockedColumns()
+{
+    return QStringLiteral("/a0408/a0401/a0402/a0403/a0404/a0405/jfsum/dfsum/");
+}
+
+QString VouchController::entryBLockedColumns()
+{
+    return QStringLiteral("/a0501/stype/unit/price/");
+}
+
+QString VouchController::notEditingAddRowMessage()
+{
+    return QStringLiteral("凭证不在编辑状态不能增加分录！");
+}
+
+QString VouchController::notEditingDelRowMessage()
+{
+    return QStringLiteral("凭证不在编辑状态不能删除分录！");
+}
+
+QString VouchController::notEditingUndelRowMessage()
+{
+    return QStringLiteral("凭证不在编辑状态不能取消删除分录！");
+}
+
+QString VouchController::refreshQuestion()
+{
+    return QStringLiteral("凭证没有保存,确定刷新吗?");
+}
+
+int VouchController::currentVoucher() const
+{
+    return m_vta04.currentRow();
+}
+
+int VouchController::currentEntry() const
+{
+    return m_vta05.currentRow();
+}
+
+bool VouchController::guard(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        m_prompter.info(e.message());
+        return false;
+    }
+}
+
+void VouchController::postEdits()
+{
+    if (m_postEdits)
+        m_postEdits();
+}
+
+void VouchController::setEditing(bool on)
+{
+    if (m_editing == on)
+        return;
+    m_editing = on;
+    m_list->setEditMode(on);
+    m_entriesA->setEditMode(on);
+    m_entriesB->setEditMode(on);
+    Q_EMIT editingChanged(on);
+    Q_EMIT changed();
+}
+
+void VouchController::setWorkingDate(const QDate &date)
+{
+    const bool newMonth = !m_date.isValid() || date.year() != m_date.year() || date.month() != m_date.month();
+    m_date = date;
+    if (newMonth && !m_editing && date.isValid())
+        reloadMonth();
+}
+
+// ---- loading
+
+void VouchController::rea04(const QString &sql)
+{
+    const int current = m_vta04.currentRow();
+    const QString keep = current >= 0 ? m_vta04.text(current, QStringLiteral("a0401")) : QString();
+    const DbRows rows = m_db.query(sql);
+    ++m_loading;
+    {
+        WorkTable::UpdateBlock block(m_vta04);
+        m_vta04.clear();
+        for (const DbRow &r : rows) {
+            const int row = m_vta04.append();
+            for (int n = 1; n <= 8; ++n)
+                copyColumn(m_vta04, row, r, numbered("a04", n));
+            m_vta04.setText(row, QStringLiteral("a0401o"), r.text(QStringLiteral("a0401")));
+            m_vta04.setMoney(row, QStringLiteral("jfsum"), r.money(QStringLiteral("a0409")));
+            m_vta04.setMoney(row, QStringLiteral("dfsum"), r.money(QStringLiteral("a0410")));
+        }
+        const int again = keep.isEmpty() ? -1 : m_vta04.locate(QStringLiteral("a0401"), keep);
+        m_vta04.setCurrentRow(again >= 0 ? again : 0);
+    }
+    --m_loading;
+    Q_EMIT changed();
+}
+
+void VouchController::rea05(const QString &sql)
+{
+    const int current = m_vta05.currentRow();
+    const qint64 keep = current >= 0 ? m_vta05.integer(current, QStringLiteral("a0501")) : -1;
+    const DbRows rows = m_db.query(sql);
+    // Display texts are resolved before the table changes, so a failure leaves it as it was.
+    struct Resolved {
+        QString accountName, root1, root2;
+        QString name[2], unit[2], stype[2];
+    };
+    std::vector<Resolved> resolved;
+    resolved.reserve(rows.size());
+    for (const DbRow &r : rows) {
+        Resolved x;
+        const QString account = r.text(QStringLiteral("a0505"));
+        x.accountName = getfullcataname(m_db, account);
+        if (const std::optional<DbRow> a = m_db.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(account))) {
+            x.root1 = a->text(QStringLiteral("a1208"));
+            x.root2 = a->text(QStringLiteral("a1209"));
+        }
+        for (int s = 0; s < 2; ++s) {
+            const QString id = r.text(slotName(s + 1));
+            if (id.isEmpty())
+                continue;
+            if (const std::optional<DbRow> item = m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(id))) {
+                x.unit[s] = item->text(QStringLiteral("a1418"));
+                x.stype[s] = item->text(QStringLiteral("a1419"));
+                x.name[s] = getfullitemname(m_db, id);
+            }
+        }
+        resolved.push_back(x);
+    }
+    ++m_loading;
+    {
+        WorkTable::UpdateBlock block(m_vta05);
+        m_vta05.clear();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const DbRow &r = rows[i];
+            const Resolved &x = resolved[i];
+            const int row = m_vta05.append();
+            for (int n = 1; n <= 16; ++n)
+                copyColumn(m_vta05, row, r, numbered("a05", n));
+            m_vta05.setText(row, QStringLiteral("a0505name"), x.accountName);
+            m_vta05.setText(row, QStringLiteral("a0505nameold"), x.accountName);
+            m_vta05.setText(row, QStringLiteral("a0512rootid"), x.root1);
+            m_vta05.setText(row, QStringLiteral("a0513rootid"), x.root2);
+            for (int s = 0; s < 2; ++s) {
+                const QString slot = slotName(s + 1);
+                m_vta05.setText(row, f(slot, "name"), x.name[s]);
+                m_vta05.setText(row, f(slot, "nameold"), x.name[s]);
+                m_vta05.setText(row, f(slot, "unit"), x.unit[s]);
+                m_vta05.setText(row, f(slot, "stype"), x.stype[s]);
+            }
+        }
+        const int again = keep >= 0 ? m_vta05.locate(QStringLiteral("a0501"), keep) : -1;
+        m_vta05.setCurrentRow(again >= 0 ? again : 0);
+    }
+    --m_loading;
+    Q_EMIT changed();
+}
+
+void VouchController::loadEntries()
+{
+    const int row = m_vta04.currentRow();
+    if (row < 0) {
+        m_vta05.clear();
+        Q_EMIT changed();
+        return;
+    }
+    rea05(QStringLiteral("select * from a05 where a0503=") + sqlText(m_vta04.text(row, QStringLiteral("a0401")))
+          + QStringLiteral(" order by a0501"));
+}
+
+void VouchController::monthList()
+{
+    const QString ym = QString::number(m_date.year() * 100 + m_date.month());
+    rea04(QStringLiteral("select * from a04 where a0401") + sqlLikePrefix(ym) + QStringLiteral(" order by a0401"));
+    loadEntries();
+}
+
+void VouchController::reloadMonth()
+{
+    if (m_editing || !m_date.isValid())
+        return;
+    guard([this] { monthList(); });
+}
+
+void VouchController::setCurrentVoucher(int row)
+{
+    if (row < 0 || row >= m_vta04.rowCount())
+        return;
+    m_vta04.setCurrentRow(row);
+}
+
+void VouchController::setCurrentEntry(int row)
+{
+    if (row >= 0 && row < m_vta05.rowCount())
+        m_vta05.setCurrentRow(row);
+}
+
+// ---- starting and changing a voucher
+
+int VouchController::appendEntry(const QString &summary)
+{
+    const int row = m_vta05.append();
+    ++m_loading;
+    m_vta05.setInteger(row, QStringLiteral("a0501"), m_vta05.rowCount());
+    m_vta05.setText(row, QStringLiteral("flag"), GetGUID());
+    m_vta05.setText(row, QStringLiteral("a0504"), summary);
+    m_vta05.setInteger(row, QStringLiteral("isdel"), 0);
+    --m_loading;
+    return row;
+}
+
+void VouchController::addvouch()
+{
+    postEdits();
+    if (m_editing) {
+        const int current = m_vta05.currentRow();
+        appendEntry(current >= 0 ? m_vta05.text(current, QStringLiteral("a0504")) : QString());
+        Q_EMIT changed();
+        return;
+    }
+    ++m_loading;
+    {
+        WorkTable::UpdateBlock headers(m_vta04);
+        WorkTable::UpdateBlock entries(m_vta05);
+        m_vta04.clear();
+        m_vta05.clear();
+        const int h = m_vta04.append();
+        m_vta04.setDate(h, QStringLiteral("a0402"), m_date);
+        m_vta04.setText(h, QStringLiteral("a0403"), m_username);
+        m_vta04.setInteger(h, QStringLiteral("a0408"), 0);
+    }
+    --m_loading;
+    appendEntry(QString());
+    appendEntry(QString());
+    m_vta05.setCurrentRow(0);
+    setEditing(true);
+    Q_EMIT changed();
+}
+
+void VouchController::modvouch()
+{
+    postEdits();
+    const int row = m_vta04.currentRow();
+    if (row < 0)
+        return;
+    const QString title = Prompter::questionTitle();
+    if (m_editing) {
+        m_prompter.info(QStringLiteral("凭证已处于编缉状态！"), title);
+        return;
+    }
+    if (m_vta04.integer(row, QStringLiteral("a0408")) == 1) {
+        m_prompter.info(QStringLiteral("凭证已作废不能修改！"), title);
+        return;
+    }
+    if (!m_vta04.text(row, QStringLiteral("a0404")).isEmpty()) {
+        m_prompter.info(QStringLiteral("凭证已审核不能修改！"), title);
+        return;
+    }
+    if (m_vta04.text(row, QStringLiteral("a0403")) != m_username) {
+        m_prompter.info(QStringLiteral("只能修改自已的凭证！"), title);
+        return;
+    }
+    const QString id = m_vta04.text(row, QStringLiteral("a0401"));
+    guard([&] {
+        rea04(QStringLiteral("select * from a04 where a0401=") + sqlText(id) + QStringLiteral(" order by a0401"));
+        loadEntries();
+        // A voucher removed meanwhile cannot be modified.
+        if (!m_vta04.isEmpty())
+            setEditing(true);
+    });
+}
+
+void VouchController::addrow()
+{
+    postEdits();
+    if (m_vta04.isEmpty())
+        return;
+    if (!m_editing) {
+        m_prompter.info(notEditingAddRowMessage(), Prompter::questionTitle());
+        return;
+    }
+    appendEntry(QString());
+    Q_EMIT changed();
+}
+
+int VouchController::appendEntryDown()
+{
+    if (!m_editing || m_vta04.isEmpty())
+        return -1;
+    const int current = m_vta05.currentRow();
+    const int row = appendEntry(current >= 0 ? m_vta05.text(current, QStringLiteral("a0504")) : QString());
+    Q_EMIT changed();
+    return row;
+}
+
+void VouchController::markEntry(int value, const QString &browseMessage)
+{
+    postEdits();
+    if (m_vta04.isEmpty())
+        return;
+    if (!m_editing) {
+        m_prompter.info(browseMessage, Prompter::questionTitle());
+        return;
+    }
+    const int row = m_vta05.currentRow();
+    if (row < 0)
+        return;
+    m_vta05.setInteger(row, QStringLiteral("isdel"), value);
+}
+
+void VouchController::delrow()
+{
+    markEntry(1, notEditingDelRowMessage());
+}
+
+void VouchController::undelrow()
+{
+    markEntry(0, notEditingUndelRowMessage());
+}
+
+void VouchController::posttotals()
+{
+    const int header = m_vta04.currentRow();
+    if (header < 0)
+        return;
+    const int current = m_vta05.currentRow();
+    const QString flag = current >= 0 ? m_vta05.text(current, QStringLiteral("flag")) : QString();
+    Money debit;
+    Money credit;
+    for (int row = 0; row < m_vta05.rowCount(); ++row) {
+        if (m_vta05.integer(row, QStringLiteral("isdel")) == 1)
+            continue;
+        debit += m_vta05.money(row, QStringLiteral("a0507"));
+        credit += m_vta05.money(row, QStringLiteral("a0508"));
+    }
+    ++m_loading;
+    m_vta04.setMoney(header, QStringLiteral("jfsum"), debit);
+    m_vta04.setMoney(header, QStringLiteral("dfsum"), credit);
+    --m_loading;
+    if (!flag.isEmpty()) {
+        const int again = m_vta05.locate(QStringLiteral("flag"), flag);
+        if (again >= 0)
+            m_vta05.setCurrentRow(again);
+    }
+}
+
+void VouchController::savev()
+{
+    postEdits();
+    if (!m_editing || m_vta04.currentRow() < 0)
+        return;
+    bool saved = false;
+    guard([&] { saved = savevoucher(m_db, m_prompter, m_username, m_vta04, m_vta05); });
+    if (!saved)
+        return;
+    const int header = m_vta04.currentRow();
+    ++m_loading;
+    m_vta04.setText(header, QStringLiteral("a0401o"), m_vta04.text(header, QStringLiteral("a0401")));
+    --m_loading;
+    setEditing(false);
+}
+
+void VouchController::refreshvouch()
+{
+    postEdits();
+    if (m_editing) {
+        if (!m_prompter.confirm(refreshQuestion(), Prompter::questionTitle()))
+            return;
+        setEditing(false);
+    }
+    guard([this] { monthList(); });
+}
+
+// ---- accounts
+
+void VouchController::entryEdited(int row, const QString &field)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return;
+    const QString name = field.toLower();
+    if (name == QLatin1String("a0505name"))
+        enterAccount(row);
+    else if (name == QLatin1String("a0512name"))
+        enterItem(row, 1);
+    else if (name == QLatin1String("a0513name"))
+        enterItem(row, 2);
+}
+
+void VouchController::applySlotRule(int row, const QString &slot, const QString &rootid)
+{
+    if (m_vta05.text(row, f(slot, "rootid")) == rootid)
+        return;
+    // Another class: the item goes, the class's name prompts for an item of the right class.
+    const QString prompt = rootid.isEmpty() ? QString() : getfullitemname(m_db, rootid);
+    m_vta05.setText(row, slot, QString());
+    m_vta05.setText(row, f(slot, "unit"), QString());
+    m_vta05.setText(row, f(slot, "stype"), QString());
+    m_vta05.setText(row, f(slot, "rootid"), rootid);
+    m_vta05.setText(row, f(slot, "name"), prompt);
+    m_vta05.setText(row, f(slot, "nameold"), prompt);
+}
+
+void VouchController::takeAccount(int row, const DbRow &account)
+{
+    const QString id = account.text(QStringLiteral("a1202"));
+    const QString name = getfullcataname(m_db, id);
+    m_vta05.setText(row, QStringLiteral("a0505"), id);
+    m_vta05.setText(row, QStringLiteral("a0505name"), name);
+    m_vta05.setText(row, QStringLiteral("a0505nameold"), name);
+    applySlotRule(row, QStringLiteral("a0512"), account.text(QStringLiteral("a1208")));
+    applySlotRule(row, QStringLiteral("a0513"), account.text(QStringLiteral("a1209")));
+    m_vta05.setCurrentRow(row);
+    Q_EMIT changed();
+}
+
+bool VouchController::enterAccount(int row)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return false;
+    const QString text = m_vta05.text(row, QStringLiteral("a0505name"));
+    if (text == m_vta05.text(row, QStringLiteral("a0505nameold")))
+        return false;
+    bool taken = false;
+    guard([&] {
+        if (text.trimmed().isEmpty()) {
+            for (const char *field : {"a0505", "a0505name", "a0505nameold"})
+                m_vta05.setText(row, QString::fromLatin1(field), QString());
+            for (const QString &slot : {QStringLiteral("a0512"), QStringLiteral("a0513")})
+                for (const char *suffix : {"rootid", "name", "nameold", "unit", "stype"})
+                    m_vta05.setText(row, f(slot, suffix), QString());
+            taken = true;
+            Q_EMIT changed();
+            return;
+        }
+        // One match is taken, several go to the picker "查找科目"; false when nothing matched.
+        const auto resolve = [&](const DbRows &rows) {
+            if (rows.empty())
+                return false;
+            if (rows.size() == 1) {
+                takeAccount(row, rows.front());
+                taken = true;
+                return true;
+            }
+            const int chosen = lookcataPick(m_db, m_prompter, m_vtlookcata, rows);
+            if (chosen < 0)
+                return true;
+            const QString id = m_vtlookcata.text(chosen, QStringLiteral("a1202"));
+            for (const DbRow &r : rows) {
+                if (r.text(QStringLiteral("a1202")) == id) {
+                    takeAccount(row, r);
+                    taken = true;
+                    break;
+                }
+            }
+            return true;
+        };
+        const QString id = getnumpystr(text);
+        if (!id.isEmpty()) {
+            const DbRows rows = m_db.query(QStringLiteral("select * from a12 where a1207=1 and (a1203") + sqlLikePrefix(id)
+                                           + QStringLiteral(" or a1204") + sqlLikeContains(id)
+                                           + QStringLiteral(") order by a1202"));
+            if (resolve(rows))
+                return;
+        }
+        const DbRows rows = m_db.query(QStringLiteral("select * from a12 where a1207=1 and a1205")
+                                       + sqlLikeContains(text.trimmed()) + QStringLiteral(" order by a1202"));
+        resolve(rows);
+    });
+    if (!taken) {
+        // Nothing found or the picker closed: the cell shows the account it holds again.
+        m_vta05.setText(row, QStringLiteral("a0505name"), m_vta05.text(row, QStringLiteral("a0505nameold")));
+    }
+    return taken;
+}
+
+void VouchController::pickAccount(int row)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return;
+    guard([&] {
+        std::optional<QString> chosenId;
+        if (m_accountPicker) {
+            const std::optional<CatanewController::Account> account = m_accountPicker();
+            if (!account)
+                return;
+            if (!account->detail) {
+                m_prompter.info(QStringLiteral("请选择末级科目！"), Prompter::checkTitle());
+                return;
+            }
+            chosenId = account->id;
+        } else {
+            // Without the account window: every detail account in the picker "查找科目".
+            const DbRows rows = m_db.query(QStringLiteral("select * from a12 where a1207=1 order by a1202"));
+            const int chosen = lookcataPick(m_db, m_prompter, m_vtlookcata, rows);
+            if (chosen < 0)
+                return;
+            chosenId = m_vtlookcata.text(chosen, QStringLiteral("a1202"));
+        }
+        const std::optional<DbRow> a = m_db.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(*chosenId));
+        if (!a || a->integer(QStringLiteral("a1207")) != 1) {
+            m_prompter.info(QStringLiteral("请选择末级科目！"), Prompter::checkTitle());
+            return;
+        }
+        takeAccount(row, *a);
+    });
+}
+
+// ---- items
+
+void VouchController::applyItem(int row, const QString &slot, const DbRow &item)
+{
+    const QString id = item.text(QStringLiteral("a1402"));
+    const QString name = getfullitemname(m_db, id);
+    m_vta05.setText(row, slot, id);
+    m_vta05.setText(row, f(slot, "name"), name);
+    m_vta05.setText(row, f(slot, "nameold"), name);
+    m_vta05.setText(row, f(slot, "unit"), item.text(QStringLiteral("a1418")));
+    m_vta05.setText(row, f(slot, "stype"), item.text(QStringLiteral("a1419")));
+    Q_EMIT changed();
+}
+
+bool VouchController::enterItem(int row, int slotNumber)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return false;
+    const QString slot = slotName(slotNumber);
+    const QString text = m_vta05.text(row, f(slot, "name"));
+    if (text == m_vta05.text(row, f(slot, "nameold")))
+        return false;
+    bool changedRow = false;
+    guard([&] {
+        const ItemPicker pick = [this](WorkTable &vt) {
+            LookitemDialog dialog(vt);
+            return m_prompter.execDialog(dialog) ? dialog.chosenRow() : -1;
+        };
+        const LookItemResult result =
+            lookitem(m_db, m_vtlookitem, pick, m_vta05.text(row, f(slot, "rootid")), getnumpystr(text), text, slot);
+        if (result.outcome == LookItemResult::Outcome::Refused) {
+            m_prompter.info(result.message, Prompter::checkTitle());
+            return;
+        }
+        changedRow = applyLookedItem(m_vta05, row, slot, result);
+    });
+    if (!changedRow)
+        m_vta05.setText(row, f(slot, "name"), m_vta05.text(row, f(slot, "nameold")));
+    else
+        Q_EMIT changed();
+    return changedRow;
+}
+
+void VouchController::pickItem(int row, int slotNumber)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return;
+    const QString slot = slotName(slotNumber);
+    const QString rootid = m_vta05.text(row, f(slot, "rootid"));
+    if (rootid.isEmpty()) {
+        m_prompter.info(slotNumber == 2 ? QStringLiteral("不要求进行辅助2核算，或会计科目录入不正！")
+                                        : QStringLiteral("不要求进行辅助1核算，或会计科目录入不正！"),
+                        Prompter::checkTitle());
+        return;
+    }
+    guard([&] {
+        std::optional<QString> chosen;
+        if (m_itemPicker) {
+            chosen = m_itemPicker(rootid, slot);
+        } else {
+            // Without the item window: the class's detail items in the picker "查找辅助项目".
+            const DbRows rows = m_db.query(QStringLiteral("select * from a14 where a1424=1 and a1402")
+                                           + sqlLikePrefix(QString(rootid + pathSeparator()))
+                                           + QStringLiteral(" order by a1402"));
+            const int picked = lookitemPick(m_db, m_prompter, m_vtlookitem, rows, true);
+            if (picked >= 0)
+                chosen = m_vtlookitem.text(picked, QStringLiteral("a1402"));
+        }
+        if (!chosen)
+            return;
+        if (!inClass(*chosen, rootid)) {
+            m_prompter.info(QStringLiteral("项目选择与会计科目要求不符！"), Prompter::checkTitle());
+            return;
+        }
+        const std::optional<DbRow> item = m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(*chosen));
+        if (!item || item->integer(QStringLiteral("a1424")) != 1) {
+            m_prompter.info(QStringLiteral("请选择明细项目！"), Prompter::checkTitle());
+            return;
+        }
+        applyItem(row, slot, *item);
+    });
+}
+
+// ---- summaries
+
+bool VouchController::pickSummaryWith(int row, const QString *sql)
+{
+    if (sql) {
+        if (!m_notes.revta16(*sql))
+            return false;
+    } else if (!m_notes.isLoaded()) {
+        if (!m_notes.revta16(VouchnoteController::allStatement()))
+            return false;
+    }
+    if (!m_prompter.execDialog(m_notes) || m_notes.vta16().isEmpty())
+        return false;
+    if (row >= m_vta05.rowCount())
+        return false;
+    m_vta05.setText(row, QStringLiteral("a0504"), m_notes.currentSummary());
+    return true;
+}
+
+void VouchController::enterSummary(int row)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return;
+    const QString sql = VouchnoteController::searchStatement(m_vta05.text(row, QStringLiteral("a0504")));
+    pickSummaryWith(row, &sql);
+}
+
+void VouchController::pickSummary(int row)
+{
+    if (!m_editing || row < 0 || row >= m_vta05.rowCount())
+        return;
+    pickSummaryWith(row, nullptr);
+}
+
+void VouchController::listEnter()
+{
+    const int header = m_vta04.currentRow();
+    if (!m_editing || header < 0)
+        return;
+    const QString remark = m_vta04.text(header, QStringLiteral("a0407"));
+    for (int row = 0; row < m_vta05.rowCount(); ++row) {
+        if (m_vta05.text(row, QStringLiteral("a0504")).isEmpty())
+            m_vta05.setText(row, QStringLiteral("a0504"), remark);
+    }
+    if (!m_vta05.isEmpty())
+        m_vta05.setCurrentRow(0);
+}

@@ -1,0 +1,151 @@
+// The statistics page on a display: the grid mirrors vtstat with the layout's captions, widths and
+// alignments, the total row is grey, the caption label follows lbstat, and the main window's
+// "统计分析" page carries it.
+#include "app/datamodule.h"
+#include "app/maincontroller.h"
+#include "app/scriptedprompter.h"
+#include "app/session.h"
+#include "app/ui/frmmain.h"
+#include "app/worktablemodel.h"
+#include "books/accountstat.h"
+#include "books/statbook.h"
+#include "books/ui/statpage.h"
+#include "masterdata/catafilter.h"
+#include "storage/bookidentity.h"
+#include "storage/bookschema.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void makeBook(const QString &path)
+{
+    Db db(QStringLiteral("statpage-maker"));
+    DbParams params = accessParams(path);
+    params.createFile = true;
+    db.open(params);
+    createBookTables(db);
+    statbook::fill(db);
+}
+
+void queueFilter(ScriptedPrompter &prompter, const QString &from, const QString &to)
+{
+    prompter.answerDialog([from, to](DialogController &d) {
+        auto &dialog = static_cast<CatafilterDialog &>(d);
+        dialog.setCodeFrom(from);
+        dialog.setCodeTo(to);
+        dialog.pressOk();
+    });
+}
+
+void setApril(Session &session)
+{
+    session.setPickerValue(QStringLiteral("dtpstat1"), QDate(2026, 4, 1));
+    session.setPickerValue(QStringLiteral("dtpstat2"), QDate(2026, 4, 30));
+}
+
+} // namespace
+
+class StatPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void gridMirrorsTheStatistics();
+    void mainWindowCarriesThePage();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_book;
+};
+
+void StatPageTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_book = m_dir.filePath(QStringLiteral("stat.mdb"));
+    makeBook(m_book);
+}
+
+void StatPageTest::gridMirrorsTheStatistics()
+{
+    Tdmdata dmdata;
+    dmdata.mycon().open(accessParams(m_book));
+    dmdata.activetable();
+    Session session;
+    setApril(session);
+    ScriptedPrompter prompter;
+    StatController controller(dmdata, session, prompter);
+    QLabel lbstat;
+    StatPage page(controller, &lbstat);
+    page.resize(900, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    queueFilter(prompter, QStringLiteral("1"), QStringLiteral("4999"));
+    controller.catastatExecute();
+    QTableView *grid = page.dbgrdstat();
+    QCOMPARE(grid->objectName(), QStringLiteral("dbgrdstat"));
+    QAbstractItemModel *model = grid->model();
+    QVERIFY(model);
+    // 1_资产 … 4001_实收资本 with figures (nine) and the total.
+    QCOMPARE(model->rowCount(), 10);
+    QCOMPARE(model->columnCount(), 8);
+    const QStringList captions = {"序号", "科目编码及名称", "借/贷", "期初余额", "借方金额", "贷方金额", "借/贷", "余额"};
+    const QList<int> widths = {34, 180, 38, 108, 108, 108, 38, 108};
+    for (int c = 0; c < 8; ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(grid->columnWidth(c), widths[c]);
+    }
+    QCOMPARE(grid->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const auto align = [model](int row, int column) {
+        return Qt::Alignment(model->data(model->index(row, column), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(align(0, 0), Qt::AlignHCenter);
+    QCOMPARE(align(0, 1), Qt::AlignLeft);
+    QCOMPARE(align(0, 3), Qt::AlignRight);
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("1_资产"));
+    QCOMPARE(model->data(model->index(9, 1)).toString(), QStringLiteral("总计："));
+    const auto background = [model](int row, int column) {
+        return model->data(model->index(row, column), Qt::BackgroundRole).value<QColor>();
+    };
+    QCOMPARE(background(9, 0), QColor(192, 192, 192));
+    QCOMPARE(background(9, 7), QColor(192, 192, 192));
+    QCOMPARE(background(0, 3), QColor(223, 231, 222));
+    QVERIFY(!(model->flags(model->index(0, 3)) & Qt::ItemIsEditable));
+    QCOMPARE(lbstat.text(), controller.lbstat());
+    QVERIFY(lbstat.text().startsWith(QStringLiteral("科目统计[")));
+
+    // A second run replaces vtstat; the grid follows it.
+    queueFilter(prompter, QStringLiteral("2202"), QStringLiteral("2202"));
+    controller.catastatExecute();
+    QVERIFY(grid->model());
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->data(grid->model()->index(0, 1)).toString(), QStringLiteral("2202_应付账款"));
+    QTest::qWait(20);
+    QVERIFY(prompter.failures().isEmpty());
+}
+
+void StatPageTest::mainWindowCarriesThePage()
+{
+    ScriptedPrompter prompter;
+    MainController main(prompter, SettingsFile(m_dir.filePath(QStringLiteral("mycw.ini"))));
+    Tfrmmain window(main);
+    auto *page = window.pageArea(QStringLiteral("stat"))->findChild<StatPage *>();
+    QVERIFY(page);
+    QVERIFY(page->dbgrdstat());
+
+    main.dmdata().mycon().open(accessParams(m_book));
+    main.dmdata().activetable();
+    setApril(main.session());
+    queueFilter(prompter, QStringLiteral("1001"), QStringLiteral("1001"));
+    main.statPage().catastatExecute();
+    QCOMPARE(page->dbgrdstat()->model()->rowCount(), 2);
+    QCOMPARE(window.captionLabel(QStringLiteral("lbstat"))->text(), main.statPage().lbstat());
+}
+
+QTEST_MAIN(StatPageTest)
+#include "statpage_uitest.moc"
