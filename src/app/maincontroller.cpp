@@ -2,6 +2,7 @@
 
 #include "app/prompter.h"
 #include "books/accountstat.h"
+#include "books/bookpage.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "lifecycle/yearclose.h"
@@ -173,7 +174,13 @@ const QList<CommandDef> &MainController::commandTable()
                                           QStringLiteral("checkvouchall"), QStringLiteral("uncheckvouchall"),
                                           QStringLiteral("checkvallzg"), QStringLiteral("uncheckvallzg"),
                                           QStringLiteral("delv"), QStringLiteral("undelv"),
-                                          QStringLiteral("clearv"), QStringLiteral("catastat")};
+                                          QStringLiteral("clearv"), QStringLiteral("catastat"),
+                                          // the books page, 科目账
+                                          QStringLiteral("lookbk"), QStringLiteral("zzbook"),
+                                          QStringLiteral("btxsbook"), QStringLiteral("cashxsbook"),
+                                          QStringLiteral("bankxsbook"), QStringLiteral("bkrecatatree"),
+                                          QStringLiteral("bkcatafilter"), QStringLiteral("bkfindcata"),
+                                          QStringLiteral("bktoexcel"), QStringLiteral("savebkwidth")};
     static const QList<CommandDef> table = [] {
         QList<CommandDef> result;
         for (const Row &row : rows) {
@@ -261,6 +268,7 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     : QObject(parent), m_prompter(prompter), m_settings(std::move(settings))
 {
     m_statPage = std::make_unique<StatController>(m_dmdata, m_session, m_prompter);
+    m_bookPage = std::make_unique<BookPageController>(m_dmdata, m_session, m_prompter);
     registerCommands();
     startup();
 }
@@ -301,6 +309,24 @@ void MainController::registerCommands()
     m_commands.setHandler(QStringLiteral("delv"), [this] { delvExecute(); });
     m_commands.setHandler(QStringLiteral("undelv"), [this] { undelvExecute(); });
     m_commands.setHandler(QStringLiteral("clearv"), [this] { clearvExecute(); });
+    const QList<std::pair<const char *, void (BookPageController::*)()>> bookCommands = {
+        {"lookbk", &BookPageController::lookbkExecute},
+        {"zzbook", &BookPageController::zzbookExecute},
+        {"btxsbook", &BookPageController::btxsbookExecute},
+        {"cashxsbook", &BookPageController::cashxsbookExecute},
+        {"bankxsbook", &BookPageController::bankxsbookExecute},
+        {"bkrecatatree", &BookPageController::bkrecatatreeExecute},
+        {"bkcatafilter", &BookPageController::bkcatafilterExecute},
+        {"bkfindcata", &BookPageController::bkfindcataExecute},
+        {"bktoexcel", &BookPageController::bktoexcelExecute},
+        {"savebkwidth", &BookPageController::savebkwidthExecute},
+    };
+    for (const auto &[name, handler] : bookCommands) {
+        m_commands.setHandler(QString::fromLatin1(name), [this, handler = handler] {
+            if (isBookOpen())
+                (m_bookPage.get()->*handler)();
+        });
+    }
 }
 
 void MainController::startup()
@@ -353,6 +379,7 @@ void MainController::completeLogin(const OpenedBook &opened)
 {
     // mycon is on the new book now: whatever the working tables held belongs to the book before.
     m_dmdata.disactivetable();
+    m_bookPage->reset();
     m_session.open(opened);
     m_session.setdatetime(opened.buildbookdate);
     try {
@@ -381,6 +408,7 @@ void MainController::closeSession()
     // The summaries of the next book are loaded afresh.
     m_vouchnoteWindow.reset();
     disrightlist(m_commands);
+    m_bookPage->reset();
     m_dmdata.disactivetable();
     m_session.close();
     m_commands.setEnabled(QStringLiteral("login"), true);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class BalController;
+class BookPageController;
 class CatanewController;
 class ClesebkController;
 class ItemnewController;
@@ -151,6 +152,9 @@ public:
     // The statistics page's controller (vtstat, lbstat); lives as long as the main window.
     StatController &statPage() const { return *m_statPage; }
 
+    // The "科目账" sub-page of the books page; made with the controller.
+    BookPageController &bookPage() const { return *m_bookPage; }
+
     // The windowed program shows the user management window and the About window through these.
     void setUserWindowHook(std::function<void(UserWindow &)> hook) { m_userWindowHook = std::move(hook); }
     void setCataWindowHook(std::function<void(CatanewController &)> hook) { m_cataWindowHook = std::move(hook); }
@@ -205,4 +209,5 @@ private:
     std::unique_ptr<VouchController> m_vouchWindow;
     std::unique_ptr<StatController> m_statPage;
     ProgressState m_progress;
+    std::unique_ptr<BookPageController> m_bookPage;
 };

@@ -2,6 +2,7 @@
 
 #include "app/consoleprompter.h"
 #include "cli/balancescommand.h"
+#include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
 #include "cli/clibook.h"
 #include "cli/democommand.h"
@@ -87,6 +88,8 @@ int ddlCommand(const CliArgs &args)
         return fail(error);
     for (const QString &statement : createTableStatements(*kind))
         cliOut() << statement << '\n';
+    for (const QString &statement : createIndexStatements())
+        cliOut() << statement << '\n';
     cliOut().flush();
     return 0;
 }
@@ -166,6 +169,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("year"), yearCommandUsage(), yearCommand},
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
         {QStringLiteral("stat"), statCommandUsage(), statCommand},
+        {QStringLiteral("book"), bookCommandUsage(), bookCommand},
     };
     return commands;
 }

@@ -250,6 +250,8 @@ void createAll(Db &db, BackendKind kind)
 {
     for (const QString &sql : createTableStatements(kind))
         db.exec(sql);
+    for (const QString &sql : createIndexStatements())
+        db.exec(sql);
 }
 
 } // namespace
@@ -300,6 +302,40 @@ QStringList createTableStatements(BackendKind kind)
     QStringList statements;
     for (const BookTable &table : bookTables())
         statements.append(createTableStatement(table, kind));
+    return statements;
+}
+
+const QList<BookIndex> &bookIndexes()
+{
+    static const QList<BookIndex> indexes = {
+        // Vouchers of a period in date and number order (day book, every book's date range).
+        {QStringLiteral("a04_a0402"), QStringLiteral("a04"),
+         {QStringLiteral("a0402"), QStringLiteral("a0401"), QStringLiteral("a0408")}},
+        // Date and void mark of a voucher by its number, read without the row (entries joined to their voucher).
+        {QStringLiteral("a04_a0401"), QStringLiteral("a04"),
+         {QStringLiteral("a0401"), QStringLiteral("a0402"), QStringLiteral("a0408")}},
+        // The entries of one voucher in entry order, with their account to pick some without the rows.
+        {QStringLiteral("a05_a0503"), QStringLiteral("a05"),
+         {QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0505")}},
+        // The entries of one account (or subtree) in voucher order.
+        {QStringLiteral("a05_a0505"), QStringLiteral("a05"), {QStringLiteral("a0505"), QStringLiteral("a0503")}},
+        // The balance rows of one account.
+        {QStringLiteral("a15_a1503"), QStringLiteral("a15"), {QStringLiteral("a1503"), QStringLiteral("a1502")}},
+    };
+    return indexes;
+}
+
+QString createIndexStatement(const BookIndex &index)
+{
+    return QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + index.table + QStringLiteral(" (")
+           + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QStringList createIndexStatements()
+{
+    QStringList statements;
+    for (const BookIndex &index : bookIndexes())
+        statements.append(createIndexStatement(index));
     return statements;
 }
 

@@ -36,9 +36,23 @@ const BookTable *findBookTable(QStringView name);
 QString createTableStatement(const BookTable &table, BackendKind kind);
 QStringList createTableStatements(BackendKind kind);
 
-// Create every book table on a fresh database, one statement per execution. Throws DbError.
+// Secondary indexes the books and statistics read by: vouchers by date, entries by voucher and by
+// account, balance rows by account. Created after the tables on every backend; a book made without
+// them works the same, only slower.
+struct BookIndex {
+    QString name; // unique within the book
+    QString table;
+    QStringList columns;
+};
+const QList<BookIndex> &bookIndexes();
+// "CREATE INDEX a05_a0505 ON a05 (a0505,a0503)": the same text on every backend.
+QString createIndexStatement(const BookIndex &index);
+QStringList createIndexStatements();
+
+// Create every book table on a fresh database, then its indexes, one statement per execution.
+// Throws DbError.
 void creataccessdata(Db &db);
 void creatmysqldata(Db &db);
 void creatsqlserverdata(Db &db);
-// Creates the seventeen tables with the statements of db's own backend.
+// Creates the seventeen tables and the indexes with the statements of db's own backend.
 void createBookTables(Db &db);

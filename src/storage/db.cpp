@@ -95,7 +95,12 @@ QVariant DbRow::value(const QString &column) const { return value(indexOf(column
 
 QString DbRow::text(const QString &column) const
 {
-    const QVariant v = value(column);
+    return text(indexOf(column));
+}
+
+QString DbRow::text(int index) const
+{
+    const QVariant v = value(index);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDate)
@@ -107,7 +112,12 @@ QString DbRow::text(const QString &column) const
 
 qint64 DbRow::integer(const QString &column) const
 {
-    const QVariant v = value(column);
+    return integer(indexOf(column));
+}
+
+qint64 DbRow::integer(int index) const
+{
+    const QVariant v = value(index);
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (ok)
@@ -117,7 +127,12 @@ qint64 DbRow::integer(const QString &column) const
 
 Money DbRow::money(const QString &column) const
 {
-    const QVariant v = value(column);
+    return money(indexOf(column));
+}
+
+Money DbRow::money(int index) const
+{
+    const QVariant v = value(index);
     if (v.isNull())
         return Money();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -127,7 +142,12 @@ Money DbRow::money(const QString &column) const
 
 QDate DbRow::date(const QString &column) const
 {
-    const QVariant v = value(column);
+    return date(indexOf(column));
+}
+
+QDate DbRow::date(int index) const
+{
+    const QVariant v = value(index);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDate)
@@ -249,6 +269,8 @@ void Db::open(const DbParams &params)
         case BackendKind::Access:
             // Proves the file is a store of ours; a file of another kind fails here.
             exec(QStringLiteral("PRAGMA schema_version"));
+            // A page cache of 16 MB: the books read large books at random.
+            exec(QStringLiteral("PRAGMA cache_size=-16384"));
             break;
         case BackendKind::MySql:
             exec(QStringLiteral("SET NAMES utf8mb4"));

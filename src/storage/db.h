@@ -63,6 +63,12 @@ public:
     QVariant value(int index) const;
     QVariant value(const QString &column) const;
 
+    // The same readings by position (faster in loops over many rows).
+    QString text(int index) const;
+    Money money(int index) const;
+    QDate date(int index) const;
+    qint64 integer(int index) const;
+
     QString text(const QString &column) const;   // NULL reads as the empty text
     qint64 integer(const QString &column) const; // NULL or text that is no number reads as 0
     Money money(const QString &column) const;    // exact; NULL reads as zero

@@ -197,7 +197,8 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
               set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "closebk",
                    "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
-                   "uncheckvallzg", "delv", "undelv", "clearv", "catastat"}));
+                   "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
+                   "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));

@@ -62,7 +62,10 @@ TEST_F(ShellMainController, EveryCommandIsRegisteredOnce)
                                   QStringLiteral("checkv"), QStringLiteral("checkvouchall"), QStringLiteral("checkvallzg"),
                                   QStringLiteral("uncheckv"), QStringLiteral("uncheckvouchall"),
                                   QStringLiteral("uncheckvallzg"), QStringLiteral("clearv"), QStringLiteral("vouchnote"),
-                                  QStringLiteral("catastat")}));
+                                  QStringLiteral("lookbk"), QStringLiteral("bkfindcata"), QStringLiteral("bkcatafilter"),
+                                  QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"), QStringLiteral("btxsbook"),
+                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("bktoexcel"),
+                                  QStringLiteral("savebkwidth"), QStringLiteral("catastat")}));
     // Every right of the catalogue governs a command that exists.
     for (const QString &command : rightsMainWindowCommands())
         EXPECT_TRUE(names.contains(command)) << command.toStdString();

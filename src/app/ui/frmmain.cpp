@@ -4,6 +4,7 @@
 #include "books/ui/statpage.h"
 #include "lifecycle/ui/frmclesebk.h"
 #include "lifecycle/yearclose.h"
+#include "books/ui/bookcatapage.h"
 #include "masterdata/bal.h"
 #include "masterdata/catanew.h"
 #include "masterdata/ui/frmbal.h"
@@ -52,6 +53,8 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     buildStrip();
     buildPages();
     buildStatusBar();
+    m_bookCataPage = new BookCataPage(m_controller.bookPage(), m_controller.commands(), pageArea(QStringLiteral("bktree")),
+                                      pageArea(QStringLiteral("bk")), captionLabel(QStringLiteral("lbbk")), this);
 
     connect(&m_controller.commands(), &CommandRegistry::commandChanged, this, &Tfrmmain::updateCommand);
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);

@@ -8,6 +8,7 @@
 #include <QMultiHash>
 #include <QPointer>
 
+class BookCataPage;
 class MainController;
 class QAction;
 class QDateEdit;
@@ -48,6 +49,8 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     // The voucher list and entry grids of the page "记账凭证".
     VouchPageWidget *vouchPage() const { return m_vouchPage; }
+    // The tree and grid of the books page's sub-page "科目账".
+    BookCataPage *bookCataPage() const { return m_bookCataPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -88,4 +91,5 @@ private:
     QPointer<Tfrmbal> m_frmbal;
     QPointer<Tfrmclesebk> m_frmclesebk;
     VouchPageWidget *m_vouchPage = nullptr;
+    BookCataPage *m_bookCataPage = nullptr;
 };

@@ -1,0 +1,157 @@
+#include "books/accountsums.h"
+
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+namespace {
+
+QString separator()
+{
+    return QString(QChar(0x2534)); // ┴
+}
+
+QString afterSeparator()
+{
+    return QString(QChar(0x2535)); // the character after ┴: the upper bound of the subtree range
+}
+
+} // namespace
+
+QString pathSubtreeCondition(const Db &db, const QString &column, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    if (db.kind() == BackendKind::Access) {
+        // The embedded store compares texts by code point and uses an index for one range, not for LIKE
+        // nor (without reading the rows) for an OR: [key, key┵) holds the node, its subtree and keys
+        // like 1┴10021 beside 1┴1002, which the second part leaves out.
+        return QStringLiteral("(") + column + QStringLiteral(">=") + sqlText(key) + QStringLiteral(" and ") + column
+               + QLatin1Char('<') + sqlText(QString(key + afterSeparator())) + QStringLiteral(" and (") + column
+               + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or ") + column + QStringLiteral(">=")
+               + sqlText(QString(key + separator())) + QStringLiteral("))");
+    }
+    return QStringLiteral("(") + column + QLatin1Char('=') + sqlText(key) + QStringLiteral(" or ") + column
+           + sqlLikePrefix(QString(key + separator())) + QLatin1Char(')');
+}
+
+QString pathExactCondition(const QString &column, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    return column + QLatin1Char('=') + sqlText(key);
+}
+
+namespace {
+
+QString scoped(const Db &db, const AccountScope &scope, const QString &column, const QString &key)
+{
+    const QString condition = scope.subtree ? pathSubtreeCondition(db, column, key) : pathExactCondition(column, key);
+    return condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition;
+}
+
+} // namespace
+
+QString entryScopeConditions(const Db &db, const AccountScope &scope)
+{
+    return scoped(db, scope, QStringLiteral("a0505"), scope.cataid) + scoped(db, scope, QStringLiteral("a0512"), scope.itemid1)
+           + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
+}
+
+AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
+{
+    AccountTotals totals;
+    QString where = QStringLiteral(" where a1502>=") + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=")
+                    + db.dateLiteral(QDate(year, 12, 31)) + scoped(db, scope, QStringLiteral("a1503"), scope.cataid)
+                    + scoped(db, scope, QStringLiteral("a1504"), scope.itemid1)
+                    + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
+    const std::optional<DbRow> row = db.queryOne(
+        QStringLiteral("select sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,sum(a1510) as a1510,"
+                       "sum(a1511) as a1511,sum(a1512) as a1512 from a15")
+        + where);
+    if (!row)
+        return totals;
+    const Money opening = row->money(QStringLiteral("a1507"));
+    totals.debit = row->money(QStringLiteral("a1508"));
+    totals.credit = row->money(QStringLiteral("a1509"));
+    totals.received = row->money(QStringLiteral("a1511"));
+    totals.issued = row->money(QStringLiteral("a1512"));
+    totals.balance = opening + totals.debit - totals.credit;
+    totals.quantity = row->money(QStringLiteral("a1510")) + totals.received - totals.issued;
+    return totals;
+}
+
+namespace {
+
+// count(*) of a select, stopping at limit.
+qint64 countUpTo(Db &db, const QString &select, qint64 limit)
+{
+    const std::optional<DbRow> row = db.queryOne(QStringLiteral("select count(*) as n from (") + select
+                                                 + QStringLiteral(" limit ") + QString::number(limit) + QStringLiteral(") t"));
+    return row ? row->integer(QStringLiteral("n")) : 0;
+}
+
+} // namespace
+
+QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition)
+{
+    if (db.kind() != BackendKind::Access)
+        return QStringLiteral("a04,a05");
+    const QString scopeConditions = entryScopeConditions(db, scope);
+    if (scopeConditions.isEmpty())
+        return QStringLiteral("a04 cross join a05");
+    // Both counts read an index only and stop early.
+    constexpr qint64 kCap = 200000;
+    if (scope.entryCount < 0)
+        scope.entryCount = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
+    const qint64 entries = scope.entryCount;
+    // Either way every row read costs one index search in the other table.
+    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries + 1);
+    return vouchers < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
+}
+
+namespace {
+
+AccountTotals sumEntries(Db &db, const AccountScope &scope, const QString &dateCondition)
+{
+    AccountTotals totals;
+    const std::optional<DbRow> row = db.queryOne(
+        QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 from ")
+        + entryTables(db, scope, dateCondition) + QStringLiteral(" where a0408=0 and a0401=a0503")
+        + entryScopeConditions(db, scope) + dateCondition);
+    if (!row)
+        return totals;
+    totals.debit = row->money(QStringLiteral("a0507"));
+    totals.credit = row->money(QStringLiteral("a0508"));
+    totals.received = row->money(QStringLiteral("a0514"));
+    totals.issued = row->money(QStringLiteral("a0515"));
+    totals.balance = totals.debit - totals.credit;
+    totals.quantity = totals.received - totals.issued;
+    return totals;
+}
+
+} // namespace
+
+AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, const QDate &to)
+{
+    if (from > to)
+        return AccountTotals();
+    return sumEntries(db, scope, QStringLiteral(" and a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=")
+                                     + db.dateLiteral(to));
+}
+
+AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
+{
+    AccountTotals totals = balanceRowTotals(db, scope, t1.year());
+    if (t1 == QDate(t1.year(), 1, 1))
+        return totals;
+    const AccountTotals before = sumEntries(db, scope,
+                                            QStringLiteral(" and a0402>=") + db.dateLiteral(QDate(t1.year(), 1, 1))
+                                                + QStringLiteral(" and a0402<") + db.dateLiteral(t1));
+    totals.debit += before.debit;
+    totals.credit += before.credit;
+    totals.received += before.received;
+    totals.issued += before.issued;
+    totals.balance += before.balance;
+    totals.quantity += before.quantity;
+    return totals;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Figures of an account subtree that the books and the statistics share: which rows belong to the
+// subtree, and the opening figures of a period (the year's balance rows plus the entries of the
+// year before the period). Only entries of valid vouchers (a0408=0) count; checked or not does not
+// matter.
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+
+class Db;
+
+// The condition that selects the node `key` of a path-identifier column and its whole subtree:
+// (column='key' or column like 'key┴%'). Only whole path segments match, so 1┴1001 never takes in
+// 1┴10011. An empty key gives the empty text (no restriction). On the embedded store the prefix is
+// written as a range, which its indexes can use.
+QString pathSubtreeCondition(const Db &db, const QString &column, const QString &key);
+
+// The same for one node alone: column='key'; empty for an empty key.
+QString pathExactCondition(const QString &column, const QString &key);
+
+// Sums of one account (and items) over the opening of a period.
+struct AccountTotals {
+    Money debit;    // a1508 + a0507
+    Money credit;   // a1509 + a0508
+    Money received; // a1511 + a0514
+    Money issued;   // a1512 + a0515
+    Money balance;  // a1507 + a1508 - a1509 + a0507 - a0508 (debit positive)
+    Money quantity; // a1510 + a1511 - a1512 + a0514 - a0515
+};
+
+// Which rows the opening figures take.
+struct AccountScope {
+    QString cataid;
+    QString itemid1; // empty: any item
+    QString itemid2;
+    bool subtree = true; // false: the account and items exactly, without their descendants
+    // How many entries the scope has at all (counted up to a cap by entryTables once per scope).
+    mutable qint64 entryCount = -1;
+};
+
+// Opening figures of the period starting at t1: the balance rows of a15 dated within t1's year,
+// then the entries of valid vouchers dated from 1 January of t1's year up to the day before t1.
+// A book whose first year starts after 1 January keeps its balance rows on its start date; they
+// count for that whole year. Throws DbError.
+AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1);
+
+// The balance rows part alone, and the entries part alone (entries dated from..to inclusive).
+AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year);
+AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
+
+// The tables of a statement over the scope's entries in a date range (dateCondition: " and a0402…"):
+// "a04,a05". On the embedded store, whose planner has no statistics, the join order is chosen here:
+// from the vouchers of the period when the scope has many more entries than the period has vouchers
+// (a busy account over a short period), from the scope's entries otherwise. Throws DbError.
+QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition);
+
+// The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
+QString entryScopeConditions(const Db &db, const AccountScope &scope);

@@ -1,0 +1,178 @@
+#include "books/booklayout.h"
+
+#include "common/guid.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+#include <QHash>
+
+namespace {
+
+struct ColumnSpec {
+    const char16_t *caption;
+    int width;
+    char align; // L, R, C
+};
+
+BookLayout make(const char *key, std::initializer_list<ColumnSpec> specs)
+{
+    BookLayout layout;
+    layout.key = QString::fromLatin1(key);
+    for (const ColumnSpec &spec : specs) {
+        const BookAlign align = spec.align == 'R' ? BookAlign::Right : spec.align == 'C' ? BookAlign::Center : BookAlign::Left;
+        layout.columns.append({QString::fromUtf16(spec.caption), spec.width, align});
+    }
+    return layout;
+}
+
+const QHash<QString, BookLayout> &layouts()
+{
+    static const QHash<QString, BookLayout> table = [] {
+        const QList<BookLayout> list = {
+            make("monbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                             {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'},
+                             {u"余额", 88, 'R'}}),
+            make("zzbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"摘要", 100, 'L'}, {u"借方金额", 88, 'R'},
+                            {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
+            make("daybook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"分录", 38, 'C'},
+                             {u"会计科目", 238, 'L'}, {u"摘要", 115, 'L'}, {u"借方金额", 78, 'R'}, {u"贷方金额", 78, 'R'}}),
+            make("cashbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 98, 'L'}, {u"摘要", 115, 'L'},
+                              {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"余额", 88, 'R'}}),
+            make("bankbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 98, 'L'}, {u"结算", 40, 'C'},
+                              {u"票号", 60, 'L'}, {u"摘要", 90, 'L'}, {u"对应科目", 80, 'L'}, {u"借方金额", 78, 'R'},
+                              {u"核对", 30, 'C'}, {u"贷方金额", 78, 'R'}, {u"核对", 30, 'C'}, {u"余额", 78, 'R'}}),
+            make("cataitem1", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                               {u"辅助项目", 130, 'L'}, {u"对应科目", 100, 'L'}, {u"借方金额", 88, 'R'},
+                               {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
+            make("cataitem2", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                               {u"辅助项目1", 130, 'L'}, {u"辅助项目2", 130, 'L'}, {u"对应科目", 100, 'L'},
+                               {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
+            make("cataitemnum1",
+                 {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                  {u"辅助项目", 130, 'L'}, {u"计量", 38, 'C'}, {u"批号", 100, 'L'}, {u"收入数量", 88, 'R'},
+                  {u"价格", 68, 'R'}, {u"借方金额", 88, 'R'}, {u"发出数量", 88, 'R'}, {u"价格", 68, 'R'},
+                  {u"贷方金额", 88, 'R'}, {u"结存数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"余额", 88, 'R'}}),
+            make("cataitemnum2",
+                 {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                  {u"辅助项目1", 130, 'L'}, {u"辅助项目2", 130, 'L'}, {u"计量", 38, 'C'}, {u"批号", 100, 'L'},
+                  {u"收入数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"借方金额", 88, 'R'}, {u"发出数量", 88, 'R'},
+                  {u"价格", 68, 'R'}, {u"贷方金额", 88, 'R'}, {u"结存数量", 88, 'R'}, {u"价格", 68, 'R'},
+                  {u"余额", 88, 'R'}}),
+            make("itembook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                              {u"会计科目", 130, 'L'}, {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'},
+                              {u"余额", 88, 'R'}}),
+            make("itembooknum",
+                 {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                  {u"会计科目", 130, 'L'}, {u"批号", 100, 'L'}, {u"收入数量", 88, 'R'}, {u"价格", 68, 'R'},
+                  {u"借方金额", 88, 'R'}, {u"发出数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"贷方金额", 88, 'R'},
+                  {u"结存数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"余额", 88, 'R'}}),
+            make("itemcatabook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                                  {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
+            make("itemcatabooknum",
+                 {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                  {u"批号", 100, 'L'}, {u"收入数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"借方金额", 88, 'R'},
+                  {u"发出数量", 88, 'R'}, {u"价格", 68, 'R'}, {u"贷方金额", 88, 'R'}, {u"结存数量", 88, 'R'},
+                  {u"价格", 68, 'R'}, {u"余额", 88, 'R'}}),
+        };
+        QHash<QString, BookLayout> byKey;
+        for (const BookLayout &layout : list)
+            byKey.insert(layout.key, layout);
+        return byKey;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString bookFieldName(int i)
+{
+    return QStringLiteral("b") + QString::number(i);
+}
+
+QList<WorkField> BookLayout::fields() const
+{
+    QList<WorkField> result;
+    for (int i = 0; i < columnCount(); ++i)
+        result.append(WorkField::text(bookFieldName(i)));
+    return result;
+}
+
+QList<WorkColumn> BookLayout::gridColumns() const
+{
+    QList<WorkColumn> result;
+    for (int i = 0; i < columnCount(); ++i) {
+        WorkColumn column(bookFieldName(i), columns[i].caption);
+        switch (columns[i].align) {
+        case BookAlign::Left:
+            column.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+            break;
+        case BookAlign::Right:
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            break;
+        case BookAlign::Center:
+            column.alignment = Qt::AlignCenter;
+            break;
+        }
+        result.append(column);
+    }
+    return result;
+}
+
+const BookLayout *findBookLayout(const QString &key)
+{
+    auto it = layouts().constFind(key);
+    return it == layouts().constEnd() ? nullptr : &it.value();
+}
+
+QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt)
+{
+    QStringList lines;
+    QStringList cells;
+    for (const BookLayoutColumn &column : layout.columns)
+        cells.append(column.caption);
+    lines.append(cells.join(QLatin1Char('\t')));
+    const int n = qMin(layout.columnCount(), vt.fieldCount());
+    for (int row = 0; row < vt.rowCount(); ++row) {
+        cells.clear();
+        for (int c = 0; c < n; ++c)
+            cells.append(vt.text(row, c));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines;
+}
+
+QList<int> bookLayoutWidths(Db &db, const BookLayout &layout)
+{
+    QList<int> widths;
+    for (const BookLayoutColumn &column : layout.columns)
+        widths.append(column.width);
+    int k = 0;
+    db.forEach(QStringLiteral("select * from a13 where a1302=") + sqlText(layout.key) + QStringLiteral(" order by a1303"),
+               [&](const DbRow &row) {
+                   if (k < widths.size())
+                       widths[k] = int(row.integer(QStringLiteral("a1304")));
+                   ++k;
+               });
+    return widths;
+}
+
+bool saveBookLayoutWidths(Db &db, const QString &key, const QList<int> &widths)
+{
+    if (widths.size() <= 3)
+        return false;
+    db.transaction([&] {
+        for (int i = 0; i < widths.size(); ++i) {
+            const std::optional<DbRow> row = db.queryOne(QStringLiteral("select * from a13 where a1302=") + sqlText(key)
+                                                         + QStringLiteral(" and a1303=") + QString::number(i));
+            if (row) {
+                db.exec(QStringLiteral("update a13 set a1304=") + QString::number(widths[i])
+                        + QStringLiteral(" where a1301=") + sqlText(row->text(QStringLiteral("a1301"))));
+            } else {
+                db.exec(QStringLiteral("insert into a13 values(") + sqlText(GetGUID()) + QLatin1Char(',') + sqlText(key)
+                        + QLatin1Char(',') + QString::number(i) + QLatin1Char(',') + QString::number(widths[i])
+                        + QStringLiteral(",0,0,0,0)"));
+            }
+        }
+    });
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Layouts of the book and statistics grids: every layout is a list of text columns b0, b1, … with a
+// caption, an initial width in pixels and an alignment. The grid's working table (vtbk, vtstat) is
+// rebuilt with one 255-character text field per column; every cell holds finished display text.
+// Column widths the user saved are kept in a13 under the layout key and applied on the next build.
+
+#include "app/worktable.h"
+#include "app/worktablemodel.h"
+
+#include <QList>
+#include <QString>
+
+class Db;
+
+enum class BookAlign { Left, Right, Center };
+
+struct BookLayoutColumn {
+    QString caption;
+    int width = 0; // pixels
+    BookAlign align = BookAlign::Left;
+};
+
+struct BookLayout {
+    QString key; // the layout key ("monbook", "zzbook", …): booktype and a1302
+    QList<BookLayoutColumn> columns;
+
+    int columnCount() const { return int(columns.size()); }
+    // b0 … b(N-1), text 255.
+    QList<WorkField> fields() const;
+    // One grid column per field, captioned and aligned as the layout says.
+    QList<WorkColumn> gridColumns() const;
+};
+
+// The name of column i's field: "b" + i.
+QString bookFieldName(int i);
+
+// The layouts of the account-book and item-book grids, by key ("monbook", "zzbook", "daybook",
+// "cashbook", "bankbook", "cataitem1", "cataitem2", "cataitemnum1", "cataitemnum2", "itembook",
+// "itembooknum", "itemcatabook", "itemcatabooknum"). nullptr for another key.
+const BookLayout *findBookLayout(const QString &key);
+
+// The captions, then every row of vt, one line each with the cells separated by tabs: the grid's
+// content as text.
+QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt);
+
+// The initial widths of the layout with the saved ones of a13 applied: the k-th row of
+// "select * from a13 where a1302='KEY' order by a1303" gives its a1304 to column k; rows beyond the
+// last column are ignored. Throws DbError.
+QList<int> bookLayoutWidths(Db &db, const BookLayout &layout);
+
+// Stores the widths under the layout key: a row per column index, updated when it exists,
+// inserted otherwise (a GUID key, 0 in a1305 … a1308). Nothing is stored for three columns or
+// fewer; returns whether anything was stored. Runs in one transaction. Throws DbError.
+bool saveBookLayoutWidths(Db &db, const QString &key, const QList<int> &widths);

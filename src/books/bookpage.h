@@ -1,0 +1,117 @@
+#pragma once
+// The sub-page "科目账" of the books page, headless: the books account tree tvbk with its refresh,
+// filter and find commands, the period from the pickers dtpbk1/dtpbk2, the caption lbbk, the book
+// grid over vtbk with its layout and column widths, and the book commands (ledger, general ledger,
+// day book, cash and bank journals, export, saving the column widths).
+
+#include "books/accountbooks.h"
+#include "books/booklayout.h"
+#include "masterdata/accounts.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class CatafilterDialog;
+class Db;
+class FindcataDialog;
+class Prompter;
+class Session;
+class Tdmdata;
+class WorkTable;
+class WorkTableModel;
+
+class BookPageController : public QObject {
+    Q_OBJECT
+public:
+    // The book is dmdata's mycon; the period is read from the session's pickers dtpbk1 and dtpbk2,
+    // and every layout build sets the session's booktype.
+    BookPageController(Tdmdata &dmdata, Session &session, Prompter &prompter, QObject *parent = nullptr);
+    ~BookPageController() override;
+
+    // The tree tvbk: node texts "code_name" followed by "(code_name)" of each item class the
+    // account asks for.
+    const DataTree &tree() const { return m_tree; }
+    int selectedNode() const { return m_tree.selected; }
+    const DataTreeNode *currentNode() const;
+    // The user picks a node (-1: none).
+    void selectNode(int index);
+
+    QDate startDate() const; // dtpbk1
+    QDate endDate() const;   // dtpbk2
+
+    // The caption label lbbk.
+    QString caption() const { return m_caption; }
+
+    // The grid: the layout built last on this page (nullptr before the first), the model over vtbk
+    // that the grid shows, and the column widths in pixels.
+    const BookLayout *layout() const { return m_layout; }
+    WorkTableModel *model() const { return m_model.get(); }
+    WorkTable &vtbk() const;
+    const QList<int> &columnWidths() const { return m_widths; }
+    // The user resized a column.
+    void setColumnWidth(int column, int width);
+    // How the grid paints a row.
+    BookRowMark rowMark(int row) const;
+    // The grid's rows as they are shown, the captions first, cells separated by tabs.
+    QStringList gridLines() const;
+
+    // Layout functions: rebuild vtbk and the grid for the layout key, set booktype, apply the
+    // widths saved in a13. Throws DbError.
+    void buildLayout(const QString &key);
+
+    // Commands.
+    void lookbkExecute();      // 明细账 of the selected account
+    void zzbookExecute();      // 会计总账 of the selected first-level account
+    void btxsbookExecute();    // 序时账 of every account
+    void cashxsbookExecute();  // 现金日记账 of the selected detail account
+    void bankxsbookExecute();  // 银行日记账 of the selected detail account
+    void bkrecatatreeExecute(); // 刷新科目
+    void bkcatafilterExecute(); // 科目筛选
+    void bkfindcataExecute();   // 查找科目
+    void bktoexcelExecute();    // 导出到EXCEL
+    void savebkwidthExecute();  // 保存账簿列宽
+
+    // Rebuilds the tree from a12 and selects the first node whose text begins with seletedtxt.
+    void rebkcatatree(const QString &seletedtxt);
+
+    // Back to the empty page (logout, another book).
+    void reset();
+
+    CatafilterDialog &filterDialog() const { return *m_filter; }
+    FindcataDialog &findDialog() const { return *m_find; }
+    // The path of the last export; empty when none was saved.
+    QString lastExport() const { return m_lastExport; }
+
+Q_SIGNALS:
+    void treeChanged();
+    void selectionChanged();
+    void captionChanged();
+    // The grid's model is about to be replaced (the view lets go of it), and was replaced.
+    void layoutAboutToChange();
+    void layoutChanged();
+
+private:
+    void setCaption(const QString &caption);
+    QString periodText() const;
+    void setTree(DataTree tree);
+    void labelItemClasses(DataTree &tree);
+    // Runs a command body; a database error ends it with the backend's message.
+    template <class F>
+    void guard(F &&body);
+    // The selected node, or a message; nullptr when the command stops.
+    const DataTreeNode *requireNode(const QString &message);
+
+    Tdmdata &m_dmdata;
+    Session &m_session;
+    Prompter &m_prompter;
+    DataTree m_tree;
+    QString m_caption;
+    const BookLayout *m_layout = nullptr;
+    std::unique_ptr<WorkTableModel> m_model;
+    QList<int> m_widths;
+    std::unique_ptr<CatafilterDialog> m_filter;
+    std::unique_ptr<FindcataDialog> m_find;
+    QString m_lastExport;
+};

@@ -1,0 +1,100 @@
+#include "books/ui/bookcatapage.h"
+
+#include "app/commandregistry.h"
+#include "app/ui/gridcolumns.h"
+#include "app/worktablemodel.h"
+#include "books/bookpage.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+// Paints whole rows of the book grid by their kind.
+class BookRowDelegate : public QStyledItemDelegate {
+public:
+    BookRowDelegate(BookPageController &controller, QObject *parent) : QStyledItemDelegate(parent), m_controller(controller) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor color = BookCataPage::rowColor(int(m_controller.rowMark(index.row())));
+        if (color.isValid())
+            option->backgroundBrush = color;
+    }
+
+private:
+    BookPageController &m_controller;
+};
+
+} // namespace
+
+QColor BookCataPage::rowColor(int mark)
+{
+    switch (BookRowMark(mark)) {
+    case BookRowMark::Opening:
+        return QColor(227, 191, 155);
+    case BookRowMark::MonthTotal:
+        return QColor(203, 221, 162);
+    case BookRowMark::GrandTotal:
+        return QColor(192, 192, 192);
+    case BookRowMark::None:
+        break;
+    }
+    return QColor();
+}
+
+BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &commands, QWidget *treeParent,
+                           QWidget *gridParent, QLabel *caption, QObject *parent)
+    : QObject(parent), m_controller(controller), m_caption(caption)
+{
+    m_tree = new QTreeWidget(treeParent);
+    if (treeParent->layout())
+        treeParent->layout()->addWidget(m_tree);
+    m_mirror.attach(m_tree, QStringLiteral("tvbk"), true, this, [this](int index) { m_controller.selectNode(index); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [&commands] { commands.trigger(QStringLiteral("lookbk")); });
+    connect(&m_controller, &BookPageController::treeChanged, this,
+            [this] { m_mirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons); });
+    connect(&m_controller, &BookPageController::selectionChanged, this,
+            [this] { m_mirror.select(m_controller.selectedNode()); });
+
+    m_grid = new QTableView(gridParent);
+    m_grid->setObjectName(QStringLiteral("dbgrdbk"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new BookRowDelegate(m_controller, m_grid));
+    m_grid->verticalHeader()->hide();
+    if (gridParent->layout())
+        gridParent->layout()->addWidget(m_grid);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
+    connect(&m_controller, &BookPageController::layoutAboutToChange, this, [this] { m_grid->setModel(nullptr); });
+    connect(&m_controller, &BookPageController::layoutChanged, this, &BookCataPage::rebuildGrid);
+    connect(&m_controller, &BookPageController::captionChanged, this, [this] {
+        if (m_caption)
+            m_caption->setText(m_controller.caption());
+    });
+    m_mirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons);
+    rebuildGrid();
+}
+
+void BookCataPage::rebuildGrid()
+{
+    WorkTableModel *model = m_controller.model();
+    if (!model) {
+        m_grid->setModel(nullptr);
+        return;
+    }
+    bindWorkGrid(m_grid, model);
+    // The widths come from the controller; setting them reports them back unchanged.
+    const QList<int> widths = m_controller.columnWidths();
+    for (int column = 0; column < widths.size() && column < model->columnCount(); ++column)
+        m_grid->setColumnWidth(column, widths[column]);
+}

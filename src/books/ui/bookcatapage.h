@@ -1,0 +1,40 @@
+#pragma once
+// The widgets of the "科目账" sub-page: the books account tree tvbk and the book grid dbgrdbk, kept in
+// step with the BookPageController; the caption label lbbk shows the controller's caption. The rows
+// of the grid are painted by their kind (opening, month and total rows).
+
+#include "masterdata/ui/masterdatawidgets.h"
+
+#include <QColor>
+#include <QObject>
+
+class BookPageController;
+class CommandRegistry;
+class QLabel;
+class QTableView;
+class QTreeWidget;
+class QWidget;
+
+class BookCataPage : public QObject {
+    Q_OBJECT
+public:
+    // treeParent and gridParent receive the tree and the grid (added to their layouts); caption is
+    // the page's lbbk. A double click on a tree node runs the command "lookbk" through commands.
+    BookCataPage(BookPageController &controller, CommandRegistry &commands, QWidget *treeParent, QWidget *gridParent,
+                 QLabel *caption, QObject *parent = nullptr);
+
+    QTreeWidget *tree() const { return m_tree; }
+    QTableView *grid() const { return m_grid; }
+
+    // Background of a row by its kind; invalid for rows that keep the column colour.
+    static QColor rowColor(int mark);
+
+private:
+    void rebuildGrid();
+
+    BookPageController &m_controller;
+    QTreeWidget *m_tree = nullptr;
+    QTableView *m_grid = nullptr;
+    QLabel *m_caption = nullptr;
+    DataTreeMirror m_mirror;
+};

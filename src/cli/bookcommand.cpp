@@ -1,0 +1,103 @@
+#include "cli/bookcommand.h"
+
+#include "app/consoleprompter.h"
+#include "app/worktable.h"
+#include "books/accountbooks.h"
+#include "books/booklayout.h"
+#include "cli/clibook.h"
+#include "cli/clicommands.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+namespace {
+
+struct BookKind {
+    const char *action;
+    const char *layout;
+    bool needsAccount;
+};
+
+const BookKind kBooks[] = {
+    {"ledger", "monbook", true}, {"general", "zzbook", true}, {"daybook", "daybook", false},
+    {"cash", "cashbook", true},  {"bank", "bankbook", true},
+};
+
+const BookKind *findKind(const QString &action)
+{
+    for (const BookKind &kind : kBooks) {
+        if (action == QLatin1String(kind.action))
+            return &kind;
+    }
+    return nullptr;
+}
+
+int failure(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+QString bookCommandUsage()
+{
+    return QStringLiteral("book ledger|general|daybook|cash|bank (--book FILE | --backend mysql|sqlserver --server HOST "
+                          "[--port N] --server-user U --server-password P --book NAME) --user NAME --password PW "
+                          "[--account CODE] --from YYYY-MM-DD --to YYYY-MM-DD");
+}
+
+int bookCommand(const CliArgs &args)
+{
+    const BookKind *kind = findKind(args.positionals.value(0));
+    if (!kind)
+        return cliUsageError(QStringLiteral("用法：corvane-cli ") + bookCommandUsage());
+    const QDate from = QDate::fromString(args.value(QStringLiteral("from")).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QDate to = QDate::fromString(args.value(QStringLiteral("to")).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!from.isValid() || !to.isValid())
+        return cliUsageError(QStringLiteral("请用 --from YYYY-MM-DD --to YYYY-MM-DD 指定起止日期"));
+    const QString code = args.value(QStringLiteral("account")).trimmed();
+    if (kind->needsAccount && code.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
+
+    BookConnections connections;
+    ConsolePrompter prompter(true);
+    int exitCode = 0;
+    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
+    if (!opened)
+        return exitCode;
+    Db &db = connections.mycon;
+    const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));
+    WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
+    const QString action = QString::fromLatin1(kind->action);
+    try {
+        QString cataid;
+        if (kind->needsAccount) {
+            const std::optional<DbRow> account =
+                db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code) + QStringLiteral(" and a1206>0"));
+            if (!account)
+                return failure(QStringLiteral("没有这个会计科目：") + code);
+            cataid = account->text(QStringLiteral("a1202"));
+            if (action == QLatin1String("general") && account->integer(QStringLiteral("a1206")) != 1)
+                return failure(QStringLiteral("请选择左边的一级科目！"));
+            if ((action == QLatin1String("cash") || action == QLatin1String("bank"))
+                && account->integer(QStringLiteral("a1207")) == 0)
+                return failure(QStringLiteral("请选择左边的明细科目！"));
+        }
+        if (action == QLatin1String("ledger"))
+            lookcatabook(db, cataid, QString(), QString(), from, to, vtbk);
+        else if (action == QLatin1String("general"))
+            lookzzcatabook(db, cataid, from, to, vtbk);
+        else if (action == QLatin1String("daybook"))
+            lookbtxsbook(db, from, to, vtbk);
+        else if (action == QLatin1String("cash"))
+            lookcashbook(db, cataid, from, to, vtbk);
+        else
+            lookbankbook(db, cataid, from, to, vtbk);
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    for (const QString &line : bookGridLines(layout, vtbk))
+        cliOut() << line << '\n';
+    cliOut().flush();
+    return 0;
+}

@@ -1,0 +1,311 @@
+// The books by account on the fixture book: the detailed ledger, the general ledger, the day book,
+// the cash and bank journals and the single-account ledger, row by row as the grid shows them.
+#include "app/datamodule.h"
+#include "app/worktable.h"
+#include "books/accountbooks.h"
+#include "books/accountsums.h"
+#include "books/booklayout.h"
+#include "books/bookfixture.h"
+#include "storage/bookschema.h"
+#include "storage/sqltext.h"
+#include "support/testbooks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testbooks;
+using bookfixture::id;
+
+class AccountBooks : public ::testing::TestWithParam<BackendKind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == BackendKind::Access) {
+            DbParams params = accessParams(m_folder.file(QStringLiteral("book.mdb")));
+            params.createFile = true;
+            m_db.open(params);
+        } else {
+            CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+            m_server = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+            m_db.open(serverParams(BackendKind::MySql, *login, m_server->name()));
+        }
+        makeMinimalBook(m_db);
+        bookfixture::fill(m_db);
+    }
+
+    // The book's rows as the grid shows them, without the caption line.
+    QStringList rows(const QString &layoutKey, const std::function<void(WorkTable &)> &fill)
+    {
+        const BookLayout *layout = findBookLayout(layoutKey);
+        WorkTable vt(QStringLiteral("vtbk"), layout->fields());
+        fill(vt);
+        QStringList lines = bookGridLines(*layout, vt);
+        lines.removeFirst();
+        return lines;
+    }
+
+    QStringList ledger(const QString &cataid, const QDate &t1, const QDate &t2)
+    {
+        return rows(QStringLiteral("monbook"),
+                    [&](WorkTable &vt) { lookcatabook(m_db, cataid, QString(), QString(), t1, t2, vt); });
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<ServerDatabase> m_server;
+    Db m_db{QStringLiteral("accountbooks")};
+};
+
+QString line(std::initializer_list<const char *> cells)
+{
+    QStringList parts;
+    for (const char *cell : cells)
+        parts << QString::fromUtf8(cell);
+    return parts.join(QLatin1Char('\t'));
+}
+
+// Opening balances dated on the start date (1 March) count; the sibling 10021 whose key begins with
+// 1┴1002 stays out; the voided voucher is ignored and the unchecked ones count; two months each end
+// with 本月合计 and 本月累计 (the year to date, balance-row cumulative included).
+TEST_P(AccountBooks, LedgerOfParentAccountOverTwoMonths)
+{
+    const QStringList expected = {
+        line({"1", "2015-03-01", "", "期初余额", "", "2,000.00", "500.00", "借", "11,500.00"}),
+        line({"2", "2015-03-05", "201503000001", "收货款", "对方", "1,000.00", "", "借", "12,500.00"}),
+        line({"3", "2015-03-20", "201503000003", "付货款", "对方", "", "500.00", "借", "12,000.00"}),
+        line({"4", "", "", "本月合计", "", "1,000.00", "500.00", "", ""}),
+        line({"5", "", "", "本月累计", "", "3,000.00", "1,000.00", "", ""}),
+        line({"6", "2015-04-08", "201504000001", "收款", "对方", "200.00", "", "借", "12,200.00"}),
+        line({"7", "2015-04-15", "201504000002", "提现", "对方", "", "300.00", "借", "11,900.00"}),
+        line({"8", "", "", "本月合计", "", "200.00", "300.00", "", ""}),
+        line({"9", "", "", "本月累计", "", "3,200.00", "1,300.00", "", ""}),
+    };
+    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
+    // The detail account alone gives the same book.
+    EXPECT_EQ(ledger(id({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
+}
+
+// Starting mid-month: the entries before the start day move into the opening row; the first
+// 本月合计 covers only the days from the start; 本月累计 stays the year to date.
+TEST_P(AccountBooks, LedgerStartingMidMonth)
+{
+    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 3, 15), QDate(2015, 3, 31)),
+              QStringList({
+                  line({"1", "2015-03-15", "", "期初余额", "", "3,000.00", "500.00", "借", "12,500.00"}),
+                  line({"2", "2015-03-20", "201503000003", "付货款", "对方", "", "500.00", "借", "12,000.00"}),
+                  line({"3", "", "", "本月合计", "", "", "500.00", "", ""}),
+                  line({"4", "", "", "本月累计", "", "3,000.00", "1,000.00", "", ""}),
+              }));
+}
+
+TEST_P(AccountBooks, LedgerEdgeCases)
+{
+    // A credit balance: 贷 with a positive amount.
+    EXPECT_EQ(ledger(id({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
+              QStringList({
+                  line({"1", "2015-03-01", "", "期初余额", "", "", "", "贷", "3,000.00"}),
+                  line({"2", "2015-03-20", "201503000003", "付货款", "对方", "500.00", "", "贷", "2,500.00"}),
+                  line({"3", "", "", "本月合计", "", "500.00", "", "", ""}),
+                  line({"4", "", "", "本月累计", "", "500.00", "", "", ""}),
+              }));
+    // No balance row and no entries before the period: 平 and empty amounts; no entries in the
+    // period: the opening row alone.
+    EXPECT_EQ(ledger(id({"1", "1001"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
+              QStringList({line({"1", "2015-03-01", "", "期初余额", "", "", "", "平", ""})}));
+    // The sibling whose key shares the prefix has its own figures only.
+    EXPECT_EQ(ledger(id({"1", "10021"}), QDate(2015, 4, 1), QDate(2015, 4, 30)),
+              QStringList({line({"1", "2015-04-01", "", "期初余额", "", "50.00", "", "借", "7,827.00"})}));
+}
+
+TEST_P(AccountBooks, GeneralLedgerHasOpeningAndMonthRows)
+{
+    const QStringList book = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
+        lookzzcatabook(m_db, id({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
+    });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-03-01", "期初余额", "2,000.00", "500.00", "借", "11,500.00"}),
+                        line({"2", "2015-03-01", "本月合计", "1,000.00", "500.00", "借", "12,000.00"}),
+                        line({"3", "2015-03-01", "本月累计", "3,000.00", "1,000.00", "借", "12,000.00"}),
+                        line({"4", "2015-04-01", "本月合计", "200.00", "300.00", "借", "11,900.00"}),
+                        line({"5", "2015-04-01", "本月累计", "3,200.00", "1,300.00", "借", "11,900.00"}),
+                    }));
+    const QStringList empty = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
+        lookzzcatabook(m_db, id({"2", "2202"}), QDate(2015, 5, 1), QDate(2015, 5, 31), vt);
+    });
+    EXPECT_EQ(empty, QStringList({line({"1", "2015-05-01", "期初余额", "500.00", "", "贷", "2,500.00"})}));
+}
+
+TEST_P(AccountBooks, DayBookListsEveryValidEntryWithFullAccountNames)
+{
+    const QStringList book = rows(QStringLiteral("daybook"),
+                                  [&](WorkTable &vt) { lookbtxsbook(m_db, QDate(2015, 3, 1), QDate(2015, 3, 31), vt); });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-03-05", "201503000001", "1", "100201_银行存款/工行", "收货款", "1,000.00", ""}),
+                        line({"2", "2015-03-05", "201503000001", "2", "6001_主营业务收入", "收货款", "", "1,000.00"}),
+                        line({"3", "2015-03-20", "201503000003", "1", "2202_应付账款", "付货款", "500.00", ""}),
+                        line({"4", "2015-03-20", "201503000003", "2", "100201_银行存款/工行", "付货款", "", "500.00"}),
+                        line({"5", "2015-03-20", "201503000004", "1", "10021_其他存款", "其他", "50.00", ""}),
+                        line({"6", "2015-03-20", "201503000004", "2", "6001_主营业务收入", "其他", "", "50.00"}),
+                    }));
+    EXPECT_TRUE(rows(QStringLiteral("daybook"), [&](WorkTable &vt) {
+                    lookbtxsbook(m_db, QDate(2015, 5, 1), QDate(2015, 5, 31), vt);
+                }).isEmpty());
+}
+
+// Daily subtotals after each day, the month rows once after the last day's subtotal, the signed
+// balance (a minus sign for a credit balance) and no direction column.
+TEST_P(AccountBooks, CashJournal)
+{
+    const QStringList book = rows(QStringLiteral("cashbook"), [&](WorkTable &vt) {
+        lookcashbook(m_db, id({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
+    });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-03-01", "", "期初余额", "", "2,000.00", "500.00", "11,500.00"}),
+                        line({"2", "2015-03-05", "201503000001", "收货款", "对方", "1,000.00", "", "12,500.00"}),
+                        line({"3", "", "", "日小计", "", "1,000.00", "", "12,500.00"}),
+                        line({"4", "2015-03-20", "201503000003", "付货款", "对方", "", "500.00", "12,000.00"}),
+                        line({"5", "", "", "日小计", "", "", "500.00", "12,000.00"}),
+                        line({"6", "", "", "本月合计", "", "1,000.00", "500.00", ""}),
+                        line({"7", "", "", "本月累计", "", "3,000.00", "1,000.00", ""}),
+                        line({"8", "2015-04-08", "201504000001", "收款", "对方", "200.00", "", "12,200.00"}),
+                        line({"9", "", "", "日小计", "", "200.00", "", "12,200.00"}),
+                        line({"10", "2015-04-15", "201504000002", "提现", "对方", "", "300.00", "11,900.00"}),
+                        line({"11", "", "", "日小计", "", "", "300.00", "11,900.00"}),
+                        line({"12", "", "", "本月合计", "", "200.00", "300.00", ""}),
+                        line({"13", "", "", "本月累计", "", "3,200.00", "1,300.00", ""}),
+                    }));
+    const QStringList credit = rows(QStringLiteral("cashbook"), [&](WorkTable &vt) {
+        lookcashbook(m_db, id({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 19), vt);
+    });
+    EXPECT_EQ(credit, QStringList({line({"1", "2015-03-01", "", "期初余额", "", "", "", "-3,000.00"})}));
+}
+
+TEST_P(AccountBooks, BankJournal)
+{
+    const QStringList book = rows(QStringLiteral("bankbook"), [&](WorkTable &vt) {
+        lookbankbook(m_db, id({"1", "1002", "100201"}), QDate(2015, 4, 1), QDate(2015, 4, 30), vt);
+    });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-04-01", "", "", "", "期初余额", "", "3,000.00", "", "1,000.00", "", "12,000.00"}),
+                        line({"2", "2015-04-08", "201504000001", "支票", "0012", "收款", "对方", "200.00", "", "", "",
+                              "12,200.00"}),
+                        line({"3", "2015-04-15", "201504000002", "", "", "提现", "对方", "", "", "300.00", "", "11,900.00"}),
+                        line({"4", "", "", "", "", "本月合计", "", "200.00", "", "300.00", "", ""}),
+                        line({"5", "", "", "", "", "本月累计", "", "3,200.00", "", "1,300.00", "", ""}),
+                    }));
+}
+
+// A subtree is whole path segments: 1┴1002 takes in 1┴1002┴x but not 1┴10021, and wildcard
+// characters in codes are plain characters.
+TEST_P(AccountBooks, SubtreeConditionMatchesWholeSegments)
+{
+    const QStringList keys = {id({"1", "1002"}), id({"1", "1002", "100201"}), id({"1", "10021"}), id({"1", "100"}),
+                              id({"1", "10_2"}), id({"1", "10%2"}), id({"1", "10_2", "x"}), QStringLiteral("1")};
+    m_db.exec(QStringLiteral("delete from a05"));
+    for (int i = 0; i < keys.size(); ++i)
+        m_db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0505,a0507,a0508,a0514,a0515) values(1,'k%1','v',")
+                      .arg(i)
+                  + sqlText(keys[i]) + QStringLiteral(",0,0,0,0)"));
+    const auto matched = [&](const QString &key) {
+        QStringList found;
+        for (const DbRow &row : m_db.query(QStringLiteral("select a0505 from a05 where ")
+                                           + pathSubtreeCondition(m_db, QStringLiteral("a0505"), key)
+                                           + QStringLiteral(" order by a0502")))
+            found << row.text(QStringLiteral("a0505"));
+        return found;
+    };
+    EXPECT_EQ(matched(id({"1", "1002"})), QStringList({id({"1", "1002"}), id({"1", "1002", "100201"})}));
+    EXPECT_EQ(matched(id({"1", "100"})), QStringList({id({"1", "100"})}));
+    EXPECT_EQ(matched(id({"1", "10_2"})), QStringList({id({"1", "10_2"}), id({"1", "10_2", "x"})}));
+    EXPECT_EQ(matched(id({"1", "10%2"})), QStringList({id({"1", "10%2"})}));
+    EXPECT_EQ(matched(QStringLiteral("1")).size(), keys.size());
+    EXPECT_EQ(pathSubtreeCondition(m_db, QStringLiteral("a0505"), QString()), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountBooks, ::testing::Values(BackendKind::Access, BackendKind::MySql),
+                         [](const auto &info) { return info.param == BackendKind::Access ? "Embedded" : "MariaDB"; });
+
+class SingleAccountBook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DbParams params = accessParams(m_folder.file(QStringLiteral("book.mdb")));
+        params.createFile = true;
+        m_db.open(params);
+        makeMinimalBook(m_db);
+        bookfixture::fill(m_db);
+    }
+    TempFolder m_folder;
+    Db m_db{QStringLiteral("lookbook")};
+    WorkTable m_vtbook{QStringLiteral("vtbook"), Tdmdata::workTableFields(QStringLiteral("vtbook"))};
+};
+
+// Exact account: the parent 1┴1002 has no entries of its own; quantities, prices, the direction
+// left empty for a zero opening balance and the month rows on the month's last day.
+TEST_F(SingleAccountBook, QuantitiesPricesAndMonthRows)
+{
+    lookbook(m_db, id({"1", "1002"}), QString(), QString(), QDate(2015, 1, 1), QDate(2015, 12, 31), m_vtbook);
+    ASSERT_EQ(m_vtbook.rowCount(), 1);
+    EXPECT_EQ(m_vtbook.text(0, "dorc"), QString());
+
+    lookbook(m_db, id({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
+    ASSERT_EQ(m_vtbook.rowCount(), 5);
+    EXPECT_EQ(m_vtbook.text(0, "note"), QStringLiteral("期初余额"));
+    EXPECT_EQ(m_vtbook.text(0, "dorc"), QStringLiteral("借"));
+    EXPECT_EQ(m_vtbook.money(0, "mon1"), Money::fromUnits(3000));
+    EXPECT_EQ(m_vtbook.money(0, "mon3"), Money::fromUnits(12000));
+    EXPECT_EQ(m_vtbook.text(1, "no"), QStringLiteral("201504000001"));
+    EXPECT_EQ(m_vtbook.money(1, "num1"), Money::fromUnits(4));
+    EXPECT_EQ(m_vtbook.money(1, "price1"), Money::fromUnits(50));
+    EXPECT_EQ(m_vtbook.money(1, "num3"), Money::fromUnits(4));
+    EXPECT_EQ(m_vtbook.money(1, "price3"), Money::fromUnits(3050));
+    EXPECT_EQ(m_vtbook.money(2, "price3"), Money::fromUnits(2975));
+    EXPECT_EQ(m_vtbook.text(3, "note"), QStringLiteral("本月合计"));
+    EXPECT_EQ(m_vtbook.date(3, "date"), QDate(2015, 4, 30));
+    EXPECT_EQ(m_vtbook.money(3, "num1"), Money::fromUnits(4));
+    EXPECT_EQ(m_vtbook.text(4, "note"), QStringLiteral("本月累计"));
+    EXPECT_EQ(m_vtbook.money(4, "mon1"), Money::fromUnits(3200));
+    EXPECT_EQ(m_vtbook.money(4, "mon2"), Money::fromUnits(1300));
+
+    // Without balance rows the opening direction stays empty; entry rows always show one.
+    lookbook(m_db, id({"1", "1001"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
+    EXPECT_EQ(m_vtbook.text(0, "dorc"), QString());
+    EXPECT_EQ(m_vtbook.text(1, "dorc"), QStringLiteral("借"));
+}
+
+TEST(BookTexts, DirectionAmountAndSignedTexts)
+{
+    EXPECT_EQ(bookDirectionText(Money::fromUnits(1)), QStringLiteral("借"));
+    EXPECT_EQ(bookDirectionText(Money()), QStringLiteral("平"));
+    EXPECT_EQ(bookDirectionText(Money::fromUnits(-1)), QStringLiteral("贷"));
+    EXPECT_EQ(bookAmountText(Money()), QString());
+    EXPECT_EQ(bookAmountText(Money::fromTicks(12345678)), QStringLiteral("1,234.57"));
+    EXPECT_EQ(bookSignedText(Money::fromUnits(-1500)), QStringLiteral("-1,500.00"));
+}
+
+TEST(BookRowMarks, OpeningMonthAndTotalRows)
+{
+    WorkTable vt(QStringLiteral("vtbk"), findBookLayout(QStringLiteral("bankbook"))->fields());
+    const auto add = [&](int column, const QString &text) {
+        const int row = vt.append();
+        vt.setText(row, column, text);
+    };
+    add(3, QStringLiteral("期初余额"));
+    add(5, QStringLiteral("期初余额"));
+    add(5, QStringLiteral("本月累计"));
+    add(3, QStringLiteral("本月合计"));
+    add(3, QStringLiteral("总计："));
+    add(5, QStringLiteral("总计："));
+    add(3, QStringLiteral("收款"));
+    EXPECT_EQ(bookRowMark(vt, 0), BookRowMark::Opening);
+    EXPECT_EQ(bookRowMark(vt, 1), BookRowMark::Opening);
+    EXPECT_EQ(bookRowMark(vt, 2), BookRowMark::MonthTotal);
+    EXPECT_EQ(bookRowMark(vt, 3), BookRowMark::MonthTotal);
+    EXPECT_EQ(bookRowMark(vt, 4), BookRowMark::GrandTotal);
+    EXPECT_EQ(bookRowMark(vt, 5), BookRowMark::None);
+    EXPECT_EQ(bookRowMark(vt, 6), BookRowMark::None);
+    // The item-book grid looks at b3 alone.
+    EXPECT_EQ(bookRowMark(vt, 1, true), BookRowMark::None);
+}
+
+} // namespace
