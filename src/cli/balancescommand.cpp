@@ -1,6 +1,5 @@
 #include "cli/balancescommand.h"
 
-#include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "masterdata/bal.h"
@@ -120,8 +119,8 @@ int trialBalance(Db &db, Prompter &prompter)
 
 QString balancesCommandUsage()
 {
-    return QStringLiteral("balances import|trial (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW [FILE]");
+    return QStringLiteral("balances import|trial ") + bookUserUsage()
+           + QStringLiteral(" [FILE]");
 }
 
 int balancesCommand(const CliArgs &args)
@@ -133,13 +132,10 @@ int balancesCommand(const CliArgs &args)
     } else if (action != QLatin1String("trial")) {
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + balancesCommandUsage());
     }
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
     if (action == QLatin1String("import"))
-        return importBalances(connections.mycon, prompter, args.positionals.value(1));
-    return trialBalance(connections.mycon, prompter);
+        return importBalances(cli.db(), cli.prompter, args.positionals.value(1));
+    return trialBalance(cli.db(), cli.prompter);
 }

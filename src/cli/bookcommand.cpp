@@ -1,6 +1,5 @@
 #include "cli/bookcommand.h"
 
-#include "app/consoleprompter.h"
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
@@ -41,9 +40,8 @@ int failure(const QString &message)
 
 QString bookCommandUsage()
 {
-    return QStringLiteral("book ledger|general|daybook|cash|bank (--book FILE | --backend mysql|sqlserver --server HOST "
-                          "[--port N] --server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "[--account CODE] --from YYYY-MM-DD --to YYYY-MM-DD");
+    return QStringLiteral("book ledger|general|daybook|cash|bank ") + bookUserUsage()
+           + QStringLiteral(" [--account CODE] --from YYYY-MM-DD --to YYYY-MM-DD");
 }
 
 int bookCommand(const CliArgs &args)
@@ -51,21 +49,19 @@ int bookCommand(const CliArgs &args)
     const BookKind *kind = findKind(args.positionals.value(0));
     if (!kind)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + bookCommandUsage());
-    const QDate from = QDate::fromString(args.value(QStringLiteral("from")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(args.value(QStringLiteral("to")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!from.isValid() || !to.isValid())
-        return cliUsageError(QStringLiteral("请用 --from YYYY-MM-DD --to YYYY-MM-DD 指定起止日期"));
+    QDate from;
+    QDate to;
+    QString periodError;
+    if (!periodOptions(args, &from, &to, &periodError))
+        return cliUsageError(periodError);
     const QString code = args.value(QStringLiteral("account")).trimmed();
     if (kind->needsAccount && code.isEmpty())
         return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
 
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
-    Db &db = connections.mycon;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
+    Db &db = cli.db();
     const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));
     WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
     const QString action = QString::fromLatin1(kind->action);

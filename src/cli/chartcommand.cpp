@@ -1,6 +1,5 @@
 #include "cli/chartcommand.h"
 
-#include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "books/gridexport.h"
@@ -39,9 +38,8 @@ int exportChart(Db &db, Prompter &prompter, const QString &userid, const QString
 
 QString chartCommandUsage()
 {
-    return QStringLiteral("chart import|list|export (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "[--standard enterprise|institution] [--xlsx FILE]");
+    return QStringLiteral("chart import|list|export ") + bookUserUsage()
+           + QStringLiteral(" [--standard enterprise|institution] [--xlsx FILE]");
 }
 
 int chartCommand(const CliArgs &args)
@@ -63,18 +61,15 @@ int chartCommand(const CliArgs &args)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
     }
 
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
 
     if (action == QLatin1String("export"))
-        return exportChart(connections.mycon, prompter, opened->userid, args.value(QStringLiteral("xlsx")));
+        return exportChart(cli.db(), cli.prompter, cli.opened->userid, args.value(QStringLiteral("xlsx")));
     if (!standard)
-        return printBookTable(connections.mycon, QStringLiteral("a12"), QStringLiteral("a1202"));
-    if (!importBuiltinChart(connections.mycon, prompter, *standard, QDate::currentDate()))
+        return printBookTable(cli.db(), QStringLiteral("a12"), QStringLiteral("a1202"));
+    if (!importBuiltinChart(cli.db(), cli.prompter, *standard, QDate::currentDate()))
         return 1;
     cliOut() << builtinChartRows(*standard).size() << Qt::endl;
     return 0;

@@ -85,3 +85,22 @@ std::optional<BookLocation> bookLocation(const CliArgs &args, QString *error)
     location.book = book;
     return location;
 }
+
+QString bookUserUsage()
+{
+    return QStringLiteral("(--book FILE | --backend mysql|sqlserver --server HOST [--port N] --server-user U "
+                          "--server-password P --book NAME) --user NAME --password PW");
+}
+
+bool periodOptions(const CliArgs &args, QDate *from, QDate *to, QString *error)
+{
+    const auto date = [&](const char *option) {
+        return QDate::fromString(args.value(QString::fromLatin1(option)).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    };
+    *from = date("from");
+    *to = date("to");
+    if (from->isValid() && to->isValid())
+        return true;
+    *error = QStringLiteral("请用 --from YYYY-MM-DD --to YYYY-MM-DD 指定起止日期");
+    return false;
+}

@@ -3,6 +3,7 @@
 
 #include "storage/bookidentity.h"
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -32,3 +33,10 @@ std::optional<BackendKind> backendOption(const CliArgs &args, QString *error);
 // The server login options; error text when --server is missing.
 std::optional<ServerLogin> serverLoginOptions(const CliArgs &args, QString *error);
 std::optional<BookLocation> bookLocation(const CliArgs &args, QString *error);
+
+// The options naming a book and its user, as the usage lines write them.
+QString bookUserUsage();
+
+// --from YYYY-MM-DD --to YYYY-MM-DD; false, with the usage message in *error, when either is missing or
+// not a date.
+bool periodOptions(const CliArgs &args, QDate *from, QDate *to, QString *error);

@@ -57,3 +57,9 @@ bool requireRight(Db &db, const OpenedBook &book, const QString &command, const 
     cliErr() << QStringLiteral("没有“%1”的权限！").arg(caption) << Qt::endl;
     return false;
 }
+
+bool CliBook::open(const CliArgs &args)
+{
+    opened = openBookForUser(args, connections, prompter, &m_exitCode);
+    return opened.has_value();
+}

@@ -1,6 +1,5 @@
 #include "cli/clicommands.h"
 
-#include "app/consoleprompter.h"
 #include "cli/balancescommand.h"
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
@@ -129,14 +128,11 @@ int booksCommand(const CliArgs &args)
 
 int loginCommand(const CliArgs &args)
 {
-    BookConnections connections;
-    ConsolePrompter prompter;
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
-    cliOut() << opened->servername << '\t' << opened->bookname << '\t' << opened->userid << '\t' << opened->username
-             << '\t' << opened->compname << '\t' << opened->buildbookdate.toString(Qt::ISODate) << Qt::endl;
+    CliBook cli(false);
+    if (!cli.open(args))
+        return cli.exitCode();
+    cliOut() << cli.opened->servername << '\t' << cli.opened->bookname << '\t' << cli.opened->userid << '\t' << cli.opened->username
+             << '\t' << cli.opened->compname << '\t' << cli.opened->buildbookdate.toString(Qt::ISODate) << Qt::endl;
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "cli/itemscommand.h"
 
-#include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "masterdata/cashflowtemplate.h"
@@ -50,9 +49,8 @@ int importFile(Db &db, Prompter &prompter, const QString &parentCode, const QStr
 
 QString itemsCommandUsage()
 {
-    return QStringLiteral("items list|cashflow|import (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "[--code CODE [--name NAME]] [--parent CODE FILE]");
+    return QStringLiteral("items list|cashflow|import ") + bookUserUsage()
+           + QStringLiteral(" [--code CODE [--name NAME]] [--parent CODE FILE]");
 }
 
 int itemsCommand(const CliArgs &args)
@@ -70,20 +68,17 @@ int itemsCommand(const CliArgs &args)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + itemsCommandUsage());
     }
 
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
-    Db &db = connections.mycon;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
+    Db &db = cli.db();
 
     if (action == QLatin1String("list"))
         return printBookTable(db, QStringLiteral("a14"), QStringLiteral("a1402"));
     if (action == QLatin1String("import"))
-        return importFile(db, prompter, args.value(QStringLiteral("parent")).trimmed(), args.positionals.value(1));
+        return importFile(db, cli.prompter, args.value(QStringLiteral("parent")).trimmed(), args.positionals.value(1));
     const QString name = args.has(QStringLiteral("name")) ? args.value(QStringLiteral("name")) : QStringLiteral("现金流量");
-    if (!importCashFlowItems(db, prompter, args.value(QStringLiteral("code")), name, QDate::currentDate()))
+    if (!importCashFlowItems(db, cli.prompter, args.value(QStringLiteral("code")), name, QDate::currentDate()))
         return 1;
     cliOut() << cashFlowRows(QString()).size() << Qt::endl;
     return 0;

@@ -1,6 +1,5 @@
 #include "cli/statcommand.h"
 
-#include "app/consoleprompter.h"
 #include "books/accountstat.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
@@ -35,19 +34,19 @@ int accountsCommand(Db &db, const QDate &from, const QDate &to, int level)
 
 QString statCommandUsage()
 {
-    return QStringLiteral("stat accounts (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "--from YYYY-MM-DD --to YYYY-MM-DD [--level N]");
+    return QStringLiteral("stat accounts ") + bookUserUsage()
+           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N]");
 }
 
 int statCommand(const CliArgs &args)
 {
     if (args.positionals.value(0) != QLatin1String("accounts"))
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + statCommandUsage());
-    const QDate from = QDate::fromString(args.value(QStringLiteral("from")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(args.value(QStringLiteral("to")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!from.isValid() || !to.isValid())
-        return cliUsageError(QStringLiteral("请用 --from YYYY-MM-DD --to YYYY-MM-DD 指定起止日期"));
+    QDate from;
+    QDate to;
+    QString periodError;
+    if (!periodOptions(args, &from, &to, &periodError))
+        return cliUsageError(periodError);
     if (from > to)
         return cliUsageError(QStringLiteral("开始日期不能大于截止日期！"));
     int level = -1;
@@ -57,11 +56,8 @@ int statCommand(const CliArgs &args)
         if (!ok || level < 0)
             return cliUsageError(QStringLiteral("科目级别应是不小于0的整数"));
     }
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
-    return accountsCommand(connections.mycon, from, to, level);
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
+    return accountsCommand(cli.db(), from, to, level);
 }

@@ -1,6 +1,5 @@
 #include "cli/userscommand.h"
 
-#include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "users/rightscatalogue.h"
@@ -23,23 +22,21 @@ QString field(QString text)
 
 int usersCommand(const CliArgs &args)
 {
-    BookConnections connections;
-    ConsolePrompter prompter;
-    int exitCode = 0;
-    if (!openBookForUser(args, connections, prompter, &exitCode))
-        return exitCode;
+    CliBook cli(false);
+    if (!cli.open(args))
+        return cli.exitCode();
 
     DbRows users;
     QHash<QString, QSet<QString>> granted; // user code -> granted main-window commands
     try {
-        users = connections.mycon.query(QStringLiteral("select r0101,r0102 from r01 order by r0101"));
-        connections.mycon.forEach(QStringLiteral("select r0202,r0206 from r02 where r0208=1"), [&](const DbRow &row) {
+        users = cli.db().query(QStringLiteral("select r0101,r0102 from r01 order by r0101"));
+        cli.db().forEach(QStringLiteral("select r0202,r0206 from r02 where r0208=1"), [&](const DbRow &row) {
             const QString command = row.text(QStringLiteral("r0206"));
             if (!command.isEmpty() && !command.contains(QLatin1Char('.')))
                 granted[row.text(QStringLiteral("r0202"))].insert(command);
         });
     } catch (const DbError &e) {
-        prompter.info(e.message());
+        cli.prompter.info(e.message());
         return 1;
     }
 

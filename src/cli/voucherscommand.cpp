@@ -128,9 +128,8 @@ int reviewCommand(Db &db, const OpenedBook &book, bool approve, const QDate &fro
 
 QString vouchersCommandUsage()
 {
-    return QStringLiteral("vouchers import|list|check|approve (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "(FILE | --from YYYY-MM-DD --to YYYY-MM-DD)");
+    return QStringLiteral("vouchers import|list|check|approve ") + bookUserUsage()
+           + QStringLiteral(" (FILE | --from YYYY-MM-DD --to YYYY-MM-DD)");
 }
 
 int vouchersCommand(const CliArgs &args)
@@ -142,22 +141,18 @@ int vouchersCommand(const CliArgs &args)
         if (args.positionals.value(1).trimmed().isEmpty())
             return cliUsageError(QStringLiteral("请指定要导入的凭证文件"));
     } else if (action == QLatin1String("list") || action == QLatin1String("check") || action == QLatin1String("approve")) {
-        from = QDate::fromString(args.value(QStringLiteral("from")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-        to = QDate::fromString(args.value(QStringLiteral("to")).trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!from.isValid() || !to.isValid())
-            return cliUsageError(QStringLiteral("请用 --from YYYY-MM-DD --to YYYY-MM-DD 指定起止日期"));
+        QString periodError;
+        if (!periodOptions(args, &from, &to, &periodError))
+            return cliUsageError(periodError);
     } else {
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + vouchersCommandUsage());
     }
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
     if (action == QLatin1String("import"))
-        return importCommand(connections.mycon, *opened, args.positionals.value(1));
+        return importCommand(cli.db(), *cli.opened, args.positionals.value(1));
     if (action == QLatin1String("list"))
-        return listCommand(connections.mycon, from, to);
-    return reviewCommand(connections.mycon, *opened, action == QLatin1String("approve"), from, to);
+        return listCommand(cli.db(), from, to);
+    return reviewCommand(cli.db(), *cli.opened, action == QLatin1String("approve"), from, to);
 }

@@ -73,9 +73,8 @@ int reopenCommand(Db &db, const OpenedBook &book)
 
 QString yearCommandUsage()
 {
-    return QStringLiteral("year close|reopen (--book FILE | --backend mysql|sqlserver --server HOST [--port N] "
-                          "--server-user U --server-password P --book NAME) --user NAME --password PW "
-                          "[--carry all|CODE,CODE…]");
+    return QStringLiteral("year close|reopen ") + bookUserUsage()
+           + QStringLiteral(" [--carry all|CODE,CODE…]");
 }
 
 int yearCommand(const CliArgs &args)
@@ -86,13 +85,10 @@ int yearCommand(const CliArgs &args)
     const QString carry = args.value(QStringLiteral("carry")).trimmed();
     if (args.has(QStringLiteral("carry")) && (carry.isEmpty() || action != QLatin1String("close")))
         return cliUsageError(QStringLiteral("请用 --carry all 或 --carry 一级科目编码,… 指定结转余额的科目"));
-    BookConnections connections;
-    ConsolePrompter prompter(true);
-    int exitCode = 0;
-    const std::optional<OpenedBook> opened = openBookForUser(args, connections, prompter, &exitCode);
-    if (!opened)
-        return exitCode;
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
     if (action == QLatin1String("close"))
-        return closeCommand(connections.mycon, *opened, carry);
-    return reopenCommand(connections.mycon, *opened);
+        return closeCommand(cli.db(), *cli.opened, carry);
+    return reopenCommand(cli.db(), *cli.opened);
 }
