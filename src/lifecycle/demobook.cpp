@@ -158,13 +158,14 @@ enum Acc {
     PhoneCost,   // 660213 固话费
     WaterCost,   // 660215 水费
     PowerCost,   // 660216 电费
+    Loan,        // 200101 短期借款/保证借款
     AccCount
 };
 const char *const kAccountCodes[AccCount] = {"100101", "1002", "112202", "122104", "1403", "1405", "1601",
                                              "1602", "220203", "221101", "22210101", "22210103", "4001",
                                              "410406", "500101", "600101", "6401", "660201", "660203",
                                              "660204", "660205", "660206", "660207", "660213", "660215",
-                                             "660216"};
+                                             "660216", "200101"};
 
 struct Account {
     QString id;        // a1202
@@ -456,6 +457,7 @@ enum Kind {
     WagesAccrual,
     WagesPayment,
     Depreciate,
+    Borrow,
 };
 
 struct Weighted {
@@ -480,6 +482,9 @@ int Builder::pickKind(int position, int count)
     }
     if (m_ledger.cash < 300000)
         return Withdraw;
+    // The company borrows before its bank account would run dry.
+    if (m_ledger.bank < 30000000)
+        return Borrow;
     int total = 0;
     for (const Weighted &w : kOrdinaryKinds)
         total += w.weight;
@@ -538,6 +543,15 @@ void Builder::makeVoucher(int kind, Voucher &v)
     };
 
     switch (kind) {
+    case Borrow: {
+        const qint64 value = amount(100000000, 300000000, 10000000);
+        const QString s = QStringLiteral("取得银行短期借款");
+        v.debit(Bank, value, s);
+        v.entries.last().settlement = QStringLiteral("转账");
+        v.credit(Loan, value, s);
+        l.bank += value;
+        return;
+    }
     case Withdraw: {
         const qint64 value = amount(200000, 2000000, 10000);
         const QString s = QStringLiteral("提取备用金");
