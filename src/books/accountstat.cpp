@@ -216,28 +216,58 @@ private:
     size_t m_cursor = 0;
 };
 
-// The embedded store reads the headers and the entries once each and joins them in memory, which
-// is several times faster there than the join and grouping in SQL. False on other backends.
+// Whether the index a05_a0503 carries the amounts, so entries of a voucher range are read from
+// the index alone. Books made before it did keep the shorter index.
+bool entriesCoveredByVoucherIndex(Db &db)
+{
+    QStringList columns;
+    embeddedScan(db, QStringLiteral("pragma index_info(a05_a0503)"), [&](const EmbeddedRow &row) {
+        const QByteArrayView name = row.text(2);
+        columns.append(QString::fromUtf8(name.data(), name.size()));
+    });
+    return columns.size() >= 5 && columns[0] == QLatin1String("a0503") && columns.contains(QLatin1String("a0505"))
+           && columns.contains(QLatin1String("a0507")) && columns.contains(QLatin1String("a0508"));
+}
+
+// The embedded store reads the headers of the year up to the end of the period through the date
+// index, then only the entries whose voucher number lies between the smallest and the largest of
+// those numbers (or, on a book whose voucher index lacks the amounts, every entry), and joins them
+// in memory: several times faster there than the join and grouping in SQL. Entries are kept by
+// their voucher's date, never by the month in its number. False on other backends.
 bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
     // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
     VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
+    // Smallest and largest number as stored text, compared bytewise like SQLite's text.
+    std::string lowest;
+    std::string highest;
+    bool any = false;
     const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
+        const std::string_view text(no.data(), size_t(no.size()));
+        if (!any || text < lowest)
+            lowest.assign(text);
+        if (!any || text > highest)
+            highest.assign(text);
+        any = true;
         qint64 key = 0;
         if (numericVoucherKey(no, key))
             numbered.add(key, part);
         else
-            named.emplace(std::string(no.data(), size_t(no.size())), part);
+            named.emplace(std::string(text), part);
     });
     if (!embedded)
         return false;
-    if (numbered.isEmpty() && named.empty())
+    if (!any)
         return true;
     numbered.build();
-    embeddedScan(db, QStringLiteral("select a0503,a0505,a0507,a0508 from a05"), [&](const EmbeddedRow &row) {
+    QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05");
+    if (entriesCoveredByVoucherIndex(db))
+        entrySelect += QStringLiteral(" where a0503>=") + sqlText(QString::fromStdString(lowest)) + QStringLiteral(" and a0503<=")
+                       + sqlText(QString::fromStdString(highest));
+    embeddedScan(db, entrySelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         int part = -1;
         qint64 key = 0;
