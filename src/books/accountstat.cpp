@@ -216,24 +216,40 @@ private:
     size_t m_cursor = 0;
 };
 
-// Whether the index a05_a0503 carries the amounts, so entries of a voucher range are read from
-// the index alone. Books made before it did keep the shorter index.
-bool entriesCoveredByVoucherIndex(Db &db)
+// How the entries of the vouchers numbered lowest … highest are read on the embedded store.
+// Through the index a05_a0503 when it carries the account and the amounts (read without the rows);
+// a book made before it did keeps the shorter index, whose row look-ups cost more than reading the
+// table straight through, so there the range is used only when it holds a small share of the
+// vouchers. Empty: read every entry.
+QString entryRangeCondition(Db &db, const std::string &lowest, const std::string &highest)
 {
     QStringList columns;
     embeddedScan(db, QStringLiteral("pragma index_info(a05_a0503)"), [&](const EmbeddedRow &row) {
         const QByteArrayView name = row.text(2);
         columns.append(QString::fromUtf8(name.data(), name.size()));
     });
-    return columns.size() >= 5 && columns[0] == QLatin1String("a0503") && columns.contains(QLatin1String("a0505"))
-           && columns.contains(QLatin1String("a0507")) && columns.contains(QLatin1String("a0508"));
+    if (columns.isEmpty() || columns[0] != QLatin1String("a0503"))
+        return QString();
+    const QString lo = sqlText(QString::fromStdString(lowest));
+    const QString hi = sqlText(QString::fromStdString(highest));
+    const QString condition = QStringLiteral(" where a0503>=") + lo + QStringLiteral(" and a0503<=") + hi;
+    const bool covering = columns.contains(QLatin1String("a0505")) && columns.contains(QLatin1String("a0507"))
+                          && columns.contains(QLatin1String("a0508"));
+    if (covering)
+        return condition;
+    qint64 inRange = 0;
+    qint64 all = 0;
+    embeddedScan(db, QStringLiteral("select count(*) from a04 where a0401>=") + lo + QStringLiteral(" and a0401<=") + hi,
+                 [&](const EmbeddedRow &row) { inRange = row.integer(0); });
+    embeddedScan(db, QStringLiteral("select count(*) from a04"), [&](const EmbeddedRow &row) { all = row.integer(0); });
+    return inRange * 4 <= all ? condition : QString();
 }
 
 // The embedded store reads the headers of the year up to the end of the period through the date
-// index, then only the entries whose voucher number lies between the smallest and the largest of
-// those numbers (or, on a book whose voucher index lacks the amounts, every entry), and joins them
-// in memory: several times faster there than the join and grouping in SQL. Entries are kept by
-// their voucher's date, never by the month in its number. False on other backends.
+// index, then the entries whose voucher number lies between the smallest and the largest of those
+// numbers (see entryRangeCondition), and joins them in memory: several times faster there than the
+// join and grouping in SQL. An entry counts by its voucher's date, never by the month in its
+// number, so entries of other vouchers within the range are left out. False on other backends.
 bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
     // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
@@ -263,10 +279,7 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
     if (!any)
         return true;
     numbered.build();
-    QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05");
-    if (entriesCoveredByVoucherIndex(db))
-        entrySelect += QStringLiteral(" where a0503>=") + sqlText(QString::fromStdString(lowest)) + QStringLiteral(" and a0503<=")
-                       + sqlText(QString::fromStdString(highest));
+    const QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05") + entryRangeCondition(db, lowest, highest);
     embeddedScan(db, entrySelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         int part = -1;
