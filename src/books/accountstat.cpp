@@ -312,15 +312,23 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
 
 } // namespace
 
+const BookLayout &catastatLayout()
+{
+    static const BookLayout layout{kCatastat,
+                                   {{QStringLiteral("序号"), 34, BookAlign::Center},
+                                    {QStringLiteral("科目编码及名称"), 180, BookAlign::Left},
+                                    {QStringLiteral("借/贷"), 38, BookAlign::Center},
+                                    {QStringLiteral("期初余额"), 108, BookAlign::Right},
+                                    {QStringLiteral("借方金额"), 108, BookAlign::Right},
+                                    {QStringLiteral("贷方金额"), 108, BookAlign::Right},
+                                    {QStringLiteral("借/贷"), 38, BookAlign::Center},
+                                    {QStringLiteral("余额"), 108, BookAlign::Right}}};
+    return layout;
+}
+
 const QList<StatColumn> &catastatColumns()
 {
-    static const QList<StatColumn> columns = {
-        {QStringLiteral("序号"), 34, Qt::AlignCenter},          {QStringLiteral("科目编码及名称"), 180, Qt::AlignLeft},
-        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("期初余额"), 108, Qt::AlignRight},
-        {QStringLiteral("借方金额"), 108, Qt::AlignRight},      {QStringLiteral("贷方金额"), 108, Qt::AlignRight},
-        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("余额"), 108, Qt::AlignRight},
-    };
-    return columns;
+    return catastatLayout().columns;
 }
 
 AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, const QString &condition)
@@ -474,29 +482,26 @@ void StatController::setLbstat(const QString &text)
 
 void StatController::catastatformat()
 {
-    QList<StatColumn> columns = catastatColumns();
-    QList<WorkField> fields;
-    for (int i = 0; i < columns.size(); ++i)
-        fields.append(WorkField::text(QStringLiteral("b") + QString::number(i)));
+    BookLayout layout = catastatLayout();
 
-    // Saved widths by column index; columns without a saved width keep their own.
+    // Saved widths by column index (a1303); columns without a saved width keep their own.
     Db &db = m_dmdata.mycon();
     if (db.isOpen()) {
-        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(kCatastat)
+        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(layout.key)
                        + QStringLiteral(" order by a1303"),
-                   [&columns](const DbRow &row) {
+                   [&layout](const DbRow &row) {
                        const qint64 index = row.integer(QStringLiteral("a1303"));
                        const qint64 width = row.integer(QStringLiteral("a1304"));
-                       if (index >= 0 && index < columns.size() && width > 0)
-                           columns[int(index)].width = int(width);
+                       if (index >= 0 && index < layout.columnCount() && width > 0)
+                           layout.columns[int(index)].width = int(width);
                    });
     }
 
     Q_EMIT layoutAboutToChange();
-    m_dmdata.rebuildTable(QStringLiteral("vtstat"), fields);
-    m_session.booktype = kCatastat;
-    m_layoutKey = kCatastat;
-    m_columns = columns;
+    m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
+    m_session.booktype = layout.key;
+    m_layoutKey = layout.key;
+    m_layout = layout;
     Q_EMIT layoutChanged();
 }
 
