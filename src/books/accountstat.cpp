@@ -216,28 +216,71 @@ private:
     size_t m_cursor = 0;
 };
 
-// The embedded store reads the headers and the entries once each and joins them in memory, which
-// is several times faster there than the join and grouping in SQL. False on other backends.
+// How the entries of the vouchers numbered lowest … highest are read on the embedded store.
+// Through the index a05_a0503 when it carries the account and the amounts (read without the rows);
+// a book made before it did keeps the shorter index, whose row look-ups cost more than reading the
+// table straight through, so there the range is used only when it holds a small share of the
+// vouchers. Empty: read every entry.
+QString entryRangeCondition(Db &db, const std::string &lowest, const std::string &highest)
+{
+    QStringList columns;
+    embeddedScan(db, QStringLiteral("pragma index_info(a05_a0503)"), [&](const EmbeddedRow &row) {
+        const QByteArrayView name = row.text(2);
+        columns.append(QString::fromUtf8(name.data(), name.size()));
+    });
+    if (columns.isEmpty() || columns[0] != QLatin1String("a0503"))
+        return QString();
+    const QString lo = sqlText(QString::fromStdString(lowest));
+    const QString hi = sqlText(QString::fromStdString(highest));
+    const QString condition = QStringLiteral(" where a0503>=") + lo + QStringLiteral(" and a0503<=") + hi;
+    const bool covering = columns.contains(QLatin1String("a0505")) && columns.contains(QLatin1String("a0507"))
+                          && columns.contains(QLatin1String("a0508"));
+    if (covering)
+        return condition;
+    qint64 inRange = 0;
+    qint64 all = 0;
+    embeddedScan(db, QStringLiteral("select count(*) from a04 where a0401>=") + lo + QStringLiteral(" and a0401<=") + hi,
+                 [&](const EmbeddedRow &row) { inRange = row.integer(0); });
+    embeddedScan(db, QStringLiteral("select count(*) from a04"), [&](const EmbeddedRow &row) { all = row.integer(0); });
+    return inRange * 4 <= all ? condition : QString();
+}
+
+// The embedded store reads the headers of the year up to the end of the period through the date
+// index, then the entries whose voucher number lies between the smallest and the largest of those
+// numbers (see entryRangeCondition), and joins them in memory: several times faster there than the
+// join and grouping in SQL. An entry counts by its voucher's date, never by the month in its
+// number, so entries of other vouchers within the range are left out. False on other backends.
 bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
     // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
     VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
+    // Smallest and largest number as stored text, compared bytewise like SQLite's text.
+    std::string lowest;
+    std::string highest;
+    bool any = false;
     const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
+        const std::string_view text(no.data(), size_t(no.size()));
+        if (!any || text < lowest)
+            lowest.assign(text);
+        if (!any || text > highest)
+            highest.assign(text);
+        any = true;
         qint64 key = 0;
         if (numericVoucherKey(no, key))
             numbered.add(key, part);
         else
-            named.emplace(std::string(no.data(), size_t(no.size())), part);
+            named.emplace(std::string(text), part);
     });
     if (!embedded)
         return false;
-    if (numbered.isEmpty() && named.empty())
+    if (!any)
         return true;
     numbered.build();
-    embeddedScan(db, QStringLiteral("select a0503,a0505,a0507,a0508 from a05"), [&](const EmbeddedRow &row) {
+    const QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05") + entryRangeCondition(db, lowest, highest);
+    embeddedScan(db, entrySelect, [&](const EmbeddedRow &row) {
         const QByteArrayView no = row.text(0);
         int part = -1;
         qint64 key = 0;
@@ -269,15 +312,23 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
 
 } // namespace
 
+const BookLayout &catastatLayout()
+{
+    static const BookLayout layout{kCatastat,
+                                   {{QStringLiteral("序号"), 34, BookAlign::Center},
+                                    {QStringLiteral("科目编码及名称"), 180, BookAlign::Left},
+                                    {QStringLiteral("借/贷"), 38, BookAlign::Center},
+                                    {QStringLiteral("期初余额"), 108, BookAlign::Right},
+                                    {QStringLiteral("借方金额"), 108, BookAlign::Right},
+                                    {QStringLiteral("贷方金额"), 108, BookAlign::Right},
+                                    {QStringLiteral("借/贷"), 38, BookAlign::Center},
+                                    {QStringLiteral("余额"), 108, BookAlign::Right}}};
+    return layout;
+}
+
 const QList<StatColumn> &catastatColumns()
 {
-    static const QList<StatColumn> columns = {
-        {QStringLiteral("序号"), 34, Qt::AlignCenter},          {QStringLiteral("科目编码及名称"), 180, Qt::AlignLeft},
-        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("期初余额"), 108, Qt::AlignRight},
-        {QStringLiteral("借方金额"), 108, Qt::AlignRight},      {QStringLiteral("贷方金额"), 108, Qt::AlignRight},
-        {QStringLiteral("借/贷"), 38, Qt::AlignCenter},         {QStringLiteral("余额"), 108, Qt::AlignRight},
-    };
-    return columns;
+    return catastatLayout().columns;
 }
 
 AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, const QString &condition)
@@ -431,29 +482,26 @@ void StatController::setLbstat(const QString &text)
 
 void StatController::catastatformat()
 {
-    QList<StatColumn> columns = catastatColumns();
-    QList<WorkField> fields;
-    for (int i = 0; i < columns.size(); ++i)
-        fields.append(WorkField::text(QStringLiteral("b") + QString::number(i)));
+    BookLayout layout = catastatLayout();
 
-    // Saved widths by column index; columns without a saved width keep their own.
+    // Saved widths by column index (a1303); columns without a saved width keep their own.
     Db &db = m_dmdata.mycon();
     if (db.isOpen()) {
-        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(kCatastat)
+        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(layout.key)
                        + QStringLiteral(" order by a1303"),
-                   [&columns](const DbRow &row) {
+                   [&layout](const DbRow &row) {
                        const qint64 index = row.integer(QStringLiteral("a1303"));
                        const qint64 width = row.integer(QStringLiteral("a1304"));
-                       if (index >= 0 && index < columns.size() && width > 0)
-                           columns[int(index)].width = int(width);
+                       if (index >= 0 && index < layout.columnCount() && width > 0)
+                           layout.columns[int(index)].width = int(width);
                    });
     }
 
     Q_EMIT layoutAboutToChange();
-    m_dmdata.rebuildTable(QStringLiteral("vtstat"), fields);
-    m_session.booktype = kCatastat;
-    m_layoutKey = kCatastat;
-    m_columns = columns;
+    m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
+    m_session.booktype = layout.key;
+    m_layoutKey = layout.key;
+    m_layout = layout;
     Q_EMIT layoutChanged();
 }
 

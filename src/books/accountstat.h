@@ -7,10 +7,11 @@
 // The figures come from set-based reads, whatever the number of accounts: the chart (a12), the
 // opening rows of the start date's year summed per account (a15), and the valid entries from the
 // first day of that year to the end date summed per account, split at the start date (a04/a05:
-// one grouped join on the servers; on the embedded store one pass over the headers and one over
-// the entries, joined in memory). Sums are rolled up to the ancestors in memory along the parent
-// links of the chart.
+// one grouped join on the servers; on the embedded store the headers of those dates through the
+// date index and the entries of their voucher number range through the voucher index, joined in
+// memory). Sums are rolled up to the ancestors in memory along the parent links of the chart.
 
+#include "books/booklayout.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -27,14 +28,11 @@ class Session;
 class Tdmdata;
 class WorkTable;
 
-// One column of a statistics layout: grid field "b" + position, caption, width in pixels, alignment.
-struct StatColumn {
-    QString caption;
-    int width = 0;
-    Qt::Alignment alignment = Qt::AlignLeft;
-};
+// One column of a statistics layout: the books' layout column (grid field "b" + position).
+using StatColumn = BookLayoutColumn;
 
 // The layout "catastat": 序号, 科目编码及名称, 借/贷, 期初余额, 借方金额, 贷方金额, 借/贷, 余额.
+const BookLayout &catastatLayout();
 const QList<StatColumn> &catastatColumns();
 
 // The text of the first cell after the number in the total row.
@@ -91,8 +89,10 @@ public:
 
     WorkTable &vtstat() const;
     QString lbstat() const { return m_lbstat; }
-    // The layout built last and its key; empty before the first build.
-    const QList<StatColumn> &columns() const { return m_columns; }
+    // The layout built last (its columns with the saved widths applied) and its key; empty before
+    // the first build.
+    const BookLayout &layout() const { return m_layout; }
+    const QList<StatColumn> &columns() const { return m_layout.columns; }
     QString layoutKey() const { return m_layoutKey; }
 
     // A row whose b1 is "总计：" (painted grey).
@@ -101,7 +101,7 @@ public:
 Q_SIGNALS:
     // vtstat is about to be replaced: views let go of it.
     void layoutAboutToChange();
-    // vtstat was rebuilt with columns().
+    // vtstat was rebuilt with layout().
     void layoutChanged();
     void lbstatChanged(const QString &text);
 
@@ -114,5 +114,5 @@ private:
     std::unique_ptr<CatafilterDialog> m_filter;
     QString m_lbstat;
     QString m_layoutKey;
-    QList<StatColumn> m_columns;
+    BookLayout m_layout;
 };

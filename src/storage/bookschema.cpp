@@ -314,9 +314,11 @@ const QList<BookIndex> &bookIndexes()
         // Date and void mark of a voucher by its number, read without the row (entries joined to their voucher).
         {QStringLiteral("a04_a0401"), QStringLiteral("a04"),
          {QStringLiteral("a0401"), QStringLiteral("a0402"), QStringLiteral("a0408")}},
-        // The entries of one voucher in entry order, with their account to pick some without the rows.
+        // The entries of one voucher in entry order, with their account and amounts: entries of a
+        // range of vouchers are read without the rows (statistics of a period).
         {QStringLiteral("a05_a0503"), QStringLiteral("a05"),
-         {QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0505")}},
+         {QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0505"), QStringLiteral("a0507"),
+          QStringLiteral("a0508")}},
         // The entries of one account (or subtree) in voucher order.
         {QStringLiteral("a05_a0505"), QStringLiteral("a05"), {QStringLiteral("a0505"), QStringLiteral("a0503")}},
         // The balance rows of one account.

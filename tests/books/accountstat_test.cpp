@@ -142,6 +142,50 @@ TEST_P(AccountStat, TotalRowFollowsEveryListing)
     EXPECT_EQ(stat.c1 + stat.c2 + stat.c3, Money());
 }
 
+// Vouchers whose number does not follow their date: each counts by its date alone, also where its
+// number lies among the numbers of the period's vouchers.
+void addMisnumberedVouchers(Db &db)
+{
+    const QString cash = id({"1", "1001"});
+    const QString capital = id({"4", "4001"});
+    const auto voucher = [&](const char *no, const QDate &date, const char *debit, const char *credit) {
+        statbook::voucher(db, QString::fromLatin1(no), date, false, true,
+                          {{cash, debit, credit}, {capital, credit, debit}});
+    };
+    voucher("202603000050", QDate(2026, 4, 10), "7", "0");    // March number, April date
+    voucher("202605000009", QDate(2026, 4, 12), "11", "0");   // May number, April date
+    voucher("B202604", QDate(2026, 4, 20), "2", "0");         // not a number
+    voucher("202603000060", QDate(2026, 5, 20), "1000", "0"); // among April's numbers, May date
+    voucher("202605000010", QDate(2026, 3, 15), "0", "100");  // before April within the year
+    voucher("202604000009", QDate(2027, 1, 5), "500", "0");   // next year
+    voucher("202603000070", QDate(2025, 12, 31), "300", "0"); // last year
+}
+
+struct CashCase {
+    QDate from, to;
+    QStringList row;
+};
+
+const QList<CashCase> &misnumberedCashCases()
+{
+    static const QList<CashCase> cases = {
+        {kApril1, kApril30, {"1", "1001_库存现金", "借", "1,400.00", "20.00", "30.25", "借", "1,389.75"}},
+        {QDate(2026, 5, 1), QDate(2026, 5, 31), {"1", "1001_库存现金", "借", "1,389.75", "1,050.00", "", "借", "2,439.75"}},
+        {QDate(2026, 1, 1), QDate(2026, 12, 31), {"1", "1001_库存现金", "借", "1,300.00", "1,270.00", "130.25", "借", "2,439.75"}},
+    };
+    return cases;
+}
+
+TEST_P(AccountStat, VouchersCountByTheirDateWhateverTheirNumber)
+{
+    addMisnumberedVouchers(m_db);
+    for (const CashCase &c : misnumberedCashCases()) {
+        const AccountStatistics stat = accountStatistics(m_db, c.from, c.to, range(QStringLiteral("1001"), QStringLiteral("1001")));
+        ASSERT_EQ(stat.rows.size(), 2) << c.from.toString(Qt::ISODate).toStdString() << '\n' << show(stat.rows);
+        EXPECT_EQ(stat.rows[0], c.row) << c.from.toString(Qt::ISODate).toStdString() << '\n' << show(stat.rows);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountStat, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const ::testing::TestParamInfo<BackendKind> &info) {
                              return info.param == BackendKind::MySql ? std::string("MySql") : std::string("Embedded");
@@ -161,6 +205,36 @@ TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAn
     const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
     ASSERT_FALSE(stat.rows.isEmpty());
     EXPECT_EQ(stat.rows[0], (QStringList{"1", "1002_银行存款", "借", "4,800.00", "1,005.00", "3,000.00", "借", "2,805.00"}));
+}
+
+TEST(AccountStatChart, BookWithTheShorterVoucherIndexGivesTheSameFigures)
+{
+    // Books made before the entry amounts joined the voucher index read every entry instead.
+    TempFolder folder;
+    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
+    params.createFile = true;
+    Db db(QStringLiteral("accountstat-oldindex"));
+    db.open(params);
+    makeMinimalBook(db);
+    statbook::fill(db);
+    addMisnumberedVouchers(db);
+    const QList<std::pair<QDate, QDate>> periods = {
+        {kApril1, kApril30}, {QDate(2026, 5, 1), QDate(2026, 5, 31)}, {QDate(2026, 1, 1), QDate(2026, 12, 31)},
+        {QDate(2025, 1, 1), QDate(2025, 12, 31)}, {QDate(2027, 1, 1), QDate(2027, 1, 31)}};
+    QList<QList<QStringList>> withIndex;
+    for (const auto &[from, to] : periods)
+        withIndex.append(accountStatisticsOfLevel(db, from, to, -1).rows);
+
+    db.exec(QStringLiteral("DROP INDEX a05_a0503"));
+    db.exec(QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505)"));
+    for (int i = 0; i < periods.size(); ++i) {
+        const QList<QStringList> rows = accountStatisticsOfLevel(db, periods[i].first, periods[i].second, -1).rows;
+        EXPECT_FALSE(rows.isEmpty()) << i;
+        EXPECT_EQ(rows, withIndex[i]) << i << '\n' << show(rows) << "\n--\n" << show(withIndex[i]);
+    }
+    const AccountStatistics april = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1001"), QStringLiteral("1001")));
+    ASSERT_FALSE(april.rows.isEmpty());
+    EXPECT_EQ(april.rows[0], misnumberedCashCases()[0].row);
 }
 
 // ---- the command

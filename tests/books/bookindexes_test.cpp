@@ -30,7 +30,7 @@ TEST(BookIndexes, StatementsAreTheSameOnEveryBackend)
     EXPECT_EQ(createIndexStatements(),
               QStringList({QStringLiteral("CREATE INDEX a04_a0402 ON a04 (a0402,a0401,a0408)"),
                            QStringLiteral("CREATE INDEX a04_a0401 ON a04 (a0401,a0402,a0408)"),
-                           QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505)"),
+                           QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505,a0507,a0508)"),
                            QStringLiteral("CREATE INDEX a05_a0505 ON a05 (a0505,a0503)"),
                            QStringLiteral("CREATE INDEX a15_a1503 ON a15 (a1503,a1502)")}));
     // The table statements stay as they were: no index inside them.

@@ -69,16 +69,10 @@ void StatPage::releaseTable()
 void StatPage::bindLayout()
 {
     releaseTable();
-    const QList<StatColumn> &layout = m_controller.columns();
-    QList<WorkColumn> columns;
-    for (int i = 0; i < layout.size(); ++i) {
-        WorkColumn column(QStringLiteral("b") + QString::number(i), layout[i].caption);
-        column.alignment = layout[i].alignment | Qt::AlignVCenter;
-        columns.append(column);
-    }
+    const BookLayout &layout = m_controller.layout();
     m_model = new StatGridModel(&m_controller.vtstat(), this);
-    m_model->setColumns(columns);
+    m_model->setColumns(layout.gridColumns());
     bindWorkGrid(m_grid, m_model);
-    for (int i = 0; i < layout.size(); ++i)
-        m_grid->setColumnWidth(i, layout[i].width);
+    for (int i = 0; i < layout.columnCount(); ++i)
+        m_grid->setColumnWidth(i, layout.columns[i].width);
 }
