@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktable.h"
+#include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "masterdata/catafilter.h"
 #include "storage/db.h"
@@ -11,7 +12,6 @@
 #include "storage/sqltext.h"
 
 #include <QHash>
-#include <QLocale>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -521,9 +521,7 @@ void StatController::catastatExecute()
     if (!condition)
         return;
 
-    const QLocale locale = QLocale::system();
-    setLbstat(QStringLiteral("科目统计[") + locale.toString(from, QLocale::ShortFormat) + QStringLiteral("]-[")
-              + locale.toString(to, QLocale::ShortFormat) + QLatin1Char(']'));
+    setLbstat(QStringLiteral("科目统计[") + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
     try {
         catastatformat();
         const AccountStatistics stat = accountStatistics(m_dmdata.mycon(), from, to, *condition);

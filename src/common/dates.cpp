@@ -42,3 +42,8 @@ std::optional<QDate> zqvstrtodate(QStringView text)
         return std::nullopt;
     return date;
 }
+
+QString dateText(const QDate &date)
+{
+    return zqvdatetostr(date);
+}

@@ -10,6 +10,10 @@
 // 5 March 2015 gives "2015-03-05". An invalid date gives the empty text.
 QString zqvdatetostr(const QDate &date);
 
+// Dates in captions and grids: yyyy-mm-dd, as the date pickers show them, whatever the desktop's
+// locale. An invalid date gives the empty text.
+QString dateText(const QDate &date);
+
 // Reads three groups of digits: every character other than "0".."9" starts the next group
 // (year, month, day); digits after the third non-digit character are ignored. "2015-3-5",
 // "2015/03/05" and "2015年3月5日" give the same date. An empty group, a year outside 1..9999 or an

@@ -189,7 +189,7 @@ void BalController::registerCommands()
 
 QString BalController::caption() const
 {
-    return QStringLiteral("初始化建账余额，建账日期：") + QLocale::system().toString(m_startdate, QLocale::ShortFormat);
+    return QStringLiteral("初始化建账余额，建账日期：") + dateText(m_startdate);
 }
 
 QDate BalController::today() const

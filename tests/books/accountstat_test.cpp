@@ -307,10 +307,9 @@ TEST_F(StatCommandPage, FillsTheGridWithCaptionLayoutAndSavedWidths)
     EXPECT_EQ(caption, QStringLiteral("科目筛选"));
     EXPECT_TRUE(m_prompter.records(PromptKind::Info).isEmpty()) << m_prompter.transcript().toStdString();
     EXPECT_EQ(vtstatRows(), statbook::aprilLevelOne()) << show(vtstatRows());
-    const QLocale locale = QLocale::system();
-    EXPECT_EQ(m_stat.lbstat(), QStringLiteral("科目统计[") + locale.toString(kApril1, QLocale::ShortFormat)
-                                   + QStringLiteral("]-[") + locale.toString(kApril30, QLocale::ShortFormat)
-                                   + QStringLiteral("]"));
+    // The period in the pickers' form, whatever the desktop's locale.
+    EXPECT_EQ(m_stat.lbstat(), QStringLiteral("科目统计[") + kApril1.toString(Qt::ISODate) + QStringLiteral("]-[")
+                                   + kApril30.toString(Qt::ISODate) + QStringLiteral("]"));
     EXPECT_EQ(m_session.booktype, QStringLiteral("catastat"));
     EXPECT_EQ(layouts, 1);
     QList<int> widths;
