@@ -56,17 +56,11 @@ int dayKey(const QDate &date)
 
 // Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
 // voucher by their number).
-QString periodCondition(const Db &db, const QDate &t1, const QDate &t2)
-{
-    return QStringLiteral(" and a0402>=") + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2);
-}
-
 QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
 {
-    const QString period = periodCondition(db, t1, t2);
-    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + entryTables(db, scope, period)
-           + QStringLiteral(" where a0408=0 and a0401=a0503") + entryScopeConditions(db, scope) + period
-           + QStringLiteral(" order by a0503,a0501");
+    const EntrySource source = entrySource(db, scope, t1, t2);
+    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ")
+           + source.conditions + QStringLiteral(" order by a0503,a0501");
 }
 
 // year * 100 + month of a0402, computed by the backend.
@@ -300,10 +294,9 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
 
     // The ledger shows no entries: the backend sums them month by month.
     const QString month = monthKeyExpression(db);
-    const QString period = periodCondition(db, t1, t2);
+    const EntrySource source = entrySource(db, scope, t1, t2);
     const QString sql = QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
-                        + entryTables(db, scope, period) + QStringLiteral(" where a0408=0 and a0401=a0503")
-                        + entryScopeConditions(db, scope) + period + QStringLiteral(" group by ") + month
+                        + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ") + month
                         + QStringLiteral(" order by mk");
     int i = 1;
     db.forEach(sql, [&](const DbRow &row) {
