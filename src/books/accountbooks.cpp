@@ -2,10 +2,13 @@
 
 #include "app/worktable.h"
 #include "books/accountsums.h"
+#include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
+#include "storage/embeddedscan.h"
 
 #include <QHash>
+#include <functional>
 #include <utility>
 
 QString bookAmountText(Money value)
@@ -84,17 +87,83 @@ struct Entry {
     Money issued;
 };
 
-// Reads the columns a0402,a0503,a0504,a0506,a0507,a0508 at positions 0 … 5 of the statement.
-Entry readEntry(const DbRow &row)
+// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: the quantities a0514,a0515 or the
+// settlement texts a0509,a0510.
+enum class EntryExtra { Quantities, Settlement };
+
+QString entryColumns(EntryExtra extra)
 {
-    Entry e;
-    e.date = row.date(0);
-    e.no = row.text(1);
-    e.note = row.text(2);
-    e.opposite = row.text(3);
-    e.debit = row.money(4);
-    e.credit = row.money(5);
-    return e;
+    return extra == EntryExtra::Quantities ? QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")
+                                           : QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
+}
+
+// A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
+class StoredDates {
+public:
+    QDate operator()(QByteArrayView bytes)
+    {
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            const QString text = QString::fromUtf8(bytes).trimmed();
+            m_date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (!m_date.isValid())
+                m_date = zqvstrtodate(text).value_or(QDate());
+        }
+        return m_date;
+    }
+
+private:
+    QByteArray m_bytes;
+    QDate m_date;
+};
+
+QString utf8Text(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
+// store the rows are read straight from SQLite, amounts as their stored 1/10000.
+void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn)
+{
+    StoredDates dates;
+    const bool quantities = extra == EntryExtra::Quantities;
+    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
+        Entry e;
+        e.date = dates(row.text(0));
+        e.no = utf8Text(row.text(1));
+        e.note = utf8Text(row.text(2));
+        e.opposite = utf8Text(row.text(3));
+        e.debit = Money::fromTicks(row.integer(4));
+        e.credit = Money::fromTicks(row.integer(5));
+        if (quantities) {
+            e.received = Money::fromTicks(row.integer(6));
+            e.issued = Money::fromTicks(row.integer(7));
+        } else {
+            e.settlement = utf8Text(row.text(6));
+            e.bill = utf8Text(row.text(7));
+        }
+        fn(e);
+    });
+    if (scanned)
+        return;
+    db.forEach(sql, [&](const DbRow &row) {
+        Entry e;
+        e.date = row.date(0);
+        e.no = row.text(1);
+        e.note = row.text(2);
+        e.opposite = row.text(3);
+        e.debit = row.money(4);
+        e.credit = row.money(5);
+        if (quantities) {
+            e.received = row.money(6);
+            e.issued = row.money(7);
+        } else {
+            e.settlement = row.text(6);
+            e.bill = row.text(7);
+        }
+        fn(e);
+    });
 }
 
 // The date text of the last date asked for is kept: the entries of a book come date after date.
@@ -176,11 +245,8 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
                        {6, bookAmountText(year.credit)}});
         monthSums = Sums();
     };
-    db.forEach(periodEntries(db, scope, t1, t2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
-               [&](const DbRow &row) {
-                   Entry e = readEntry(row);
-                   e.received = row.money(6);
-                   e.issued = row.money(7);
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
+                 [&](const Entry &e) {
                    const int key = monthKey(e.date);
                    if (month != 0 && key != month)
                        closeMonth();
@@ -242,11 +308,8 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
         sumRow(QStringLiteral("本月累计"), year);
         monthSums = Sums();
     };
-    db.forEach(periodEntries(db, scope, d1, d2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
-               [&](const DbRow &dbRow) {
-                   Entry e = readEntry(dbRow);
-                   e.received = dbRow.money(6);
-                   e.issued = dbRow.money(7);
+    forEachEntry(db, periodEntries(db, scope, d1, d2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
+                 [&](const Entry &e) {
                    const int key = monthKey(e.date);
                    if (month != 0 && key != month)
                        closeMonth();
@@ -422,10 +485,8 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
                        {creditCol, bookAmountText(year.credit)}});
         monthSums = Sums();
     };
-    const QString columns = bank ? QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510")
-                                 : QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
-    db.forEach(periodEntries(db, scope, t1, t2, columns), [&](const DbRow &row) {
-        const Entry e = readEntry(row);
+    const EntryExtra extra = bank ? EntryExtra::Settlement : EntryExtra::Quantities;
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
         const int mk = monthKey(e.date);
         const int dk = dayKey(e.date);
         if (!bank && day != 0 && dk != day)
@@ -441,8 +502,8 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
             addRow(tmpvt, {{0, QString::number(++i)},
                            {1, dateText(e.date)},
                            {2, e.no},
-                           {3, row.text(6)},
-                           {4, row.text(7)},
+                           {3, e.settlement},
+                           {4, e.bill},
                            {5, e.note},
                            {6, e.opposite},
                            {7, bookAmountText(e.debit)},
