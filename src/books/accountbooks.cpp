@@ -247,22 +247,22 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
     };
     forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
                  [&](const Entry &e) {
-                   const int key = monthKey(e.date);
-                   if (month != 0 && key != month)
-                       closeMonth();
-                   month = key;
-                   monthSums.add(e);
-                   balance += e.debit - e.credit;
-                   addRow(tmpvt, {{0, QString::number(++i)},
-                                  {1, dateText(e.date)},
-                                  {2, e.no},
-                                  {3, e.note},
-                                  {4, e.opposite},
-                                  {5, bookAmountText(e.debit)},
-                                  {6, bookAmountText(e.credit)},
-                                  {7, bookDirectionText(balance)},
-                                  {8, bookAmountText(balance.abs())}});
-               });
+                     const int key = monthKey(e.date);
+                     if (month != 0 && key != month)
+                         closeMonth();
+                     month = key;
+                     monthSums.add(e);
+                     balance += e.debit - e.credit;
+                     addRow(tmpvt, {{0, QString::number(++i)},
+                                    {1, dateText(e.date)},
+                                    {2, e.no},
+                                    {3, e.note},
+                                    {4, e.opposite},
+                                    {5, bookAmountText(e.debit)},
+                                    {6, bookAmountText(e.credit)},
+                                    {7, bookDirectionText(balance)},
+                                    {8, bookAmountText(balance.abs())}});
+                 });
     if (month != 0)
         closeMonth();
     tmpvt.setCurrentRow(0);
@@ -310,30 +310,30 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
     };
     forEachEntry(db, periodEntries(db, scope, d1, d2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
                  [&](const Entry &e) {
-                   const int key = monthKey(e.date);
-                   if (month != 0 && key != month)
-                       closeMonth();
-                   if (key != month || !latest.isValid() || e.date > latest)
-                       latest = e.date;
-                   month = key;
-                   monthSums.add(e);
-                   balance += e.debit - e.credit;
-                   quantity += e.received - e.issued;
-                   const int r = vtbook.append();
-                   vtbook.setDate(r, "date", e.date);
-                   vtbook.setText(r, "no", e.no);
-                   vtbook.setText(r, "note", e.note);
-                   vtbook.setMoney(r, "mon1", e.debit);
-                   vtbook.setMoney(r, "mon2", e.credit);
-                   vtbook.setMoney(r, "num1", e.received);
-                   vtbook.setMoney(r, "num2", e.issued);
-                   vtbook.setText(r, "dorc", bookDirectionText(balance));
-                   vtbook.setMoney(r, "mon3", balance.abs());
-                   vtbook.setMoney(r, "num3", quantity);
-                   vtbook.setMoney(r, "price1", e.debit.divided(e.received).value_or(Money()));
-                   vtbook.setMoney(r, "price2", e.credit.divided(e.issued).value_or(Money()));
-                   vtbook.setMoney(r, "price3", balance.divided(quantity).value_or(Money()));
-               });
+                     const int key = monthKey(e.date);
+                     if (month != 0 && key != month)
+                         closeMonth();
+                     if (key != month || !latest.isValid() || e.date > latest)
+                         latest = e.date;
+                     month = key;
+                     monthSums.add(e);
+                     balance += e.debit - e.credit;
+                     quantity += e.received - e.issued;
+                     const int r = vtbook.append();
+                     vtbook.setDate(r, "date", e.date);
+                     vtbook.setText(r, "no", e.no);
+                     vtbook.setText(r, "note", e.note);
+                     vtbook.setMoney(r, "mon1", e.debit);
+                     vtbook.setMoney(r, "mon2", e.credit);
+                     vtbook.setMoney(r, "num1", e.received);
+                     vtbook.setMoney(r, "num2", e.issued);
+                     vtbook.setText(r, "dorc", bookDirectionText(balance));
+                     vtbook.setMoney(r, "mon3", balance.abs());
+                     vtbook.setMoney(r, "num3", quantity);
+                     vtbook.setMoney(r, "price1", e.debit.divided(e.received).value_or(Money()));
+                     vtbook.setMoney(r, "price2", e.credit.divided(e.issued).value_or(Money()));
+                     vtbook.setMoney(r, "price3", balance.divided(quantity).value_or(Money()));
+                 });
     if (month != 0)
         closeMonth();
     vtbook.setCurrentRow(0);
