@@ -2,10 +2,13 @@
 
 #include "app/worktable.h"
 #include "books/accountsums.h"
+#include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
+#include "storage/embeddedscan.h"
 
 #include <QHash>
+#include <functional>
 #include <utility>
 
 QString bookAmountText(Money value)
@@ -56,17 +59,11 @@ int dayKey(const QDate &date)
 
 // Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
 // voucher by their number).
-QString periodCondition(const Db &db, const QDate &t1, const QDate &t2)
-{
-    return QStringLiteral(" and a0402>=") + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2);
-}
-
 QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
 {
-    const QString period = periodCondition(db, t1, t2);
-    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + entryTables(db, scope, period)
-           + QStringLiteral(" where a0408=0 and a0401=a0503") + entryScopeConditions(db, scope) + period
-           + QStringLiteral(" order by a0503,a0501");
+    const EntrySource source = entrySource(db, scope, t1, t2);
+    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ")
+           + source.conditions + QStringLiteral(" order by a0503,a0501");
 }
 
 // year * 100 + month of a0402, computed by the backend.
@@ -90,17 +87,83 @@ struct Entry {
     Money issued;
 };
 
-// Reads the columns a0402,a0503,a0504,a0506,a0507,a0508 at positions 0 … 5 of the statement.
-Entry readEntry(const DbRow &row)
+// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: the quantities a0514,a0515 or the
+// settlement texts a0509,a0510.
+enum class EntryExtra { Quantities, Settlement };
+
+QString entryColumns(EntryExtra extra)
 {
-    Entry e;
-    e.date = row.date(0);
-    e.no = row.text(1);
-    e.note = row.text(2);
-    e.opposite = row.text(3);
-    e.debit = row.money(4);
-    e.credit = row.money(5);
-    return e;
+    return extra == EntryExtra::Quantities ? QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")
+                                           : QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
+}
+
+// A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
+class StoredDates {
+public:
+    QDate operator()(QByteArrayView bytes)
+    {
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            const QString text = QString::fromUtf8(bytes).trimmed();
+            m_date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (!m_date.isValid())
+                m_date = zqvstrtodate(text).value_or(QDate());
+        }
+        return m_date;
+    }
+
+private:
+    QByteArray m_bytes;
+    QDate m_date;
+};
+
+QString utf8Text(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
+// store the rows are read straight from SQLite, amounts as their stored 1/10000.
+void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn)
+{
+    StoredDates dates;
+    const bool quantities = extra == EntryExtra::Quantities;
+    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
+        Entry e;
+        e.date = dates(row.text(0));
+        e.no = utf8Text(row.text(1));
+        e.note = utf8Text(row.text(2));
+        e.opposite = utf8Text(row.text(3));
+        e.debit = Money::fromTicks(row.integer(4));
+        e.credit = Money::fromTicks(row.integer(5));
+        if (quantities) {
+            e.received = Money::fromTicks(row.integer(6));
+            e.issued = Money::fromTicks(row.integer(7));
+        } else {
+            e.settlement = utf8Text(row.text(6));
+            e.bill = utf8Text(row.text(7));
+        }
+        fn(e);
+    });
+    if (scanned)
+        return;
+    db.forEach(sql, [&](const DbRow &row) {
+        Entry e;
+        e.date = row.date(0);
+        e.no = row.text(1);
+        e.note = row.text(2);
+        e.opposite = row.text(3);
+        e.debit = row.money(4);
+        e.credit = row.money(5);
+        if (quantities) {
+            e.received = row.money(6);
+            e.issued = row.money(7);
+        } else {
+            e.settlement = row.text(6);
+            e.bill = row.text(7);
+        }
+        fn(e);
+    });
 }
 
 // The date text of the last date asked for is kept: the entries of a book come date after date.
@@ -182,27 +245,24 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
                        {6, bookAmountText(year.credit)}});
         monthSums = Sums();
     };
-    db.forEach(periodEntries(db, scope, t1, t2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
-               [&](const DbRow &row) {
-                   Entry e = readEntry(row);
-                   e.received = row.money(6);
-                   e.issued = row.money(7);
-                   const int key = monthKey(e.date);
-                   if (month != 0 && key != month)
-                       closeMonth();
-                   month = key;
-                   monthSums.add(e);
-                   balance += e.debit - e.credit;
-                   addRow(tmpvt, {{0, QString::number(++i)},
-                                  {1, dateText(e.date)},
-                                  {2, e.no},
-                                  {3, e.note},
-                                  {4, e.opposite},
-                                  {5, bookAmountText(e.debit)},
-                                  {6, bookAmountText(e.credit)},
-                                  {7, bookDirectionText(balance)},
-                                  {8, bookAmountText(balance.abs())}});
-               });
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
+                 [&](const Entry &e) {
+                     const int key = monthKey(e.date);
+                     if (month != 0 && key != month)
+                         closeMonth();
+                     month = key;
+                     monthSums.add(e);
+                     balance += e.debit - e.credit;
+                     addRow(tmpvt, {{0, QString::number(++i)},
+                                    {1, dateText(e.date)},
+                                    {2, e.no},
+                                    {3, e.note},
+                                    {4, e.opposite},
+                                    {5, bookAmountText(e.debit)},
+                                    {6, bookAmountText(e.credit)},
+                                    {7, bookDirectionText(balance)},
+                                    {8, bookAmountText(balance.abs())}});
+                 });
     if (month != 0)
         closeMonth();
     tmpvt.setCurrentRow(0);
@@ -248,35 +308,32 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
         sumRow(QStringLiteral("本月累计"), year);
         monthSums = Sums();
     };
-    db.forEach(periodEntries(db, scope, d1, d2, QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")),
-               [&](const DbRow &dbRow) {
-                   Entry e = readEntry(dbRow);
-                   e.received = dbRow.money(6);
-                   e.issued = dbRow.money(7);
-                   const int key = monthKey(e.date);
-                   if (month != 0 && key != month)
-                       closeMonth();
-                   if (key != month || !latest.isValid() || e.date > latest)
-                       latest = e.date;
-                   month = key;
-                   monthSums.add(e);
-                   balance += e.debit - e.credit;
-                   quantity += e.received - e.issued;
-                   const int r = vtbook.append();
-                   vtbook.setDate(r, "date", e.date);
-                   vtbook.setText(r, "no", e.no);
-                   vtbook.setText(r, "note", e.note);
-                   vtbook.setMoney(r, "mon1", e.debit);
-                   vtbook.setMoney(r, "mon2", e.credit);
-                   vtbook.setMoney(r, "num1", e.received);
-                   vtbook.setMoney(r, "num2", e.issued);
-                   vtbook.setText(r, "dorc", bookDirectionText(balance));
-                   vtbook.setMoney(r, "mon3", balance.abs());
-                   vtbook.setMoney(r, "num3", quantity);
-                   vtbook.setMoney(r, "price1", e.debit.divided(e.received).value_or(Money()));
-                   vtbook.setMoney(r, "price2", e.credit.divided(e.issued).value_or(Money()));
-                   vtbook.setMoney(r, "price3", balance.divided(quantity).value_or(Money()));
-               });
+    forEachEntry(db, periodEntries(db, scope, d1, d2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
+                 [&](const Entry &e) {
+                     const int key = monthKey(e.date);
+                     if (month != 0 && key != month)
+                         closeMonth();
+                     if (key != month || !latest.isValid() || e.date > latest)
+                         latest = e.date;
+                     month = key;
+                     monthSums.add(e);
+                     balance += e.debit - e.credit;
+                     quantity += e.received - e.issued;
+                     const int r = vtbook.append();
+                     vtbook.setDate(r, "date", e.date);
+                     vtbook.setText(r, "no", e.no);
+                     vtbook.setText(r, "note", e.note);
+                     vtbook.setMoney(r, "mon1", e.debit);
+                     vtbook.setMoney(r, "mon2", e.credit);
+                     vtbook.setMoney(r, "num1", e.received);
+                     vtbook.setMoney(r, "num2", e.issued);
+                     vtbook.setText(r, "dorc", bookDirectionText(balance));
+                     vtbook.setMoney(r, "mon3", balance.abs());
+                     vtbook.setMoney(r, "num3", quantity);
+                     vtbook.setMoney(r, "price1", e.debit.divided(e.received).value_or(Money()));
+                     vtbook.setMoney(r, "price2", e.credit.divided(e.issued).value_or(Money()));
+                     vtbook.setMoney(r, "price3", balance.divided(quantity).value_or(Money()));
+                 });
     if (month != 0)
         closeMonth();
     vtbook.setCurrentRow(0);
@@ -300,10 +357,9 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
 
     // The ledger shows no entries: the backend sums them month by month.
     const QString month = monthKeyExpression(db);
-    const QString period = periodCondition(db, t1, t2);
+    const EntrySource source = entrySource(db, scope, t1, t2);
     const QString sql = QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
-                        + entryTables(db, scope, period) + QStringLiteral(" where a0408=0 and a0401=a0503")
-                        + entryScopeConditions(db, scope) + period + QStringLiteral(" group by ") + month
+                        + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ") + month
                         + QStringLiteral(" order by mk");
     int i = 1;
     db.forEach(sql, [&](const DbRow &row) {
@@ -429,10 +485,8 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
                        {creditCol, bookAmountText(year.credit)}});
         monthSums = Sums();
     };
-    const QString columns = bank ? QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510")
-                                 : QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
-    db.forEach(periodEntries(db, scope, t1, t2, columns), [&](const DbRow &row) {
-        const Entry e = readEntry(row);
+    const EntryExtra extra = bank ? EntryExtra::Settlement : EntryExtra::Quantities;
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
         const int mk = monthKey(e.date);
         const int dk = dayKey(e.date);
         if (!bank && day != 0 && dk != day)
@@ -448,8 +502,8 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
             addRow(tmpvt, {{0, QString::number(++i)},
                            {1, dateText(e.date)},
                            {2, e.no},
-                           {3, row.text(6)},
-                           {4, row.text(7)},
+                           {3, e.settlement},
+                           {4, e.bill},
                            {5, e.note},
                            {6, e.opposite},
                            {7, bookAmountText(e.debit)},

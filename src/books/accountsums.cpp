@@ -3,6 +3,10 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
+#include <QStringList>
+#include <optional>
+#include <utility>
+
 namespace {
 
 QString separator()
@@ -92,32 +96,92 @@ qint64 countUpTo(Db &db, const QString &select, qint64 limit)
 
 } // namespace
 
-QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition)
+namespace {
+
+// The scope's item conditions on a05, each preceded by " and ".
+QString itemConditions(const Db &db, const AccountScope &scope)
 {
+    return scoped(db, scope, QStringLiteral("a0512"), scope.itemid1) + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
+}
+
+// The accounts of the scope that have entries, on the embedded store: one index search per distinct
+// key in the subtree's range (keys beside it, like 1┴10021 beside 1┴1002, are stepped over too).
+QStringList entryAccounts(Db &db, const AccountScope &scope)
+{
+    if (!scope.subtree)
+        return {scope.cataid};
+    const QString upper = sqlText(QString(scope.cataid + afterSeparator()));
+    QStringList accounts;
+    db.forEach(QStringLiteral("with recursive k(x) as (select min(a0505) from a05 where a0505>=") + sqlText(scope.cataid)
+                   + QStringLiteral(" and a0505<") + upper
+                   + QStringLiteral(" union all select (select min(a0505) from a05 where a0505>x and a0505<") + upper
+                   + QStringLiteral(") from k where x is not null) select x from k where ")
+                   + pathSubtreeCondition(db, QStringLiteral("x"), scope.cataid),
+               [&](const DbRow &row) { accounts.append(row.text(0)); });
+    return accounts;
+}
+
+// The lowest and highest number of the vouchers (void or not) dated by the condition, on the
+// embedded store: the dates are stepped through on a04_a0402, taking each date's first and last
+// number, so only a few index searches per day are made. Empty texts when there is no voucher.
+std::pair<QString, QString> voucherNumberRange(Db &db, const QString &lowerDate, const QString &upperDate)
+{
+    const std::optional<DbRow> row = db.queryOne(
+        QStringLiteral("with recursive d(x) as (select min(a0402) from a04 where a0402") + lowerDate
+        + QStringLiteral(" and a0402") + upperDate
+        + QStringLiteral(" union all select (select min(a0402) from a04 where a0402>x and a0402") + upperDate
+        + QStringLiteral(") from d where x is not null) select min((select min(a0401) from a04 where a0402=x)) as lo,"
+                         "max((select max(a0401) from a04 where a0402=x)) as hi from d where x is not null"));
+    if (!row)
+        return {};
+    return {row->text(QStringLiteral("lo")), row->text(QStringLiteral("hi"))};
+}
+
+// lowerDate and upperDate: the comparisons of a0402 with the period's bounds (">=#…#", "<=#…#").
+EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerDate, const QString &upperDate)
+{
+    const QString join = QStringLiteral("a0408=0 and a0401=a0503");
+    const QString dates = QStringLiteral(" and a0402") + lowerDate + QStringLiteral(" and a0402") + upperDate;
     if (db.kind() != BackendKind::Access)
-        return QStringLiteral("a04,a05");
-    const QString scopeConditions = entryScopeConditions(db, scope);
-    if (scopeConditions.isEmpty())
-        return QStringLiteral("a04 cross join a05");
-    // Both counts read an index only and stop early.
+        return {QStringLiteral("a04,a05"), join + entryScopeConditions(db, scope) + dates};
+    if (scope.cataid.isEmpty())
+        return {QStringLiteral("a04 cross join a05"), join + entryScopeConditions(db, scope) + dates};
+
+    const QStringList accounts = entryAccounts(db, scope);
+    const auto [low, high] = voucherNumberRange(db, lowerDate, upperDate);
+    if (accounts.isEmpty() || low.isEmpty())
+        return {QStringLiteral("a05 cross join a04"), join + QStringLiteral(" and 1=0")};
+    QStringList quoted;
+    quoted.reserve(accounts.size());
+    for (const QString &account : accounts)
+        quoted.append(sqlText(account));
+    const QString entries = QStringLiteral(" and a0505 in (") + quoted.join(QLatin1Char(',')) + QStringLiteral(") and a0503>=")
+                            + sqlText(low) + QStringLiteral(" and a0503<=") + sqlText(high);
+    const QString conditions = join + entries + itemConditions(db, scope) + dates;
+
+    // Either way every row read costs one index search in the other table; both counts read an
+    // index only and stop early.
     constexpr qint64 kCap = 200000;
-    if (scope.entryCount < 0)
-        scope.entryCount = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + scopeConditions, kCap);
-    const qint64 entries = scope.entryCount;
-    // Either way every row read costs one index search in the other table.
-    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dateCondition, entries + 1);
-    return vouchers < entries ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04");
+    const qint64 inRange = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + entries, kCap);
+    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dates, inRange + 1);
+    return {vouchers < inRange ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04"), conditions};
+}
+
+} // namespace
+
+EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, const QDate &to)
+{
+    return entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(from), QStringLiteral("<=") + db.dateLiteral(to));
 }
 
 namespace {
 
-AccountTotals sumEntries(Db &db, const AccountScope &scope, const QString &dateCondition)
+AccountTotals sumEntries(Db &db, const EntrySource &source)
 {
     AccountTotals totals;
     const std::optional<DbRow> row = db.queryOne(
         QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 from ")
-        + entryTables(db, scope, dateCondition) + QStringLiteral(" where a0408=0 and a0401=a0503")
-        + entryScopeConditions(db, scope) + dateCondition);
+        + source.tables + QStringLiteral(" where ") + source.conditions);
     if (!row)
         return totals;
     totals.debit = row->money(QStringLiteral("a0507"));
@@ -135,8 +199,7 @@ AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, 
 {
     if (from > to)
         return AccountTotals();
-    return sumEntries(db, scope, QStringLiteral(" and a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=")
-                                     + db.dateLiteral(to));
+    return sumEntries(db, entrySource(db, scope, from, to));
 }
 
 AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
@@ -144,9 +207,9 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
     AccountTotals totals = balanceRowTotals(db, scope, t1.year());
     if (t1 == QDate(t1.year(), 1, 1))
         return totals;
-    const AccountTotals before = sumEntries(db, scope,
-                                            QStringLiteral(" and a0402>=") + db.dateLiteral(QDate(t1.year(), 1, 1))
-                                                + QStringLiteral(" and a0402<") + db.dateLiteral(t1));
+    const AccountTotals before = sumEntries(
+        db, entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(QDate(t1.year(), 1, 1)),
+                        QStringLiteral("<") + db.dateLiteral(t1)));
     totals.debit += before.debit;
     totals.credit += before.credit;
     totals.received += before.received;

@@ -36,8 +36,6 @@ struct AccountScope {
     QString itemid1; // empty: any item
     QString itemid2;
     bool subtree = true; // false: the account and items exactly, without their descendants
-    // How many entries the scope has at all (counted up to a cap by entryTables once per scope).
-    mutable qint64 entryCount = -1;
 };
 
 // Opening figures of the period starting at t1: the balance rows of a15 dated within t1's year,
@@ -50,11 +48,21 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1);
 AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year);
 AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
 
-// The tables of a statement over the scope's entries in a date range (dateCondition: " and a0402…"):
-// "a04,a05". On the embedded store, whose planner has no statistics, the join order is chosen here:
-// from the vouchers of the period when the scope has many more entries than the period has vouchers
-// (a busy account over a short period), from the scope's entries otherwise. Throws DbError.
-QString entryTables(Db &db, const AccountScope &scope, const QString &dateCondition);
+// Where a statement over the scope's entries of valid vouchers dated from..to reads:
+// "select … from " + tables + " where " + conditions. The conditions join a05 to a04 and test the
+// void mark, the scope and the dates exactly.
+struct EntrySource {
+    QString tables;
+    QString conditions;
+};
+
+// On the embedded store, whose planner has no statistics, the reading is chosen here. The scope's
+// accounts that have entries are listed first, and the entries are read through them limited to
+// the voucher numbers of the period's vouchers (from the lowest to the highest number dated in the
+// period; the dates are still tested, so a number that disagrees with its date changes nothing).
+// When the period has fewer vouchers than that range has entries of the scope, the entries are read
+// from the period's vouchers instead. Throws DbError.
+EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
 
 // The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
 QString entryScopeConditions(const Db &db, const AccountScope &scope);

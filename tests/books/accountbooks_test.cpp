@@ -117,6 +117,66 @@ TEST_P(AccountBooks, LedgerEdgeCases)
               QStringList({line({"1", "2015-04-01", "", "期初余额", "", "50.00", "", "借", "7,827.00"})}));
 }
 
+// Books converted from older versions may number a voucher in another month than its date: the
+// books go by the date alone. 201503000009 is dated in April; 201504000003, numbered between April's
+// vouchers, is dated in May; 201505000001 is dated in April. The cash vouchers make April's
+// vouchers outnumber the bank account's entries, as in a large book.
+TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
+{
+    using bookfixture::voucher;
+    for (const char *no : {"201504000004", "201504000005", "201504000006"})
+        voucher(m_db, no, QDate(2015, 4, 10), 0, false, "零星", {{"1/1001", "1", "0"}, {"6/6001", "0", "1"}});
+    voucher(m_db, "201503000009", QDate(2015, 4, 25), 0, false, "补记", {{"1/1002/100201", "70", "0"}, {"6/6001", "0", "70"}});
+    voucher(m_db, "201504000003", QDate(2015, 5, 2), 0, false, "五月", {{"1/1002/100201", "40", "0"}, {"6/6001", "0", "40"}});
+    voucher(m_db, "201505000001", QDate(2015, 4, 28), 0, false, "迟号", {{"2/2202", "20", "0"}, {"1/1002/100201", "0", "20"}});
+
+    const QStringList april = {
+        line({"1", "2015-04-01", "", "期初余额", "", "3,000.00", "1,000.00", "借", "12,000.00"}),
+        line({"2", "2015-04-25", "201503000009", "补记", "对方", "70.00", "", "借", "12,070.00"}),
+        line({"3", "2015-04-08", "201504000001", "收款", "对方", "200.00", "", "借", "12,270.00"}),
+        line({"4", "2015-04-15", "201504000002", "提现", "对方", "", "300.00", "借", "11,970.00"}),
+        line({"5", "2015-04-28", "201505000001", "迟号", "对方", "", "20.00", "借", "11,950.00"}),
+        line({"6", "", "", "本月合计", "", "270.00", "320.00", "", ""}),
+        line({"7", "", "", "本月累计", "", "3,270.00", "1,320.00", "", ""}),
+    };
+    for (const QString &cataid : {id({"1", "1002"}), id({"1", "1002", "100201"})})
+        EXPECT_EQ(ledger(cataid, QDate(2015, 4, 1), QDate(2015, 4, 30)), april) << cataid.toStdString();
+
+    // From 20 April: the opening takes the entries dated before it, whatever their numbers.
+    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 4, 20), QDate(2015, 4, 30)),
+              QStringList({
+                  line({"1", "2015-04-20", "", "期初余额", "", "3,200.00", "1,300.00", "借", "11,900.00"}),
+                  line({"2", "2015-04-25", "201503000009", "补记", "对方", "70.00", "", "借", "11,970.00"}),
+                  line({"3", "2015-04-28", "201505000001", "迟号", "对方", "", "20.00", "借", "11,950.00"}),
+                  line({"4", "", "", "本月合计", "", "70.00", "20.00", "", ""}),
+                  line({"5", "", "", "本月累计", "", "3,270.00", "1,320.00", "", ""}),
+              }));
+    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 5, 1), QDate(2015, 5, 31)),
+              QStringList({
+                  line({"1", "2015-05-01", "", "期初余额", "", "3,270.00", "1,320.00", "借", "11,950.00"}),
+                  line({"2", "2015-05-02", "201504000003", "五月", "对方", "40.00", "", "借", "11,990.00"}),
+                  line({"3", "", "", "本月合计", "", "40.00", "", "", ""}),
+                  line({"4", "", "", "本月累计", "", "3,310.00", "1,320.00", "", ""}),
+              }));
+    // The general ledger and the single-account ledger count the same entries.
+    const QStringList general = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
+        lookzzcatabook(m_db, id({"1", "1002"}), QDate(2015, 4, 1), QDate(2015, 5, 31), vt);
+    });
+    EXPECT_EQ(general, QStringList({
+                           line({"1", "2015-04-01", "期初余额", "3,000.00", "1,000.00", "借", "12,000.00"}),
+                           line({"2", "2015-04-01", "本月合计", "270.00", "320.00", "借", "11,950.00"}),
+                           line({"3", "2015-04-01", "本月累计", "3,270.00", "1,320.00", "借", "11,950.00"}),
+                           line({"4", "2015-05-01", "本月合计", "40.00", "", "借", "11,990.00"}),
+                           line({"5", "2015-05-01", "本月累计", "3,310.00", "1,320.00", "借", "11,990.00"}),
+                       }));
+    WorkTable single(QStringLiteral("vtbook"), Tdmdata::workTableFields(QStringLiteral("vtbook")));
+    lookbook(m_db, id({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), single);
+    QStringList numbers;
+    for (int r = 0; r < single.rowCount(); ++r)
+        numbers << single.text(r, "no");
+    EXPECT_EQ(numbers, QStringList({"", "201503000009", "201504000001", "201504000002", "201505000001", "", ""}));
+}
+
 TEST_P(AccountBooks, GeneralLedgerHasOpeningAndMonthRows)
 {
     const QStringList book = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
