@@ -14,6 +14,7 @@
 //   --before  also measure the plain reading (every statement as a scan, LIKE on unindexed columns,
 //             one name lookup per row) on the same book without its indexes
 #include "app/worktable.h"
+#include "common/dates.h"
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
 #include "books/booklayout.h"
@@ -183,7 +184,7 @@ void naiveLedger(Db &db, const QString &k, const QDate &t1, const QDate &t2, Wor
         if (monthRowsOnly)
             continue;
         row = vt.append();
-        vt.setText(row, 1, bookDateText(d));
+        vt.setText(row, 1, dateText(d));
         vt.setText(row, 2, r.text(QStringLiteral("a0503")));
         vt.setText(row, 3, r.text(QStringLiteral("a0504")));
         vt.setText(row, 5, r.money(QStringLiteral("a0507")).amountText());

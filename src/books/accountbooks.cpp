@@ -28,10 +28,6 @@ QString bookSignedText(Money balance)
     return balance.amountText();
 }
 
-QString bookDateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
 
 namespace {
 
@@ -173,7 +169,7 @@ public:
     {
         if (date != m_date) {
             m_date = date;
-            m_text = bookDateText(date);
+            m_text = dateText(date);
         }
         return m_text;
     }
@@ -222,7 +218,7 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
     Sums year = yearSums(opening);
     Money balance = opening.balance;
     addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, bookDateText(t1)},
+                   {1, dateText(t1)},
                    {3, QStringLiteral("期初余额")},
                    {5, bookAmountText(year.debit)},
                    {6, bookAmountText(year.credit)},
@@ -348,7 +344,7 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
     Sums year = yearSums(opening);
     Money balance = opening.balance;
     addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, bookDateText(t1)},
+                   {1, dateText(t1)},
                    {2, QStringLiteral("期初余额")},
                    {3, bookAmountText(year.debit)},
                    {4, bookAmountText(year.credit)},
@@ -369,7 +365,7 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
         year.debit += debit;
         year.credit += credit;
         balance += debit - credit;
-        const QString first = bookDateText(QDate(key / 100, key % 100, 1));
+        const QString first = dateText(QDate(key / 100, key % 100, 1));
         addRow(tmpvt, {{0, QString::number(++i)},
                        {1, first},
                        {2, QStringLiteral("本月合计")},
@@ -453,7 +449,7 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
     const int creditCol = bank ? 9 : 6;
     const int balanceCol = bank ? 11 : 7;
     addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, bookDateText(t1)},
+                   {1, dateText(t1)},
                    {note, QStringLiteral("期初余额")},
                    {debitCol, bookAmountText(year.debit)},
                    {creditCol, bookAmountText(year.credit)},

@@ -23,8 +23,6 @@ QString bookAmountText(Money value);
 QString bookDirectionText(Money balance);
 // The signed balance of the cash and bank journals: the amount text with "-" for a credit balance.
 QString bookSignedText(Money balance);
-// Dates in the books' date column and captions: yyyy-mm-dd, as the period pickers show them.
-QString bookDateText(const QDate &date);
 
 // The detailed ledger ("monbook" layout: 序号, 日期, 凭证编号, 摘要, 对应科目, 借方金额, 贷方金额, 借/贷,
 // 余额) of the account cataid and its subtree from t1 to t2, optionally restricted to the item

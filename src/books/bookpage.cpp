@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/worktablemodel.h"
 #include "books/bookexport.h"
+#include "common/dates.h"
 #include "masterdata/catafilter.h"
 #include "masterdata/findcata.h"
 #include "storage/db.h"
@@ -75,7 +76,7 @@ void BookPageController::setCaption(const QString &caption)
 
 QString BookPageController::periodText() const
 {
-    return QLatin1Char('[') + bookDateText(startDate()) + QStringLiteral("至") + bookDateText(endDate()) + QLatin1Char(']');
+    return QLatin1Char('[') + dateText(startDate()) + QStringLiteral("至") + dateText(endDate()) + QLatin1Char(']');
 }
 
 template <class F>
