@@ -8,19 +8,20 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnDef {
     const char16_t *caption;
     int width;
     char align; // L, R, C
 };
 
-BookLayout make(const char *key, std::initializer_list<ColumnSpec> specs)
+BookLayout make(const char *key, std::initializer_list<ColumnDef> columns)
 {
     BookLayout layout;
     layout.key = QString::fromLatin1(key);
-    for (const ColumnSpec &spec : specs) {
-        const BookAlign align = spec.align == 'R' ? BookAlign::Right : spec.align == 'C' ? BookAlign::Center : BookAlign::Left;
-        layout.columns.append({QString::fromUtf16(spec.caption), spec.width, align});
+    for (const ColumnDef &column : columns) {
+        const BookAlign align =
+            column.align == 'R' ? BookAlign::Right : column.align == 'C' ? BookAlign::Center : BookAlign::Left;
+        layout.columns.append({QString::fromUtf16(column.caption), column.width, align});
     }
     return layout;
 }

@@ -65,7 +65,7 @@ struct ItemDef {
     const char *phone = "";
     const char *contact = "";
     const char *unit = "";
-    const char *spec = "";
+    const char *model = ""; // 规格型号
     qint64 costCents = 0;  // stock: unit cost
     qint64 priceCents = 0; // goods: unit sale price before tax
 };
@@ -309,7 +309,7 @@ void Builder::masterData()
             vt.setText(r, QStringLiteral("a1408"), u(i.phone));
             vt.setText(r, c.attribute == 4 ? QStringLiteral("a1412") : QStringLiteral("a1411"), u(i.contact));
             vt.setText(r, QStringLiteral("a1418"), u(i.unit));
-            vt.setText(r, QStringLiteral("a1419"), u(i.spec));
+            vt.setText(r, QStringLiteral("a1419"), u(i.model));
             vt.setInteger(r, QStringLiteral("a1423"), 1);
             vt.setInteger(r, QStringLiteral("a1424"), 1);
         }

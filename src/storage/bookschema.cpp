@@ -21,7 +21,7 @@ constexpr ColumnType kDate{"DATETIME", "date NOT NULL", "DATETIME"};
 constexpr ColumnType kDateOpt{"DATETIME", "date DEFAULT NULL", "DATETIME"};
 constexpr ColumnType kMemo{"MEMO", "text", "TEXT"};
 
-struct ColumnSpec {
+struct ColumnDef {
     const char *name;
     ColumnType type;
 };
@@ -32,10 +32,10 @@ BookColumn makeColumn(const QString &name, const ColumnType &type)
                       QString::fromLatin1(type.sqlserver)};
 }
 
-BookTable makeTable(const char *name, const char *key, std::initializer_list<ColumnSpec> columns)
+BookTable makeTable(const char *name, const char *key, std::initializer_list<ColumnDef> columns)
 {
     BookTable table{QString::fromLatin1(name), QString::fromLatin1(key), {}};
-    for (const ColumnSpec &c : columns)
+    for (const ColumnDef &c : columns)
         table.columns.append(makeColumn(QString::fromLatin1(c.name), c.type));
     return table;
 }
@@ -119,7 +119,7 @@ QList<BookTable> buildBookTables()
                              {"a0518", kTextOptLong}}));
 
     // Report definitions; a09 archives them with the same columns.
-    const std::initializer_list<ColumnSpec> reportColumns{{"a0601", kTextKey},
+    const std::initializer_list<ColumnDef> reportColumns{{"a0601", kTextKey},
                                                           {"a0602", kInt},
                                                           {"a0603", kInt},
                                                           {"a0604", kInt},

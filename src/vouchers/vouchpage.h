@@ -58,7 +58,7 @@ public:
     // current, else to the first row; entries are not loaded. Throws DbError.
     void rea04(const QString &sql);
     // Loads the entries the statement selects into vta05 with their display texts, item classes,
-    // units and specifications, and moves back to the line number that was current. Throws DbError.
+    // units and models (规格型号), and moves back to the line number that was current. Throws DbError.
     void rea05(const QString &sql);
     // Loads the entries of the current voucher (none without a voucher). Throws DbError.
     void loadEntries();

@@ -321,7 +321,7 @@ TEST_F(VouchPage, TheItemSlotFollowsTheAccount)
     // Another account requiring 02 keeps the item.
     type(0, "a0505name", QStringLiteral("112201"));
     EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0201"));
-    // One requiring 03 clears it and prompts with the class; its unit and specification go too.
+    // One requiring 03 clears it and prompts with the class; its unit and model go too.
     type(0, "a0512name", QString());
     type(0, "a0505name", QStringLiteral("1403"));
     type(0, "a0512name", QStringLiteral("0301"));
