@@ -4,6 +4,7 @@
 // dialogs (QtPrompter), on a console (ConsolePrompter) or from a script (ScriptedPrompter).
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 class DialogController;
@@ -72,3 +73,6 @@ protected:
                          int defaultIndex) = 0;
     virtual void doExecDialog(DialogController &dialog) = 0;
 };
+
+// Runs work; a storage error (DbError) is shown with the backend's message under `title` and gives false.
+bool runShowingDbError(Prompter &prompter, const QString &title, const std::function<void()> &work);

@@ -235,13 +235,7 @@ QDate ClesebkController::today() const
 
 bool ClesebkController::guard(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &error) {
-        m_prompter.info(error.message(), Prompter::checkTitle());
-        return false;
-    }
+    return runShowingDbError(m_prompter, Prompter::checkTitle(), work);
 }
 
 bool ClesebkController::closebkExecute(const QDate &buildbookdate)

@@ -199,13 +199,7 @@ QDate BalController::today() const
 
 bool BalController::guard(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &error) {
-        m_prompter.info(error.message(), Prompter::questionTitle());
-        return false;
-    }
+    return runShowingDbError(m_prompter, Prompter::questionTitle(), work);
 }
 
 QString BalController::ck1Caption(bool ticked)

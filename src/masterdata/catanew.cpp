@@ -173,13 +173,7 @@ QDate CatanewController::today() const
 
 bool CatanewController::guard(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &error) {
-        m_prompter.info(error.message(), Prompter::questionTitle());
-        return false;
-    }
+    return runShowingDbError(m_prompter, Prompter::questionTitle(), work);
 }
 
 QString CatanewController::ck1Caption(bool ticked)

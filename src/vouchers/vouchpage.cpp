@@ -163,13 +163,7 @@ int VouchController::currentEntry() const
 
 bool VouchController::guard(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        m_prompter.info(e.message());
-        return false;
-    }
+    return runShowingDbError(m_prompter, Prompter::checkTitle(), work);
 }
 
 void VouchController::postEdits()

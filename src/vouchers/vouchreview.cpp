@@ -26,13 +26,7 @@ void say(ReviewContext &context, const QString &text)
 // Runs the writes; a storage error is shown and gives false.
 bool guarded(ReviewContext &context, const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &error) {
-        say(context, error.message());
-        return false;
-    }
+    return runShowingDbError(context.prompter, Prompter::questionTitle(), work);
 }
 
 QString setColumn(const QString &column, const QString &value, const QString &id)
