@@ -6,6 +6,7 @@
 #include "lifecycle/ui/frmcompinfo.h"
 #include "lifecycle/ui/frmcreatbk.h"
 #include "lifecycle/ui/lifecycledialogs.h"
+#include "ui/modalwatch.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -29,25 +30,16 @@ T *child(QWidget *parent, const char *name)
     return found;
 }
 
-// Runs `act` on the next modal dialog of type T once it is shown.
+// Runs `act` on the next modal dialog of type T; a dialog still open afterwards is rejected, so a
+// failed check never leaves the test waiting.
 template <typename T>
-void onNextModal(std::function<void(T *)> act)
+void onNextDialog(std::function<void(T *)> act)
 {
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, attempts, poll] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            act(dialog);
-            if (dialog->isVisible()) // a failed check must not leave the test waiting
-                dialog->reject();
-            return;
-        }
-        if (++*attempts < 300)
-            QTimer::singleShot(10, *poll);
-        else
-            qWarning("no modal dialog appeared");
-    };
-    QTimer::singleShot(0, *poll);
+    onNextModal<T>([act](T *dialog) {
+        act(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
 }
 
 } // namespace
@@ -146,7 +138,7 @@ void LifecycleUiTest::companyWindowSavesOnlyOnSave()
         return mycon.queryOne(QStringLiteral("select * from a11"))->text(QString::fromLatin1(column));
     };
 
-    onNextModal<Tfrmcompinfo>([](Tfrmcompinfo *window) {
+    onNextDialog<Tfrmcompinfo>([](Tfrmcompinfo *window) {
         QCOMPARE(window->windowTitle(), QStringLiteral("单位信息"));
         QCOMPARE(child<QDateEdit>(window, "dtpbuild")->date(), QDate(2016, 4, 1));
         QVERIFY(!child<QDateEdit>(window, "dtpbuild")->isEnabled());
@@ -163,7 +155,7 @@ void LifecycleUiTest::companyWindowSavesOnlyOnSave()
     QCOMPARE(stored("a1102"), QStringLiteral("Acme & O'Brien"));
     QCOMPARE(stored("a1112"), QStringLiteral("line 1\nline 2"));
 
-    onNextModal<Tfrmcompinfo>([](Tfrmcompinfo *window) {
+    onNextDialog<Tfrmcompinfo>([](Tfrmcompinfo *window) {
         QTest::keyClicks(child<QLineEdit>(window, "edta1103"), QStringLiteral("nobody"));
         QTest::keyClick(window, Qt::Key_Escape);
     });

@@ -1,5 +1,6 @@
 #include "app/ui/frmmsg.h"
 #include "app/ui/qtprompter.h"
+#include "ui/modalwatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,25 +19,6 @@
 namespace {
 
 QString q(const char *text) { return QString::fromUtf8(text); }
-
-// Runs `act` on the next modal dialog of type T once it is shown (from inside its event loop).
-template <typename T>
-void onNextModal(std::function<void(T *)> act)
-{
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, attempts, poll] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            act(dialog);
-            return;
-        }
-        if (++*attempts < 200)
-            QTimer::singleShot(10, *poll);
-        else
-            qWarning("no modal dialog appeared");
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 struct BoxSeen {
     QString title, text;

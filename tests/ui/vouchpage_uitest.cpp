@@ -16,6 +16,7 @@
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/vouchpagewidget.h"
 #include "vouchers/vouchpage.h"
+#include "ui/modalwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,30 +40,6 @@
 namespace {
 
 QString q(const char *text) { return QString::fromUtf8(text); }
-
-// Runs `act` on the next modal window that matches, from inside its event loop.
-void onNextModal(std::function<bool(QWidget *)> matches, std::function<void(QWidget *)> act)
-{
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [matches, act, attempts, poll] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && matches(modal)) {
-            act(modal);
-            return;
-        }
-        if (++*attempts < 300)
-            QTimer::singleShot(10, *poll);
-        else
-            qWarning("no matching modal window appeared");
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void onNextModalNamed(const QString &objectName, std::function<void(QWidget *)> act)
-{
-    onNextModal([objectName](QWidget *w) { return w->objectName() == objectName; }, std::move(act));
-}
 
 int columnOf(QTableView *grid, const char *caption)
 {
