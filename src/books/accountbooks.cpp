@@ -206,6 +206,27 @@ Sums yearSums(const AccountTotals &opening)
     return {opening.debit, opening.credit, opening.received, opening.issued};
 }
 
+// Where a layout shows the summary, debit and credit of its sum rows.
+struct SumColumns {
+    int note;
+    int debit;
+    int credit;
+};
+
+// The two rows closing a month: "本月合计" with the month's sums, "本月累计" with the year's so far;
+// `i` is the last row number given.
+void addMonthRows(WorkTable &vt, int &i, SumColumns columns, const Sums &month, const Sums &year)
+{
+    addRow(vt, {{0, QString::number(++i)},
+                {columns.note, QStringLiteral("本月合计")},
+                {columns.debit, bookAmountText(month.debit)},
+                {columns.credit, bookAmountText(month.credit)}});
+    addRow(vt, {{0, QString::number(++i)},
+                {columns.note, QStringLiteral("本月累计")},
+                {columns.debit, bookAmountText(year.debit)},
+                {columns.credit, bookAmountText(year.credit)}});
+}
+
 } // namespace
 
 void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
@@ -231,14 +252,7 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
     DateTexts dateText;
     const auto closeMonth = [&] {
         year.add(monthSums);
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {3, QStringLiteral("本月合计")},
-                       {5, bookAmountText(monthSums.debit)},
-                       {6, bookAmountText(monthSums.credit)}});
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {3, QStringLiteral("本月累计")},
-                       {5, bookAmountText(year.debit)},
-                       {6, bookAmountText(year.credit)}});
+        addMonthRows(tmpvt, i, {3, 5, 6}, monthSums, year);
         monthSums = Sums();
     };
     forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
@@ -471,14 +485,7 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
     };
     const auto closeMonth = [&] {
         year.add(monthSums);
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {note, QStringLiteral("本月合计")},
-                       {debitCol, bookAmountText(monthSums.debit)},
-                       {creditCol, bookAmountText(monthSums.credit)}});
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {note, QStringLiteral("本月累计")},
-                       {debitCol, bookAmountText(year.debit)},
-                       {creditCol, bookAmountText(year.credit)}});
+        addMonthRows(tmpvt, i, {note, debitCol, creditCol}, monthSums, year);
         monthSums = Sums();
     };
     const EntryExtra extra = bank ? EntryExtra::Settlement : EntryExtra::Quantities;
