@@ -12,7 +12,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   mariadb-server mariadb-client
   fonts-noto-cjk fonts-wqy-microhei
-  poppler-utils unzip xdg-utils
+  poppler-utils unzip xdg-utils python3
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libxlsxwriter-dev libsqlite3-dev

@@ -77,3 +77,9 @@ void ConsolePrompter::doExecDialog(DialogController &dialog)
     write(dialog.caption());
     dialog.reject();
 }
+
+bool ConsolePrompter::doShowWindow(QObject &, WindowMode)
+{
+    // Nor kept windows: the command ends with its window closed.
+    return false;
+}

@@ -25,6 +25,7 @@ protected:
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;
+    bool doShowWindow(QObject &controller, WindowMode mode) override;
 
 private:
     void write(const QString &line);

@@ -1,7 +1,6 @@
 #include "app/datamodule.h"
 
 #include "storage/bookschema.h"
-#include "users/userwindow.h"
 
 #include <stdexcept>
 
@@ -305,10 +304,12 @@ QList<WorkField> Tdmdata::workTableFields(const QString &tableName)
     if (name == QLatin1String("vtbktmp2"))
         return texts({QStringLiteral("id"), QStringLiteral("itemid1"), QStringLiteral("itemid2")})
             + monies({QStringLiteral("jflj"), QStringLiteral("dflj")});
+    // The users with their code and name as loaded, and the rights r0201 .. r0207.
     if (name == QLatin1String("vtr01"))
-        return vtr01Fields();
+        return bookFields(QStringLiteral("r01"), allColumns(QStringLiteral("r01")))
+            + texts({QStringLiteral("r0101old"), QStringLiteral("r0102old")});
     if (name == QLatin1String("vtr02"))
-        return vtr02Fields();
+        return bookFields(QStringLiteral("r02"), numbered(QStringLiteral("r02"), 1, 7));
     return {};
 }
 

@@ -3,9 +3,8 @@
 // opening books), the flags shared by the editing views, and the thirty-five working tables.
 
 #include "app/worktable.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 
-#include <QDate>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -20,13 +19,6 @@ public:
     BookConnections &connections() { return m_connections; }
     Db &mycon() { return m_connections.mycon; }
     Db &mycontest() { return m_connections.mycontest; }
-
-    // While 1, rows appended to the voucher, account and item tables get their default values.
-    int newrec = 1;
-    // An entry row was edited since the voucher totals were last recomputed.
-    int isdatachange = 0;
-    // The opening date the balance window works on.
-    QDate startdate;
 
     // The working tables in the order activetable opens them.
     static QStringList workTableNames();

@@ -8,6 +8,10 @@
 #include <QStringList>
 
 class DialogController;
+class QObject;
+
+// How a kept window is shown: beside the main window, or blocking it until the window closes.
+enum class WindowMode { Modeless, Modal };
 
 // A file chooser. The filter is written as pairs "description|pattern|description|pattern",
 // patterns separated by ";" (e.g. "Access数据库文件(*.mdb)|*.mdb"). startPath is a folder, or a
@@ -61,6 +65,11 @@ public:
     // Shows a modal dialog whose state lives in the controller, until one of its buttons accepts or
     // rejects it. Returns dialog.isAccepted().
     bool execDialog(DialogController &dialog);
+    // Shows the window of a headless controller that lives for the rest of the run (the account
+    // window, the closing window…). The widget that shows it is found by the controller's class
+    // name. Modeless returns at once; modal returns when the window closes, true when it closed
+    // with its OK button.
+    bool showWindow(QObject &controller, WindowMode mode = WindowMode::Modeless) { return doShowWindow(controller, mode); }
 
 protected:
     virtual void doInfo(const QString &text, const QString &title) = 0;
@@ -72,6 +81,7 @@ protected:
     virtual int doChoose(const QString &title, const QString &caption, const QStringList &options,
                          int defaultIndex) = 0;
     virtual void doExecDialog(DialogController &dialog) = 0;
+    virtual bool doShowWindow(QObject &controller, WindowMode mode) = 0;
 };
 
 // Runs work; a storage error (DbError) is shown with the backend's message under `title` and gives false.

@@ -2,6 +2,8 @@
 
 #include "app/dialogcontroller.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QtGlobal>
 
 QString promptKindName(PromptKind kind)
@@ -23,6 +25,8 @@ QString promptKindName(PromptKind kind)
         return QStringLiteral("choose");
     case PromptKind::Dialog:
         return QStringLiteral("dialog");
+    case PromptKind::Window:
+        return QStringLiteral("window");
     }
     return QString();
 }
@@ -38,6 +42,8 @@ QString ScriptedPrompter::answerKindName(AnswerKind kind)
         return QStringLiteral("choice answer");
     case AnswerKind::Dialog:
         return QStringLiteral("dialog script");
+    case AnswerKind::Window:
+        return QStringLiteral("window script");
     }
     return QString();
 }
@@ -64,6 +70,12 @@ ScriptedPrompter &ScriptedPrompter::answerFile(const QString &path)
 ScriptedPrompter &ScriptedPrompter::answerDialog(std::function<void(DialogController &)> script)
 {
     m_queue.append({AnswerKind::Dialog, QVariant(), std::move(script)});
+    return *this;
+}
+
+ScriptedPrompter &ScriptedPrompter::answerWindow(std::function<bool(QObject &)> script)
+{
+    m_queue.append({AnswerKind::Window, QVariant(), {}, std::move(script)});
     return *this;
 }
 
@@ -215,4 +227,17 @@ void ScriptedPrompter::doExecDialog(DialogController &dialog)
     if (!dialog.isFinished())
         dialog.reject();
     m_records[recordIndex].answer = dialog.isAccepted();
+}
+
+bool ScriptedPrompter::doShowWindow(QObject &controller, WindowMode mode)
+{
+    const QString title = mode == WindowMode::Modal ? QStringLiteral("modal") : QStringLiteral("modeless");
+    m_records.append({PromptKind::Window, title, QString::fromLatin1(controller.metaObject()->className()), {}, {}, {}, false});
+    const qsizetype recordIndex = m_records.size() - 1;
+    if (m_queue.isEmpty() || m_queue.first().kind != AnswerKind::Window)
+        return false;
+    const std::function<bool(QObject &)> script = m_queue.takeFirst().windowScript;
+    const bool accepted = script(controller);
+    m_records[recordIndex].answer = accepted;
+    return accepted;
 }

@@ -8,12 +8,13 @@
 #include <QVariant>
 #include <functional>
 
-enum class PromptKind { Info, Confirm, Ask, OpenFile, SaveFile, ValidationReport, Choose, Dialog };
+enum class PromptKind { Info, Confirm, Ask, OpenFile, SaveFile, ValidationReport, Choose, Dialog, Window };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::Info;
     QString title;       // file choosers: empty; dialogs: the window caption
-    QString text;        // the message; file choosers: the caption; choices: the group caption; dialogs: dialogName()
+    QString text;        // the message; file choosers: the caption; choices: the group caption; dialogs: dialogName();
+                         // kept windows: the controller's class name
     QStringList details; // file choosers: filter, default suffix, start path; choices: the options
     QVariant preselected; // confirm: false (Cancel); ask: true when Yes is the default; choose: defaultIndex
     QVariant answer;      // bool, file path or choice index as answered; invalid for messages
@@ -34,6 +35,10 @@ public:
     // execDialog: the script fills the dialog and presses its buttons (cast to the concrete controller).
     // A dialog the script leaves unfinished counts as closed with "退出".
     ScriptedPrompter &answerDialog(std::function<void(DialogController &)> script);
+    // showWindow: the script works the window's controller (cast to the concrete controller) while
+    // it is shown; its result is what a modal window answers. A window shown with no script queued
+    // for it is recorded and closes at once (false), leaving the queue as it was.
+    ScriptedPrompter &answerWindow(std::function<bool(QObject &)> script);
     int pendingAnswers() const { return int(m_queue.size()); }
 
     const QList<PromptRecord> &records() const { return m_records; }
@@ -64,13 +69,15 @@ protected:
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;
+    bool doShowWindow(QObject &controller, WindowMode mode) override;
 
 private:
-    enum class AnswerKind { Bool, File, Choice, Dialog };
+    enum class AnswerKind { Bool, File, Choice, Dialog, Window };
     struct Answer {
         AnswerKind kind;
         QVariant value;
         std::function<void(DialogController &)> script = {};
+        std::function<bool(QObject &)> windowScript = {};
     };
     static QString answerKindName(AnswerKind kind);
     QVariant take(AnswerKind kind, PromptRecord &record, const QVariant &fallback);

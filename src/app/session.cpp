@@ -1,7 +1,7 @@
 #include "app/session.h"
 
 #include "common/dates.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 
 namespace {
 

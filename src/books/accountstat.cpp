@@ -223,11 +223,7 @@ private:
 // vouchers. Empty: read every entry.
 QString entryRangeCondition(Db &db, const std::string &lowest, const std::string &highest)
 {
-    QStringList columns;
-    embeddedScan(db, QStringLiteral("pragma index_info(a05_a0503)"), [&](const EmbeddedRow &row) {
-        const QByteArrayView name = row.text(2);
-        columns.append(QString::fromUtf8(name.data(), name.size()));
-    });
+    const QStringList columns = embeddedIndexColumns(db, QStringLiteral("a05_a0503"));
     if (columns.isEmpty() || columns[0] != QLatin1String("a0503"))
         return QString();
     const QString lo = sqlText(QString::fromStdString(lowest));

@@ -4,7 +4,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktablemodel.h"
-#include "books/bookexport.h"
+#include "output/gridexport.h"
 #include "common/dates.h"
 #include "masterdata/catafilter.h"
 #include "masterdata/findcata.h"

@@ -2,8 +2,8 @@
 
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
-#include "books/gridexport.h"
-#include "books/spreadsheet.h"
+#include "output/gridexport.h"
+#include "output/spreadsheet.h"
 #include "masterdata/accounts.h"
 #include "masterdata/builtincharts.h"
 #include "masterdata/catanew.h"

@@ -2,6 +2,7 @@
 
 #include "cli/clicommands.h"
 #include "app/commandregistry.h"
+#include "lifecycle/bookopen.h"
 #include "storage/settingsfile.h"
 #include "users/rights.h"
 

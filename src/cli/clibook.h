@@ -4,7 +4,7 @@
 
 #include "app/consoleprompter.h"
 #include "cli/cliargs.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 
 class Prompter;
 

@@ -12,7 +12,7 @@
 #include "cli/voucherscommand.h"
 #include "cli/yearcommand.h"
 #include "common/pinyin.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "lifecycle/bookcreation.h"
 
 #include "app/prompter.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
 #include "users/rights.h"

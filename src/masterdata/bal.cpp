@@ -2,7 +2,7 @@
 
 #include "app/datamodule.h"
 #include "app/prompter.h"
-#include "books/gridexport.h"
+#include "output/gridexport.h"
 #include "common/dates.h"
 #include "common/pinyin.h"
 #include "masterdata/bal1.h"

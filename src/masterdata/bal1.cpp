@@ -1,7 +1,7 @@
 #include "masterdata/bal1.h"
 
 #include "app/prompter.h"
-#include "books/gridexport.h"
+#include "output/gridexport.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"

@@ -1,6 +1,7 @@
 #include "storage/embeddedscan.h"
 
 #include "storage/db.h"
+#include "storage/sqltext.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -51,4 +52,14 @@ bool embeddedScan(Db &db, const QString &sql, const std::function<void(const Emb
     if (status != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
     return true;
+}
+
+QStringList embeddedIndexColumns(Db &db, const QString &index)
+{
+    QStringList columns;
+    embeddedScan(db, QStringLiteral("pragma index_info(") + sqlText(index) + QLatin1Char(')'), [&](const EmbeddedRow &row) {
+        const QByteArrayView name = row.text(2);
+        columns.append(QString::fromUtf8(name.data(), name.size()));
+    });
+    return columns;
 }

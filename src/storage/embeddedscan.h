@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Db;
@@ -25,3 +26,7 @@ private:
 // every row to fn. False, without running anything, when db is not an open embedded store; throws
 // DbError when the statement fails.
 bool embeddedScan(Db &db, const QString &sql, const std::function<void(const EmbeddedRow &)> &fn);
+
+// The columns of an index of the embedded store, in index order; empty when db is no embedded store
+// or has no index of that name.
+QStringList embeddedIndexColumns(Db &db, const QString &index);

@@ -4,21 +4,6 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
-QList<WorkField> vtr01Fields()
-{
-    return {WorkField::text(QStringLiteral("r0101")),    WorkField::text(QStringLiteral("r0102")),
-            WorkField::text(QStringLiteral("r0103")),    WorkField::text(QStringLiteral("r0104")),
-            WorkField::text(QStringLiteral("r0101old")), WorkField::text(QStringLiteral("r0102old"))};
-}
-
-QList<WorkField> vtr02Fields()
-{
-    return {WorkField::text(QStringLiteral("r0201")), WorkField::text(QStringLiteral("r0202")),
-            WorkField::text(QStringLiteral("r0203")), WorkField::text(QStringLiteral("r0204")),
-            WorkField::text(QStringLiteral("r0205")), WorkField::text(QStringLiteral("r0206")),
-            WorkField::integer(QStringLiteral("r0207"))};
-}
-
 UserWindow::UserWindow(Db &mycon, Prompter &prompter, WorkTable &vtr01, QObject *parent)
     : QObject(parent), m_db(mycon), m_prompter(prompter), m_users(vtr01), m_model(new WorkTableModel(&vtr01, this))
 {

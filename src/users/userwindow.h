@@ -13,11 +13,6 @@
 class Db;
 class Prompter;
 
-// vtr01: the columns of r01 and the code and name as loaded (r0101old, r0102old).
-QList<WorkField> vtr01Fields();
-// vtr02: the columns r0201 .. r0207 of r02.
-QList<WorkField> vtr02Fields();
-
 class UserWindow : public QObject {
     Q_OBJECT
 public:

@@ -1,10 +1,12 @@
 // Login and logout through the main controller: the backend choice, the open dialogs with their
 // rules and messages, the session they establish, the rights they apply, and what a failure keeps.
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
+#include "lifecycle/lifecyclecommands.h"
+#include "masterdata/masterdatacommands.h"
 #include "app/scriptedprompter.h"
 #include "lifecycle/yearclose.h"
 #include "storage/bookschema.h"
-#include "storage/opendialogs.h"
+#include "lifecycle/opendialogs.h"
 #include "support/testbooks.h"
 #include "users/modpw.h"
 #include "users/rights.h"
@@ -202,11 +204,11 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));
-    ASSERT_NE(shell().cataWindow(), nullptr);
+    ASSERT_NE(shell().masterdata().cataWindow(), nullptr);
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("item")));
-    ASSERT_NE(shell().itemWindow(), nullptr);
+    ASSERT_NE(shell().masterdata().itemWindow(), nullptr);
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("bal")));
-    ASSERT_NE(shell().balWindow(), nullptr);
+    ASSERT_NE(shell().masterdata().balWindow(), nullptr);
 
     EXPECT_TRUE(shell().dmdata().mycon().isOpen());
     EXPECT_EQ(shell().dmdata().mycon().params().database, m_book);
@@ -221,13 +223,12 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
 TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
 {
     login(QStringLiteral("admin"), QStringLiteral("739"));
-    int shown = 0;
-    shell().setCloseWindowHook([&](ClesebkController &) { ++shown; });
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
-    ASSERT_NE(shell().closeWindow(), nullptr);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(shell().closeWindow()->year(), shell().session().buildbookdate.year());
-    EXPECT_EQ(shell().closeWindow()->vtjz().text(shell().closeWindow()->vtjz().rowCount() - 1, "cataname"),
+    ASSERT_NE(shell().lifecycle().closeWindow(), nullptr);
+    ASSERT_EQ(m_prompter.records(PromptKind::Window).size(), 1);
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("ClesebkController"));
+    EXPECT_EQ(shell().lifecycle().closeWindow()->year(), shell().session().buildbookdate.year());
+    EXPECT_EQ(shell().lifecycle().closeWindow()->vtjz().text(shell().lifecycle().closeWindow()->vtjz().rowCount() - 1, "cataname"),
               QStringLiteral("合计"));
     // Only the initial balances: nothing to reopen.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
@@ -238,15 +239,15 @@ TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
     book.exec(QStringLiteral("insert into a15 values('x',") + book.dateLiteral(QDate(start + 1, 1, 1))
               + QStringLiteral(",'1','','','',0,0,0,0,0,0,'',") + book.dateLiteral(QDate(start + 1, 1, 1)) + QLatin1Char(')'));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
-    EXPECT_EQ(shell().closeWindow()->year(), start + 1);
+    EXPECT_EQ(shell().lifecycle().closeWindow()->year(), start + 1);
     m_prompter.answer(true);
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("unclosebk")));
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("反结转账完成！"));
-    EXPECT_EQ(shell().closeWindow()->year(), start);
+    EXPECT_EQ(shell().lifecycle().closeWindow()->year(), start);
     // Logging out empties the view.
     m_prompter.answer(true);
     shell().logoutExecute();
-    EXPECT_TRUE(shell().closeWindow()->vtjz().isEmpty());
+    EXPECT_TRUE(shell().lifecycle().closeWindow()->vtjz().isEmpty());
 }
 
 TEST_F(ShellLogin, FailedLoginsLeaveNoBookOpen)
@@ -484,10 +485,15 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
 
     // user: the window controller is made once and handed to the window each time.
     QList<UserWindow *> shown;
-    shell().setUserWindowHook([&](UserWindow &window) { shown.append(&window); });
+    const auto note = [&](QObject &window) {
+        shown.append(qobject_cast<UserWindow *>(&window));
+        return true;
+    };
+    m_prompter.answerWindow(note).answerWindow(note);
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("user")));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("user")));
     ASSERT_EQ(shown.size(), 2);
+    ASSERT_NE(shown[0], nullptr);
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_EQ(&shown[0]->users(), &shell().dmdata().vtr01());
 
@@ -514,19 +520,16 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     EXPECT_EQ(m_prompter.records()[0].title, QStringLiteral("单位信息"));
     EXPECT_EQ(m_prompter.records()[1].kind, PromptKind::Choose);
 
-    // about goes to the window's hook; without one it is an information box.
+    // about is an information box with the name and version.
     m_prompter.clear();
     shell().aboutExecute();
     ASSERT_EQ(m_prompter.records().size(), 1);
     EXPECT_EQ(m_prompter.records()[0].title, QStringLiteral("关于软件及帮助"));
     EXPECT_TRUE(m_prompter.records()[0].text.contains(MainController::aboutInfo().name));
-    int abouts = 0;
-    shell().setAboutHook([&](const AboutInfo &info) {
-        ++abouts;
-        EXPECT_FALSE(info.version.isEmpty());
-    });
+    EXPECT_FALSE(MainController::aboutInfo().version.isEmpty());
+    EXPECT_TRUE(m_prompter.records()[0].text.contains(MainController::aboutInfo().version));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("about")));
-    EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(m_prompter.records().size(), 2);
 }
 
 // ---- The server dialogs without a server ----

@@ -1,14 +1,15 @@
 // Account statistics: the figures and rows of accountStatistics on the embedded store and MariaDB,
 // and the "科目统计" command of the statistics page (dates, filter, caption, layout, main window).
 #include "app/datamodule.h"
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
+#include "books/bookcommands.h"
 #include "app/scriptedprompter.h"
 #include "app/session.h"
 #include "books/accountstat.h"
 #include "books/statbook.h"
 #include "masterdata/catafilter.h"
 #include "storage/bookidentity.h"
-#include "storage/opendialogs.h"
+#include "lifecycle/opendialogs.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
 
@@ -413,7 +414,7 @@ TEST(StatMainWindow, CatastatRunsFromTheCommandTable)
     ASSERT_EQ(vt.rowCount(), 2);
     EXPECT_EQ(vt.text(0, 1), QStringLiteral("2202_应付账款"));
     EXPECT_EQ(vt.text(1, 1), QStringLiteral("总计："));
-    EXPECT_EQ(&main.statPage().vtstat(), &vt);
+    EXPECT_EQ(&main.books().statPage().vtstat(), &vt);
 }
 
 } // namespace

@@ -2,14 +2,14 @@
 // selection messages of the book commands, captions, layouts with saved widths, the export, and
 // corvane-cli book printing exactly the page's grid.
 #include "app/datamodule.h"
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
 #include "app/scriptedprompter.h"
 #include "app/session.h"
 #include "app/worktablemodel.h"
-#include "books/bookexport.h"
+#include "output/gridexport.h"
 #include "books/bookfixture.h"
 #include "books/bookpage.h"
-#include "books/spreadsheet.h"
+#include "output/spreadsheet.h"
 #include "masterdata/catafilter.h"
 #include "masterdata/findcata.h"
 #include "support/clirun.h"
@@ -241,9 +241,12 @@ TEST_F(BookPage, ExportWritesEveryColumnAsShown)
 
 TEST(BookPageCommands, MainWindowCarriesTheBookCommands)
 {
+    testbooks::TempFolder folder;
+    ScriptedPrompter prompter;
+    MainController main(prompter, SettingsFile(folder.file(QStringLiteral("mycw.ini"))));
     QStringList built;
     for (const CommandDef &def : MainController::commandTable()) {
-        if (def.category == QLatin1String("book") && def.built)
+        if (def.category == QLatin1String("book") && main.commands().find(def.name)->built)
             built << def.name;
     }
     EXPECT_EQ(built, QStringList({QStringLiteral("lookbk"), QStringLiteral("bkfindcata"), QStringLiteral("bkcatafilter"),

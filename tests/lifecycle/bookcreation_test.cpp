@@ -2,7 +2,7 @@
 // book that failed part way.
 #include "app/scriptedprompter.h"
 #include "lifecycle/bookcreation.h"
-#include "storage/bookopen.h"
+#include "lifecycle/bookopen.h"
 #include "storage/bookschema.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"

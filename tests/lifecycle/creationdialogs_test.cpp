@@ -2,7 +2,7 @@
 // button, the tested connection reused by "创建", and a creation that leaves the session alone.
 #include "app/scriptedprompter.h"
 #include "lifecycle/bookcreation.h"
-#include "storage/bookopen.h"
+#include "lifecycle/bookopen.h"
 #include "storage/settingsfile.h"
 #include "support/testbooks.h"
 

@@ -2,7 +2,7 @@
 // per month without gaps, the opening balances are balanced, the same seed gives the same book, and
 // a book with data is never touched.
 #include "app/datamodule.h"
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "lifecycle/bookcreation.h"
@@ -13,7 +13,7 @@
 #include "masterdata/items.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
-#include "storage/opendialogs.h"
+#include "lifecycle/opendialogs.h"
 #include "storage/embeddeddialect.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"

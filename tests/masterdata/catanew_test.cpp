@@ -2,7 +2,7 @@
 // checks, the filter, refresh, sorting, pasting, importing, exporting and the picker uses.
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
-#include "books/spreadsheet.h"
+#include "output/spreadsheet.h"
 #include "common/pinyin.h"
 #include "masterdata/accountpaste.h"
 #include "masterdata/catafilter.h"

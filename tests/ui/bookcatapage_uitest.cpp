@@ -1,14 +1,15 @@
 // The "科目账" sub-page of the main window on a display: the tree, the grid with its row colours and
 // saved widths, the caption, and a double click on a node opening the ledger.
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
+#include "books/bookcommands.h"
 #include "app/scriptedprompter.h"
-#include "app/ui/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "app/worktablemodel.h"
 #include "books/bookfixture.h"
 #include "books/bookpage.h"
 #include "books/ui/bookcatapage.h"
 #include "storage/bookidentity.h"
-#include "storage/bookopen.h"
+#include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 
 #include <QHeaderView>
@@ -88,7 +89,7 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
 
     // Picking a node and double-clicking it opens its ledger.
     tree->setCurrentItem(bank);
-    QCOMPARE(m_controller->bookPage().currentNode()->id, QStringLiteral("1002"));
+    QCOMPARE(m_controller->books().bookPage().currentNode()->id, QStringLiteral("1002"));
     Q_EMIT tree->itemDoubleClicked(bank, 0);
     QCOMPARE(m_window->captionLabel(QStringLiteral("lbbk"))->text(),
              QStringLiteral("1002_银行存款[总分类][2015-03-01至2015-04-30]"));
@@ -101,7 +102,7 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
 
     // Row colours: the opening row, the month rows, and an entry in the column colour.
-    BookPageController &controller = m_controller->bookPage();
+    BookPageController &controller = m_controller->books().bookPage();
     QCOMPARE(BookCataPage::rowColor(int(controller.rowMark(0))), QColor(227, 191, 155));
     QCOMPARE(BookCataPage::rowColor(int(controller.rowMark(3))), QColor(203, 221, 162));
     QVERIFY(!BookCataPage::rowColor(int(controller.rowMark(1))).isValid());
@@ -127,11 +128,11 @@ void BookCataPageTest::widthsAreSavedFromTheGrid()
     BookCataPage *page = m_window->bookCataPage();
     QVERIFY(m_controller->commands().trigger(QStringLiteral("btxsbook")));
     page->grid()->horizontalHeader()->resizeSection(5, 222);
-    QCOMPARE(m_controller->bookPage().columnWidths().at(5), 222);
+    QCOMPARE(m_controller->books().bookPage().columnWidths().at(5), 222);
     QVERIFY(m_controller->commands().trigger(QStringLiteral("savebkwidth")));
     QCOMPARE(m_prompter->texts().last(), QStringLiteral("保存完毕！"));
-    m_controller->bookPage().buildLayout(QStringLiteral("monbook"));
-    m_controller->bookPage().buildLayout(QStringLiteral("daybook"));
+    m_controller->books().bookPage().buildLayout(QStringLiteral("monbook"));
+    m_controller->books().bookPage().buildLayout(QStringLiteral("daybook"));
     QCOMPARE(page->grid()->columnWidth(5), 222);
 }
 

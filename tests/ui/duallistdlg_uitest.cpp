@@ -1,4 +1,5 @@
 // The column chooser on a real (offscreen) display, shown the way the paste commands show it.
+#include "masterdata/ui/masterdatawindows.h"
 #include "app/ui/qtprompter.h"
 #include "masterdata/accountpaste.h"
 #include "masterdata/duallist.h"
@@ -90,7 +91,7 @@ class DualListDlgTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { registerDualListDialog(); }
+    void initTestCase() { registerMasterdataWindows(); }
 
     void movingEntriesKeepsBothListsSortedAndOkReturnsTheNumbers()
     {

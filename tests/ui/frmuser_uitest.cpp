@@ -1,4 +1,5 @@
 // The user management window and the password window on a real (offscreen) display.
+#include "users/ui/userswindows.h"
 #include "app/scriptedprompter.h"
 #include "app/ui/qtprompter.h"
 #include "storage/bookidentity.h"
@@ -8,6 +9,7 @@
 #include "users/rights.h"
 #include "users/ui/frmmodpw.h"
 #include "users/ui/frmuser.h"
+#include "app/datamodule.h"
 #include "users/userwindow.h"
 
 #include <QAction>
@@ -63,7 +65,7 @@ private Q_SLOTS:
     {
         m_db = makeBook(m_dir, QStringLiteral("frmuser%1").arg(++m_books));
         m_prompter = std::make_unique<ScriptedPrompter>();
-        m_vtr01 = std::make_unique<WorkTable>(QStringLiteral("vtr01"), vtr01Fields());
+        m_vtr01 = std::make_unique<WorkTable>(QStringLiteral("vtr01"), Tdmdata::workTableFields(QStringLiteral("vtr01")));
         m_vtr01->activate();
         m_controller = std::make_unique<UserWindow>(*m_db, *m_prompter, *m_vtr01);
         m_window = std::make_unique<Tfrmuser>(*m_controller);
@@ -208,7 +210,7 @@ private Q_SLOTS:
 
     void passwordWindowRunsThroughTheDesktopPrompter()
     {
-        registerUserDialogs();
+        registerUsersWindows();
         QtPrompter desktop;
         ScriptedPrompter messages;
         ModpwDialog dialog(*m_db, messages, QStringLiteral("0001"));

@@ -1,11 +1,11 @@
 // The windows of book creation and company information, bound to their controllers.
+#include "lifecycle/ui/lifecyclewindows.h"
 #include "app/scriptedprompter.h"
 #include "app/ui/qtprompter.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "lifecycle/ui/frmcompinfo.h"
 #include "lifecycle/ui/frmcreatbk.h"
-#include "lifecycle/ui/lifecycledialogs.h"
 #include "ui/modalwatch.h"
 
 #include <QApplication>
@@ -121,7 +121,7 @@ void LifecycleUiTest::accessDialogEnablesCreateForPathAndCompany()
 
 void LifecycleUiTest::companyWindowSavesOnlyOnSave()
 {
-    registerLifecycleDialogs();
+    registerLifecycleWindows();
     QTemporaryDir folder;
     NewBook book;
     book.kind = BackendKind::Access;

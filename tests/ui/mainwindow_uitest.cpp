@@ -1,11 +1,12 @@
 // The main window on a display: its layout, and a login and logout through the real dialogs.
-#include "app/maincontroller.h"
-#include "app/ui/frmmain.h"
+#include "lifecycle/ui/lifecyclewindows.h"
+#include "users/ui/userswindows.h"
+#include "shell/maincontroller.h"
+#include "shell/ui/frmmain.h"
 #include "app/ui/qtprompter.h"
-#include "lifecycle/ui/lifecycledialogs.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
-#include "storage/ui/frmopenbook.h"
+#include "lifecycle/ui/frmopenbook.h"
 #include "users/rights.h"
 #include "users/ui/frmmodpw.h"
 #include "ui/modalwatch.h"
@@ -78,9 +79,8 @@ void MainWindowTest::initTestCase()
         writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
         db.exec(QStringLiteral("insert into a11 values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
     }
-    registerUserDialogs();
-    registerLifecycleDialogs();
-    registerOpenDialogs();
+    registerUsersWindows();
+    registerLifecycleWindows();
     m_prompter = std::make_unique<QtPrompter>();
     m_controller = std::make_unique<MainController>(*m_prompter, SettingsFile());
     m_window = std::make_unique<Tfrmmain>(*m_controller);

@@ -2,10 +2,11 @@
 // alignments, the total row is grey, the caption label follows lbstat, and the main window's
 // "统计分析" page carries it.
 #include "app/datamodule.h"
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
+#include "books/bookcommands.h"
 #include "app/scriptedprompter.h"
 #include "app/session.h"
-#include "app/ui/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "app/worktablemodel.h"
 #include "books/accountstat.h"
 #include "books/statbook.h"
@@ -142,9 +143,9 @@ void StatPageTest::mainWindowCarriesThePage()
     main.dmdata().activetable();
     setApril(main.session());
     queueFilter(prompter, QStringLiteral("1001"), QStringLiteral("1001"));
-    main.statPage().catastatExecute();
+    main.books().statPage().catastatExecute();
     QCOMPARE(page->dbgrdstat()->model()->rowCount(), 2);
-    QCOMPARE(window.captionLabel(QStringLiteral("lbstat"))->text(), main.statPage().lbstat());
+    QCOMPARE(window.captionLabel(QStringLiteral("lbstat"))->text(), main.books().statPage().lbstat());
 }
 
 QTEST_MAIN(StatPageTest)

@@ -1,17 +1,20 @@
 // The voucher page on a display: after a login through the dialogs, a voucher is added with the
 // tool button, typed into the entry grids (a summary picked from the common summaries), saved,
 // and shown in the voucher list.
-#include "app/maincontroller.h"
+#include "vouchers/ui/vouchwindows.h"
+#include "masterdata/ui/masterdatawindows.h"
+#include "lifecycle/ui/lifecyclewindows.h"
+#include "shell/maincontroller.h"
+#include "vouchers/vouchcommands.h"
 #include "app/scriptedprompter.h"
-#include "app/ui/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "app/ui/qtprompter.h"
 #include "app/worktable.h"
 #include "masterdata/builtincharts.h"
-#include "masterdata/ui/masterdatadialogs.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
-#include "storage/ui/frmopenbook.h"
+#include "lifecycle/ui/frmopenbook.h"
 #include "users/rights.h"
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/vouchpagewidget.h"
@@ -89,9 +92,9 @@ void VouchPageTest::initTestCase()
         QVERIFY(importBuiltinChart(db, scripted, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
         db.exec(QStringLiteral("insert into a16 values(1,") + sqlText(q("提现备用金")) + QLatin1Char(')'));
     }
-    registerOpenDialogs();
-    registerMasterdataDialogs();
-    registerVouchDialogs();
+    registerLifecycleWindows();
+    registerMasterdataWindows();
+    registerVouchersWindows();
     m_prompter = std::make_unique<QtPrompter>();
     m_controller = std::make_unique<MainController>(*m_prompter, SettingsFile());
     m_controller->session().setToday([] { return QDate(2015, 3, 20); });
@@ -162,7 +165,7 @@ void VouchPageTest::addTypeSaveAndList()
 
     VouchPageWidget *page = w.vouchPage();
     QVERIFY(page);
-    QCOMPARE(page->controller(), m_controller->vouchWindow());
+    QCOMPARE(page->controller(), m_controller->vouchers().vouchWindow());
     QTableView *list = page->list();
     QTableView *entriesA = page->entriesA();
     QTableView *entriesB = page->entriesB();
@@ -174,7 +177,7 @@ void VouchPageTest::addTypeSaveAndList()
     QAction *add = w.commandAction(QStringLiteral("addvouch"));
     QVERIFY(add->isEnabled());
     QTest::mouseClick(w.toolBar(QStringLiteral("vouch"))->widgetForAction(add), Qt::LeftButton);
-    QVERIFY(m_controller->vouchWindow()->isEditing());
+    QVERIFY(m_controller->vouchers().vouchWindow()->isEditing());
     QCOMPARE(entriesA->model()->rowCount(), 2);
 
     // The summary: Enter opens the common summaries filtered by the typed text; OK takes the row.
@@ -210,7 +213,7 @@ void VouchPageTest::addTypeSaveAndList()
     QTest::keyClick(entriesA, Qt::Key_Down);
     QCOMPARE(entriesA->model()->rowCount(), 3);
     QCOMPARE(vta05.integer(2, QStringLiteral("a0501")), 3);
-    QCOMPARE(m_controller->vouchWindow()->currentEntry(), 2);
+    QCOMPARE(m_controller->vouchers().vouchWindow()->currentEntry(), 2);
     w.commandAction(QStringLiteral("delrow"))->trigger();
     QCOMPARE(vta05.integer(2, QStringLiteral("isdel")), 1);
 
@@ -224,7 +227,7 @@ void VouchPageTest::addTypeSaveAndList()
     QTest::mouseClick(w.toolBar(QStringLiteral("vouch"))->widgetForAction(w.commandAction(QStringLiteral("savev"))),
                       Qt::LeftButton);
     QCOMPARE(saved, q("凭证保存完毕！"));
-    QVERIFY(!m_controller->vouchWindow()->isEditing());
+    QVERIFY(!m_controller->vouchers().vouchWindow()->isEditing());
     QCOMPARE(list->model()->rowCount(), 1);
     QCOMPARE(list->model()->index(0, columnOf(list, "凭证编号")).data().toString(), QStringLiteral("201503000001"));
     QCOMPARE(list->model()->index(0, columnOf(list, "制单")).data().toString(), QStringLiteral("admin"));

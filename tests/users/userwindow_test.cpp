@@ -2,6 +2,7 @@
 #include "app/scriptedprompter.h"
 #include "storage/sqltext.h"
 #include "users/userbooks.h"
+#include "app/datamodule.h"
 #include "users/userwindow.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
     TempFolder m_folder;
     std::unique_ptr<Db> m_db;
     ScriptedPrompter m_prompter;
-    WorkTable m_vtr01{QStringLiteral("vtr01"), vtr01Fields()};
+    WorkTable m_vtr01{QStringLiteral("vtr01"), Tdmdata::workTableFields(QStringLiteral("vtr01"))};
     std::unique_ptr<UserWindow> m_window;
 };
 

@@ -2,7 +2,8 @@
 // entry rows and their totals, typing and picking accounts, items and summaries; and the page
 // commands run through the main controller after a login.
 #include "app/datamodule.h"
-#include "app/maincontroller.h"
+#include "shell/maincontroller.h"
+#include "vouchers/vouchcommands.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
@@ -13,7 +14,7 @@
 #include "masterdata/lookitem_dialog.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
-#include "storage/opendialogs.h"
+#include "lifecycle/opendialogs.h"
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
 #include "support/voucherrows.h"
@@ -657,10 +658,10 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
 {
     for (const char *command : {"addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch", "vouchnote"})
         EXPECT_TRUE(m_main->commands().find(QString::fromLatin1(command))->built) << command;
-    EXPECT_EQ(m_main->vouchWindow(), nullptr);
+    EXPECT_EQ(m_main->vouchers().vouchWindow(), nullptr);
     m_main->loginExecute();
     ASSERT_TRUE(m_main->isBookOpen()) << qPrintable(m_prompter.transcript());
-    VouchController *page = m_main->vouchWindow();
+    VouchController *page = m_main->vouchers().vouchWindow();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->workingDate(), QDate(2015, 3, 20));
     EXPECT_EQ(&page->vta04(), &m_main->dmdata().vta04());
@@ -677,7 +678,8 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
     EXPECT_EQ(m_main->dmdata().vta05().integer(2, QStringLiteral("isdel")), 0);
 
     // The account window as picker: the test stands in for the window and chooses 100201.
-    m_main->setCataWindowHook([](CatanewController &window) {
+    m_prompter.answerWindow([](QObject &shown) {
+        auto &window = static_cast<CatanewController &>(shown);
         int row = window.vta12().locate(QStringLiteral("a1203"), QStringLiteral("100201"));
         if (row < 0) {
             // The grid lists the first node's rows: show every account.
@@ -687,9 +689,9 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
         }
         window.vta12().setCurrentRow(row);
         window.okcata();
+        return true;
     });
     page->pickAccount(1);
-    m_main->setCataWindowHook({});
     const WorkTable &vta05 = m_main->dmdata().vta05();
     EXPECT_EQ(vta05.text(1, QStringLiteral("a0505name")), u8("100201_银行存款/工行")) << qPrintable(m_prompter.transcript());
 
@@ -697,15 +699,16 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
     page->setCurrentEntry(2);
     m_main->dmdata().vta05().setText(2, QStringLiteral("a0505name"), QStringLiteral("112202"));
     page->entryEdited(2, QStringLiteral("a0505name"));
-    m_main->setItemWindowHook([](ItemnewController &window) {
+    m_prompter.answerWindow([](QObject &shown) {
+        auto &window = static_cast<ItemnewController &>(shown);
         EXPECT_EQ(window.fldname(), QStringLiteral("a0512name"));
         EXPECT_EQ(window.currentNode()->pid, QStringLiteral("02"));
         const int row = window.vta14().locate(QStringLiteral("a1403"), QStringLiteral("0201"));
-        ASSERT_GE(row, 0);
+        EXPECT_GE(row, 0);
         window.gridDoubleClick(row);
+        return true;
     });
     page->pickItem(2, 1);
-    m_main->setItemWindowHook({});
     EXPECT_EQ(vta05.text(2, QStringLiteral("a0512name")), u8("0201_往来单位/客户甲")) << qPrintable(m_prompter.transcript());
 
     // vouchnote shows the whole list modally.
@@ -737,7 +740,7 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
 
     m_prompter.answer(true);
     m_main->logoutExecute();
-    EXPECT_EQ(m_main->vouchWindow(), nullptr);
+    EXPECT_EQ(m_main->vouchers().vouchWindow(), nullptr);
 }
 
 TEST_F(VouchPageShell, ReviewCommandsWorkOnThePagesList)
@@ -754,7 +757,7 @@ TEST_F(VouchPageShell, ReviewCommandsWorkOnThePagesList)
     }
     m_main->loginExecute();
     ASSERT_TRUE(m_main->isBookOpen()) << qPrintable(m_prompter.transcript());
-    VouchController *page = m_main->vouchWindow();
+    VouchController *page = m_main->vouchers().vouchWindow();
     ASSERT_NE(page, nullptr);
     CommandRegistry &commands = m_main->commands();
     WorkTable &list = m_main->dmdata().vta04();

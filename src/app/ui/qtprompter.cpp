@@ -147,28 +147,28 @@ int QtPrompter::doChoose(const QString &title, const QString &caption, const QSt
 
 namespace {
 
-QHash<QString, QtPrompter::DialogFactory> &dialogFactories()
+QHash<QString, QtPrompter::WindowEntry> &windowEntries()
 {
-    static QHash<QString, QtPrompter::DialogFactory> factories;
-    return factories;
+    static QHash<QString, QtPrompter::WindowEntry> entries;
+    return entries;
 }
 
 } // namespace
 
-void QtPrompter::registerDialog(const QString &dialogName, DialogFactory factory)
+void QtPrompter::addWindow(const QString &name, WindowEntry entry)
 {
-    dialogFactories().insert(dialogName, std::move(factory));
+    windowEntries().insert(name, std::move(entry));
 }
 
 void QtPrompter::doExecDialog(DialogController &dialog)
 {
-    const DialogFactory factory = dialogFactories().value(dialog.dialogName());
-    if (!factory) {
+    const WindowEntry entry = windowEntries().value(dialog.dialogName());
+    QDialog *window = entry.make ? qobject_cast<QDialog *>(entry.make(dialog, m_parent)) : nullptr;
+    if (!window) {
         doInfo(QStringLiteral("窗口 %1 不可用").arg(dialog.dialogName()), checkTitle());
         dialog.reject();
         return;
     }
-    QDialog *window = factory(dialog, m_parent);
     window->setWindowTitle(dialog.caption());
     QObject::connect(&dialog, &DialogController::finished, window, [window](bool accepted) {
         accepted ? window->accept() : window->reject();
@@ -177,4 +177,30 @@ void QtPrompter::doExecDialog(DialogController &dialog)
     if (!dialog.isFinished())
         dialog.reject(); // closed by the window's own close button
     delete window;
+}
+
+bool QtPrompter::doShowWindow(QObject &controller, WindowMode mode)
+{
+    const QString name = QString::fromLatin1(controller.metaObject()->className());
+    const WindowEntry entry = windowEntries().value(name);
+    if (!entry.make) {
+        doInfo(QStringLiteral("窗口 %1 不可用").arg(name), checkTitle());
+        return false;
+    }
+    // Made on first use and kept as long as its controller.
+    QPointer<QWidget> &window = m_windows[&controller];
+    if (!window) {
+        window = entry.make(controller, m_parent);
+        QObject::connect(&controller, &QObject::destroyed, window, &QObject::deleteLater);
+    }
+    if (entry.show)
+        return entry.show(window, mode);
+    if (mode == WindowMode::Modal) {
+        auto *dialog = qobject_cast<QDialog *>(window.data());
+        return dialog && dialog->exec() == QDialog::Accepted;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 }

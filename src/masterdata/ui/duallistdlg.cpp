@@ -1,6 +1,5 @@
 #include "masterdata/ui/duallistdlg.h"
 
-#include "app/ui/qtprompter.h"
 #include "masterdata/duallist.h"
 
 #include <QGridLayout>
@@ -135,11 +134,4 @@ void TDualListDlg::reject()
         QDialog::reject();
     else
         m_controller.pressCancel();
-}
-
-void registerDualListDialog()
-{
-    QtPrompter::registerDialog(QStringLiteral("TDualListDlg"), [](DialogController &dialog, QWidget *parent) {
-        return static_cast<QDialog *>(new TDualListDlg(static_cast<DualListDialog &>(dialog), parent));
-    });
 }

@@ -32,5 +32,3 @@ private:
     bool m_refreshing = false;
 };
 
-// Registers TDualListDlg with QtPrompter (called once at start-up).
-void registerDualListDialog();

@@ -1,6 +1,5 @@
 #include "users/ui/frmmodpw.h"
 
-#include "app/ui/qtprompter.h"
 #include "users/modpw.h"
 
 #include <QFormLayout>
@@ -75,11 +74,4 @@ void Tfrmmodpw::reject()
         m_controller.reject();
     else
         QDialog::reject();
-}
-
-void registerUserDialogs()
-{
-    QtPrompter::registerDialog(QStringLiteral("Tfrmmodpw"), [](DialogController &dialog, QWidget *parent) -> QDialog * {
-        return new Tfrmmodpw(static_cast<ModpwDialog &>(dialog), parent);
-    });
 }

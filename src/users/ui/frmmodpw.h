@@ -29,5 +29,3 @@ private:
     QPushButton *m_ok;
 };
 
-// Makes the dialogs of the users' commands known to QtPrompter::execDialog.
-void registerUserDialogs();

@@ -1,6 +1,5 @@
 #include "vouchers/ui/frmvouchnote.h"
 
-#include "app/ui/qtprompter.h"
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
 #include "masterdata/ui/masterdatawidgets.h"
@@ -96,11 +95,4 @@ void Tfrmvouchnote::reject()
         QDialog::reject();
     else
         m_controller.closenote();
-}
-
-void registerVouchDialogs()
-{
-    QtPrompter::registerDialog(QStringLiteral("Tfrmvouchnote"), [](DialogController &dialog, QWidget *parent) -> QDialog * {
-        return new Tfrmvouchnote(static_cast<VouchnoteController &>(dialog), parent);
-    });
 }

@@ -30,5 +30,3 @@ private:
     QList<QAction *> m_actions;
 };
 
-// Registers Tfrmvouchnote with the QtPrompter.
-void registerVouchDialogs();

@@ -1,0 +1,28 @@
+#include "users/userscommands.h"
+
+#include "app/prompter.h"
+#include "app/workbench.h"
+#include "users/modpw.h"
+#include "users/userwindow.h"
+
+UsersCommands::UsersCommands(Workbench &workbench) : m_workbench(workbench)
+{
+    workbench.bind(QStringLiteral("user"), [this] { userExecute(); });
+    workbench.bind(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
+}
+
+UsersCommands::~UsersCommands() = default;
+
+void UsersCommands::userExecute()
+{
+    if (!m_userWindow)
+        m_userWindow = std::make_unique<UserWindow>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
+                                                    m_workbench.dmdata().vtr01());
+    m_userWindow->setLoginUser(m_workbench.session().userid);
+    m_workbench.prompter().showWindow(*m_userWindow);
+}
+
+void UsersCommands::modselfpwExecute()
+{
+    modselfpw(m_workbench.dmdata().mycon(), m_workbench.prompter(), m_workbench.session().userid);
+}

@@ -1,0 +1,10 @@
+#include "vouchers/ui/vouchwindows.h"
+
+#include "app/ui/qtprompter.h"
+#include "vouchers/ui/frmvouchnote.h"
+#include "vouchers/vouchnote.h"
+
+void registerVouchersWindows()
+{
+    QtPrompter::registerWindow<Tfrmvouchnote, VouchnoteController>();
+}
