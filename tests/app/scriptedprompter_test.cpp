@@ -107,3 +107,30 @@ TEST(ScriptedPrompter, TheValidationReportShowsTheLatestText)
     EXPECT_EQ(p.reportText(), q("第2行：科目不存在"));
     EXPECT_EQ(p.records(PromptKind::ValidationReport).size(), 2);
 }
+
+TEST(ScriptedPrompter, KeptWindowsAreRecordedAndWorkedByTheirScripts)
+{
+    ScriptedPrompter prompter;
+    QObject window;
+    window.setObjectName(QStringLiteral("frmuser"));
+    // No window script queued: recorded, closed at once, and the queued answer is left for its question.
+    prompter.answer(true);
+    EXPECT_FALSE(prompter.showWindow(window, WindowMode::Modal));
+    EXPECT_EQ(prompter.pendingAnswers(), 1);
+    EXPECT_TRUE(prompter.confirm(QStringLiteral("确定吗？")));
+    EXPECT_TRUE(prompter.failures().isEmpty());
+
+    QString seen;
+    prompter.answerWindow([&](QObject &shown) {
+        seen = shown.objectName();
+        return true;
+    });
+    EXPECT_TRUE(prompter.showWindow(window));
+    EXPECT_EQ(seen, QStringLiteral("frmuser"));
+    const QList<PromptRecord> windows = prompter.records(PromptKind::Window);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0].text, QStringLiteral("QObject"));
+    EXPECT_EQ(windows[0].title, QStringLiteral("modal"));
+    EXPECT_EQ(windows[1].title, QStringLiteral("modeless"));
+    EXPECT_EQ(windows[1].answer, QVariant(true));
+}
