@@ -1,5 +1,6 @@
 #include "lifecycle/ui/frmcreatbk.h"
 
+#include "app/ui/datepicker.h"
 #include "lifecycle/bookcreation.h"
 
 #include <QDateEdit>
@@ -38,10 +39,8 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 
 QDateEdit *datePicker(QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DatePicker(parent);
     edit->setObjectName(QStringLiteral("dtpstart"));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setMinimumDate(earliestBookStart());
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/frmmain.h"
 
+#include "app/ui/datepicker.h"
 #include "books/bookcommands.h"
 #include "books/ui/bookcatapage.h"
 #include "books/ui/statpage.h"
@@ -163,10 +164,8 @@ QToolBar *Tfrmmain::buildToolBar(const QString &name, QWidget *parent)
 
 QDateEdit *Tfrmmain::buildPicker(const QString &name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new DatePicker(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     connect(picker, &QDateEdit::dateChanged, this,
             [this, name](const QDate &date) { m_controller.session().setPickerValue(name, date); });
     m_pickers.insert(name, picker);

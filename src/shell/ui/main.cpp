@@ -1,5 +1,6 @@
 // The program: the main window on the desktop.
 #include "app/ui/qtprompter.h"
+#include "app/ui/translations.h"
 #include "lifecycle/ui/lifecyclewindows.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "output/ui/spreadsheetopener.h"
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(MainController::aboutInfo().version);
+    installChineseTranslations(app);
 
     // Each subsystem's windows, with the controllers they show.
     registerUsersWindows();
