@@ -83,3 +83,8 @@ bool ConsolePrompter::doShowWindow(QObject &, WindowMode)
     // Nor kept windows: the command ends with its window closed.
     return false;
 }
+
+void ConsolePrompter::doCloseValidationReport()
+{
+    // The report was written to the console; nothing stays open.
+}

@@ -55,6 +55,8 @@ public:
     // The validation report window: a window titled "信息提示" that stays on top and shows the text
     // without blocking; one window, created on first use and reused.
     void validationReport(const QString &text) { doValidationReport(text); }
+    // The command the report was about has now succeeded: its report window goes away.
+    void closeValidationReport() { doCloseValidationReport(); }
     // A modal dialog with a group of options (captioned `caption`) and OK/Cancel. Returns the chosen
     // position, or -1 when cancelled; defaultIndex is preselected (-1: none).
     int choose(const QString &title, const QString &caption, const QStringList &options, int defaultIndex = 0)
@@ -78,6 +80,7 @@ protected:
     virtual QString doOpenFile(const FileRequest &request) = 0;
     virtual QString doSaveFile(const FileRequest &request) = 0;
     virtual void doValidationReport(const QString &text) = 0;
+    virtual void doCloseValidationReport() = 0;
     virtual int doChoose(const QString &title, const QString &caption, const QStringList &options,
                          int defaultIndex) = 0;
     virtual void doExecDialog(DialogController &dialog) = 0;

@@ -204,6 +204,11 @@ void ScriptedPrompter::doValidationReport(const QString &text)
     m_records.append({PromptKind::ValidationReport, questionTitle(), text, {}, {}, {}, false});
 }
 
+void ScriptedPrompter::doCloseValidationReport()
+{
+    m_reportText.clear();
+}
+
 int ScriptedPrompter::doChoose(const QString &title, const QString &caption, const QStringList &options,
                                int defaultIndex)
 {

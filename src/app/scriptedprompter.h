@@ -46,7 +46,7 @@ public:
     // The last record; a default (empty Info) record when there is none.
     PromptRecord last() const;
     QStringList texts() const; // the text of every record, in order
-    // What the validation report window shows now; empty until a report was made.
+    // What the validation report window shows now; empty until a report was made and after it was closed.
     QString reportText() const { return m_reportText; }
     // One line per record: kind, [title], text, and the answer. For assertion messages.
     QString transcript() const;
@@ -66,6 +66,7 @@ protected:
     QString doOpenFile(const FileRequest &request) override;
     QString doSaveFile(const FileRequest &request) override;
     void doValidationReport(const QString &text) override;
+    void doCloseValidationReport() override;
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;

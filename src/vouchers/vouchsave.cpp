@@ -325,6 +325,7 @@ bool savevoucher(Db &db, Prompter &prompter, const QString &username, WorkTable 
         prompter.info(e.message(), Prompter::checkTitle());
         return false;
     }
+    prompter.closeValidationReport();
     prompter.info(vouchSavedMessage(), Prompter::questionTitle());
     return true;
 }

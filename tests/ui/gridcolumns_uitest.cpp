@@ -66,6 +66,7 @@ private Q_SLOTS:
     void readOnlyListLocksColumnsInEditMode();
     void controllerStateReachesTheBoundView();
     void viewAndTableShareTheCurrentRow();
+    void aReloadedListKeepsItsCurrentRowSelectedAndInView();
 };
 
 void GridColumnsTest::visibleListHidesColumnsAndShadesCells()
@@ -135,6 +136,29 @@ void GridColumnsTest::viewAndTableShareTheCurrentRow()
     QCOMPARE(g.view.currentIndex().row(), 1);
     g.table.clear();
     QVERIFY(!g.view.currentIndex().isValid());
+}
+
+void GridColumnsTest::aReloadedListKeepsItsCurrentRowSelectedAndInView()
+{
+    Grid g;
+    g.view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    const auto fill = [&g](int rows) {
+        WorkTable::UpdateBlock block(g.table);
+        const int keep = g.table.currentRow();
+        g.table.clear();
+        for (int i = 0; i < rows; ++i)
+            g.table.setText(g.table.append(), "sn", QString::number(i + 1));
+        g.table.setCurrentRow(keep);
+    };
+    fill(200);
+    g.table.setCurrentRow(150);
+    QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+    // A refresh empties and refills the table, keeping the current row.
+    fill(200);
+    QCOMPARE(g.view.currentIndex().row(), 150);
+    QVERIFY(g.view.selectionModel()->isRowSelected(150, QModelIndex()));
+    QCOMPARE(g.view.selectionModel()->selectedRows().size(), 1);
+    QVERIFY(g.view.viewport()->rect().intersects(g.view.visualRect(g.view.currentIndex())));
 }
 
 QTEST_MAIN(GridColumnsTest)

@@ -84,6 +84,17 @@ void PrompterTest::validationReportIsOneNonBlockingWindowOnTop()
     window->activateWindow();
     QTest::keyClick(window->memo(), Qt::Key_Escape);
     QVERIFY(!window->isVisible());
+
+    // Its own button closes it, and so does the success of the command it reported on.
+    prompter.validationReport(q("第2行：金额不能为零"));
+    auto *close = window->findChild<QPushButton *>(QStringLiteral("btnclose"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), q("关闭"));
+    close->click();
+    QVERIFY(!window->isVisible());
+    prompter.validationReport(q("第2行：金额不能为零"));
+    prompter.closeValidationReport();
+    QVERIFY(!window->isVisible());
 }
 
 void PrompterTest::infoShowsOneOkButton()

@@ -507,6 +507,8 @@ TEST_F(VouchPage, AddSaveFixSaveModifySave)
     m_page->savev();
     EXPECT_EQ(m_prompter.last().text, u8("凭证保存完毕！"));
     EXPECT_FALSE(m_page->isEditing());
+    // The report of the failed save does not outlive the save that succeeded.
+    EXPECT_TRUE(m_prompter.reportText().isEmpty());
     EXPECT_EQ(header("a0401"), QStringLiteral("201503000001"));
     EXPECT_EQ(m_db->queryOne(QStringLiteral("select count(*) from a05 where a0503='201503000001'"))->value(0).toInt(), 2);
 

@@ -48,7 +48,13 @@ void selectCurrentRow(QTableView *view, WorkTableModel *model)
     if (current.isValid() && current.row() == row)
         return;
     const int column = current.isValid() ? current.column() : std::max(0, view->horizontalHeader()->logicalIndexAt(0));
-    selection->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
+    // A list that selects whole rows shows the current row selected; every grid scrolls it into view.
+    const QModelIndex index = model->index(row, column);
+    const QItemSelectionModel::SelectionFlags flags = view->selectionBehavior() == QAbstractItemView::SelectRows
+        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+        : QItemSelectionModel::NoUpdate;
+    selection->setCurrentIndex(index, flags);
+    view->scrollTo(index);
 }
 
 bool isBound(QTableView *view, WorkTableModel *model)

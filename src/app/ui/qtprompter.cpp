@@ -117,6 +117,12 @@ void QtPrompter::doValidationReport(const QString &text)
     m_report->showReport(text);
 }
 
+void QtPrompter::doCloseValidationReport()
+{
+    if (m_report)
+        m_report->close();
+}
+
 int QtPrompter::doChoose(const QString &title, const QString &caption, const QStringList &options, int defaultIndex)
 {
     QDialog dialog(m_parent);

@@ -73,6 +73,7 @@ protected:
     QString doOpenFile(const FileRequest &request) override;
     QString doSaveFile(const FileRequest &request) override;
     void doValidationReport(const QString &text) override;
+    void doCloseValidationReport() override;
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;
