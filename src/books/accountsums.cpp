@@ -61,13 +61,17 @@ QString entryScopeConditions(const Db &db, const AccountScope &scope)
            + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
 }
 
+QString balanceScopeConditions(const Db &db, const AccountScope &scope)
+{
+    return scoped(db, scope, QStringLiteral("a1503"), scope.cataid) + scoped(db, scope, QStringLiteral("a1504"), scope.itemid1)
+           + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
+}
+
 AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
 {
     AccountTotals totals;
     QString where = QStringLiteral(" where a1502>=") + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=")
-                    + db.dateLiteral(QDate(year, 12, 31)) + scoped(db, scope, QStringLiteral("a1503"), scope.cataid)
-                    + scoped(db, scope, QStringLiteral("a1504"), scope.itemid1)
-                    + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
+                    + db.dateLiteral(QDate(year, 12, 31)) + balanceScopeConditions(db, scope);
     const std::optional<DbRow> row = db.queryOne(
         QStringLiteral("select sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,sum(a1510) as a1510,"
                        "sum(a1511) as a1511,sum(a1512) as a1512 from a15")

@@ -66,3 +66,5 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, co
 
 // The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
 QString entryScopeConditions(const Db &db, const AccountScope &scope);
+// The same on the balance rows of a15 (a1503, a1504, a1505).
+QString balanceScopeConditions(const Db &db, const AccountScope &scope);
