@@ -6,7 +6,7 @@
 #include "lifecycle/ui/frmcompinfo.h"
 #include "lifecycle/ui/frmcreatbk.h"
 #include "lifecycle/ui/lifecycledialogs.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QApplication>
 #include <QDateEdit>

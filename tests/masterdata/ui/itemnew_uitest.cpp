@@ -13,6 +13,7 @@
 #include "storage/bookschema.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "users/rights.h"
 
 #include <QAbstractButton>
@@ -31,18 +32,16 @@
 
 namespace {
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
 void item(Db &db, const QString &parent, const QString &code, const QString &name, int attribute, int kind)
 {
-    const QString id = parent.isEmpty() ? code : parent + S + code;
-    const int level = parent.isEmpty() ? 0 : int(parent.count(S)) + 1;
-    QString sql = QStringLiteral("insert into a14 values(") + sqlText(parent) + ',' + sqlText(id) + ',' + sqlText(code)
-                  + ",''," + sqlText(name) + ',' + QString::number(attribute);
-    for (int n = 7; n <= 21; ++n)
-        sql += QStringLiteral(",''");
-    sql += ',' + db.dateLiteral(QDate(2015, 3, 1)) + ',' + QString::number(level) + ',' + QString::number(kind) + ')';
-    db.exec(sql);
+    testbooks::insertRow(db, QStringLiteral("a14"),
+                         {{QStringLiteral("a1401"), parent},
+                          {QStringLiteral("a1402"), testbooks::childId(parent, code)},
+                          {QStringLiteral("a1403"), code},
+                          {QStringLiteral("a1405"), name},
+                          {QStringLiteral("a1406"), QString::number(attribute)},
+                          {QStringLiteral("a1423"), QString::number(testbooks::levelBelow(parent))},
+                          {QStringLiteral("a1424"), QString::number(kind)}});
 }
 
 std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
@@ -146,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompter->last().text, QStringLiteral("保存完毕！"));
         QVERIFY(!m_controller->isEditMode());
         const std::optional<DbRow> row =
-            m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(QString(QStringLiteral("02") + S + QStringLiteral("0203"))));
+            m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(testbooks::pathId({"02", "0203"})));
         QVERIFY(row);
         QCOMPARE(row->text(QStringLiteral("a1405")), QStringLiteral("客户丙")); // the grid drops "'"
         QCOMPARE(m_window->action(QStringLiteral("pasteitem"))->text(), QStringLiteral("从EXCEL粘贴明细项目"));

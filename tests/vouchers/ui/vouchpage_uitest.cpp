@@ -12,11 +12,12 @@
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
 #include "storage/ui/frmopenbook.h"
+#include "support/testtext.h"
 #include "users/rights.h"
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/vouchpagewidget.h"
 #include "vouchers/vouchpage.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,12 +40,10 @@
 
 namespace {
 
-QString q(const char *text) { return QString::fromUtf8(text); }
-
 int columnOf(QTableView *grid, const char *caption)
 {
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == q(caption))
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == u8(caption))
             return c;
     return -1;
 }
@@ -83,11 +82,13 @@ void VouchPageTest::initTestCase()
         db.open(params);
         creataccessdata(db);
         writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-        db.exec(QStringLiteral("insert into a11 values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
+        db.exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,"
+                               "a1107,a1108,a1109,a1110,a1111,a1112) "
+                               "values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
         ScriptedPrompter scripted;
         scripted.answer(true);
         QVERIFY(importBuiltinChart(db, scripted, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
-        db.exec(QStringLiteral("insert into a16 values(1,") + sqlText(q("提现备用金")) + QLatin1Char(')'));
+        db.exec(QStringLiteral("insert into a16 (a1601,a1602) values(1,") + sqlText(u8("提现备用金")) + QLatin1Char(')'));
     }
     registerOpenDialogs();
     registerMasterdataDialogs();
@@ -184,17 +185,17 @@ void VouchPageTest::addTypeSaveAndList()
         pickerRows = grid->model()->rowCount();
         dialog->findChild<QAction *>(QStringLiteral("ok"))->trigger();
     });
-    typeText(entriesA, 0, "摘要", q("提现"));
+    typeText(entriesA, 0, "摘要", u8("提现"));
     QCOMPARE(pickerRows, 1);
     const WorkTable &vta05 = m_controller->dmdata().vta05();
-    QCOMPARE(vta05.text(0, QStringLiteral("a0504")), q("提现备用金"));
+    QCOMPARE(vta05.text(0, QStringLiteral("a0504")), u8("提现备用金"));
 
     // Accounts by code and by name; amounts; a "'" typed into a cell is dropped.
     typeText(entriesA, 0, "科目编码及名称", QStringLiteral("100101"));
-    QCOMPARE(vta05.text(0, QStringLiteral("a0505name")), q("100101_库存现金/人民币现金"));
+    QCOMPARE(vta05.text(0, QStringLiteral("a0505name")), u8("100101_库存现金/人民币现金"));
     typeText(entriesA, 0, "借方金额", QStringLiteral("1234.5"));
-    typeText(entriesA, 1, "科目编码及名称", q("银行存款"));
-    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), q("1002_银行存款"));
+    typeText(entriesA, 1, "科目编码及名称", u8("银行存款"));
+    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("1002_银行存款"));
     typeText(entriesA, 1, "贷方金额", QStringLiteral("1234.5"));
     QLineEdit *edit = editCell(entriesA, 1, "票据号");
     QVERIFY(edit);
@@ -223,7 +224,7 @@ void VouchPageTest::addTypeSaveAndList()
     });
     QTest::mouseClick(w.toolBar(QStringLiteral("vouch"))->widgetForAction(w.commandAction(QStringLiteral("savev"))),
                       Qt::LeftButton);
-    QCOMPARE(saved, q("凭证保存完毕！"));
+    QCOMPARE(saved, u8("凭证保存完毕！"));
     QVERIFY(!m_controller->vouchWindow()->isEditing());
     QCOMPARE(list->model()->rowCount(), 1);
     QCOMPARE(list->model()->index(0, columnOf(list, "凭证编号")).data().toString(), QStringLiteral("201503000001"));
