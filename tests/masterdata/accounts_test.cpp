@@ -27,18 +27,6 @@ protected:
         makeMinimalBook(*m_db);
     }
 
-    void itemRow(const QString &parent, const QString &code, const QString &name, int attribute, int level, int kind)
-    {
-        insertRow(*m_db, QStringLiteral("a14"),
-                  {{QStringLiteral("a1401"), parent},
-                   {QStringLiteral("a1402"), childId(parent, code)},
-                   {QStringLiteral("a1403"), code},
-                   {QStringLiteral("a1405"), name},
-                   {QStringLiteral("a1406"), QString::number(attribute)},
-                   {QStringLiteral("a1423"), QString::number(level)},
-                   {QStringLiteral("a1424"), QString::number(kind)}});
-    }
-
     QStringList texts(const DataTree &tree) const
     {
         QStringList result;
@@ -132,10 +120,11 @@ TEST_F(AccountsTest, TreesHangOnParentLinksSoAPrefixSiblingHidesNothing)
 
 TEST_F(AccountsTest, ItemAndCatalogueTrees)
 {
-    itemRow({}, "01", "客户", 2, 0, 0);
-    itemRow("01", "0101", "华东", 2, 1, 0);
-    itemRow("01" + kPathSeparator + "0101", "010101", "甲公司", 2, 2, 1); // detail items are not in the tree
-    itemRow({}, "02", "材料", 3, 0, 0);
+    insertItem(*m_db, {.code = "01", .name = "客户", .attribute = 2, .detail = false});
+    insertItem(*m_db, {.parent = "01", .code = "0101", .name = "华东", .attribute = 2, .detail = false});
+    // Detail items are not in the tree.
+    insertItem(*m_db, {.parent = pathId({"01", "0101"}), .code = "010101", .name = "甲公司", .attribute = 2});
+    insertItem(*m_db, {.code = "02", .name = "材料", .attribute = 3, .detail = false});
     const DataTree items = retree(*m_db, QStringLiteral("02"), QStringLiteral("a14"));
     EXPECT_EQ(texts(items), QStringList({QStringLiteral("01_客户[往来]"), QStringLiteral("-0101_华东"),
                                          QStringLiteral("02_材料[存货]")}));
@@ -155,7 +144,7 @@ TEST_F(AccountsTest, ItemAndCatalogueTrees)
 
 TEST_F(AccountsTest, RecataLoadsLabelsParentCodesAndFullNames)
 {
-    itemRow({}, "02", "往来", 2, 0, 0);
+    insertItem(*m_db, {.code = "02", .name = "往来", .attribute = 2, .detail = false});
     const QString root = insertAccount(*m_db, {.code = "1", .name = "资产", .detail = false});
     const QString ar = insertAccount(*m_db, {.parent = root, .code = "1122", .name = "应收账款", .detail = false});
     insertAccount(*m_db, {.parent = ar, .code = "112201", .name = "应收工程款", .item1 = QStringLiteral("02"),

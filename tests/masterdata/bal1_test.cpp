@@ -65,8 +65,8 @@ protected:
 
 TEST_F(TrialBalance, TotalRowAndErrorRowsFollowTheSums)
 {
-    const QString cash = QStringLiteral("1") + kPathSeparator + QStringLiteral("1001") + kPathSeparator + QStringLiteral("100101");
-    const QString payable = QStringLiteral("2") + kPathSeparator + QStringLiteral("2202");
+    const QString cash = pathId({"1", "1001", "100101"});
+    const QString payable = pathId({"2", "2202"});
     struct Case {
         int assets, assetsDebit, liabilities, liabilitiesCredit;
         bool balanced;
@@ -102,8 +102,8 @@ TEST_F(TrialBalance, TotalRowAndErrorRowsFollowTheSums)
 
 TEST_F(TrialBalance, RowsShowDirectionsAndSkipEmptyAccounts)
 {
-    const QString cash = QStringLiteral("1") + kPathSeparator + QStringLiteral("1001") + kPathSeparator + QStringLiteral("100101");
-    const QString petty = QStringLiteral("1") + kPathSeparator + QStringLiteral("10011");
+    const QString cash = pathId({"1", "1001", "100101"});
+    const QString petty = pathId({"1", "10011"});
     balance(cash, 100, 0, 130);
     balance(petty, 5); // beside 1001, never summed into it
     m_trial.fill();

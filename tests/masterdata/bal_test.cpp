@@ -24,15 +24,6 @@ namespace {
 
 using namespace testbooks;
 
-void item(Db &db, const char *parent, const char *code, const char *name, int attribute, bool detail, const char *unit = "")
-{
-    const QString p = u8(parent);
-    insertRow(db, QStringLiteral("a14"),
-              {{"a1401", p}, {"a1402", childId(p, u8(code))}, {"a1403", u8(code)},
-               {"a1404", getpym(u8(name))}, {"a1405", u8(name)}, {"a1406", QString::number(attribute)},
-               {"a1418", u8(unit)}, {"a1423", p.isEmpty() ? "0" : "1"}, {"a1424", detail ? "1" : "0"}});
-}
-
 // The chart every test starts from (start date 2015-03-01):
 //   1 资产: 1001 库存现金 (100101 人民币), 10011 备用金, 1122 应收账款 (item 1: 01 客户),
 //           1405 库存商品 (item 1: 02 商品)
@@ -49,10 +40,10 @@ void fillBook(Db &db)
     insertAccount(db, {.parent = "1", .code = "1405", .name = "库存商品", .item1 = "02", .namePinyin = true});
     insertAccount(db, {.code = "2", .name = "负债", .detail = false, .namePinyin = true});
     insertAccount(db, {.parent = "2", .code = "2202", .name = "应付账款", .namePinyin = true});
-    item(db, "", "01", "客户", 2, false);
-    item(db, "01", "0101", "甲公司", 2, true);
-    item(db, "", "02", "商品", 3, false);
-    item(db, "02", "0201", "钢材", 3, true, "吨");
+    insertItem(db, {.code = "01", .name = "客户", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "01", .code = "0101", .name = "甲公司", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "02", .name = "商品", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0201", .name = "钢材", .attribute = 3, .unit = "吨", .namePinyin = true});
 }
 
 class BalWindow : public ::testing::Test {
@@ -284,7 +275,7 @@ TEST_F(BalWindow, EllipsisPicksADetailItemOfTheClass)
 TEST_F(BalWindow, AccountFilterListsEachAccountWithItsOwnTotal)
 {
     insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", pathId({"1", "1122"})}, {"a1504", pathId({"01", "0101"})}, {"a1507", "10"}});
-    item(m_db, "01", "0102", "乙公司", 2, true);
+    insertItem(m_db, {.parent = "01", .code = "0102", .name = "乙公司", .attribute = 2, .namePinyin = true});
     insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", pathId({"1", "1122"})}, {"a1504", pathId({"01", "0102"})}, {"a1507", "20"}});
     insertRow(m_db, "a15", {{"a1501", "k3"}, {"a1503", pathId({"1", "1405"})}, {"a1504", pathId({"02", "0201"})}, {"a1507", "5"}});
     insertRow(m_db, "a15", {{"a1501", "k4"}, {"a1503", pathId({"2", "2202"})}, {"a1507", "-5"}});
@@ -333,7 +324,7 @@ TEST_F(BalWindow, SameAccountAndItemsTwiceIsRefusedBeforeAnythingIsWritten)
     m_prompter.answer(true);
     add(pathId({"1", "1122"}));
     keepOnly({pathId({"1", "1122"})});
-    item(m_db, "01", "0102", "乙公司", 2, true);
+    insertItem(m_db, {.parent = "01", .code = "0102", .name = "乙公司", .attribute = 2, .namePinyin = true});
     vt().setText(0, "a1504", pathId({"01", "0101"}));
     setAmounts(0, "借", "10");
     m_window->appendRow();

@@ -26,15 +26,6 @@ using namespace testbooks;
 
 const QDate kToday(2016, 5, 4);
 
-void item(Db &db, const QString &parent, const QString &code, const QString &name, int attribute, int kind,
-          const QString &unit = {})
-{
-    insertRow(db, QStringLiteral("a14"),
-              {{"a1401", parent}, {"a1402", childId(parent, code)}, {"a1403", code}, {"a1404", getpym(name)}, {"a1405", name},
-               {"a1406", QString::number(attribute)}, {"a1418", unit},
-               {"a1423", QString::number(levelBelow(parent))}, {"a1424", QString::number(kind)}});
-}
-
 // Classes 01 通用项目 (通用), 02 往来单位 (往来) with 0201 客户甲 (in a balance) and 0202 客户乙 (in a
 // voucher entry), 021 其他往来 (往来, a code beginning like 02), 03 库存商品 (存货) with sub-class 0301
 // 原料 holding 030101 钢材, 04 部门 (部门, named by account 6602), 05 员工 (员工).
@@ -42,17 +33,18 @@ void fillBook(Db &db)
 {
     makeMinimalBook(db);
     writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    item(db, {}, "01", "通用项目", 0, 0);
-    item(db, {}, "02", "往来单位", 2, 0);
-    item(db, "02", "0201", "客户甲", 2, 1);
-    item(db, "02", "0202", "客户乙", 2, 1);
-    item(db, {}, "021", "其他往来", 2, 0);
-    item(db, "021", "02101", "其他甲", 2, 1);
-    item(db, {}, "03", "库存商品", 3, 0);
-    item(db, "03", "0301", "原料", 3, 0);
-    item(db, pathId({"03", "0301"}), "030101", "钢材", 3, 1, "吨");
-    item(db, {}, "04", "部门", 4, 0);
-    item(db, {}, "05", "员工", 5, 0);
+    insertItem(db, {.code = "01", .name = "通用项目", .attribute = 0, .detail = false, .namePinyin = true});
+    insertItem(db, {.code = "02", .name = "往来单位", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0201", .name = "客户甲", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0202", .name = "客户乙", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "021", .name = "其他往来", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "021", .code = "02101", .name = "其他甲", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "03", .name = "库存商品", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "03", .code = "0301", .name = "原料", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = pathId({"03", "0301"}), .code = "030101", .name = "钢材", .attribute = 3, .unit = "吨",
+                    .namePinyin = true});
+    insertItem(db, {.code = "04", .name = "部门", .attribute = 4, .detail = false, .namePinyin = true});
+    insertItem(db, {.code = "05", .name = "员工", .attribute = 5, .detail = false, .namePinyin = true});
     insertRow(db, QStringLiteral("a12"), {{"a1202", "6602"}, {"a1203", "6602"}, {"a1205", "管理费用"}, {"a1207", "1"},
                                           {"a1208", "04"}});
     insertRow(db, QStringLiteral("a15"), {{"a1501", "b1"}, {"a1503", "1122"}, {"a1504", pathId({"02", "0201"})}});

@@ -29,18 +29,13 @@ struct BookRows {
     QString item(const QString &parent, const QString &code, const QString &name, int attribute, int kind,
                  const QString &unit = {})
     {
-        const QString id = childId(parent, code);
-        insertRow(db, QStringLiteral("a14"),
-                  {{QStringLiteral("a1401"), parent},
-                   {QStringLiteral("a1402"), id},
-                   {QStringLiteral("a1403"), code},
-                   {QStringLiteral("a1404"), getpym(name)},
-                   {QStringLiteral("a1405"), name},
-                   {QStringLiteral("a1406"), QString::number(attribute)},
-                   {QStringLiteral("a1418"), unit},
-                   {QStringLiteral("a1423"), QString::number(levelBelow(parent))},
-                   {QStringLiteral("a1424"), QString::number(kind)}});
-        return id;
+        return insertItem(db, {.parent = parent,
+                               .code = code,
+                               .name = name,
+                               .attribute = attribute,
+                               .detail = kind == 1,
+                               .unit = unit,
+                               .namePinyin = true});
     }
     void balance(const QString &key, const QString &item1, const QString &item2 = {})
     {

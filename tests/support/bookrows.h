@@ -74,6 +74,39 @@ inline QString insertAccount(Db &db, const AccountRow &row)
     return id;
 }
 
+// An auxiliary item or item class (a14 row). Its level is its depth below the root class unless
+// given. Every member has a default, so a test names only what matters to it.
+struct ItemRow {
+    QString parent{};        // a1401: the parent's path identifier, empty for a root class
+    QString code{};          // a1403
+    QString name{};          // a1405
+    int attribute = 0;       // a1406
+    bool detail = true;      // a1424: a detail item, or a class
+    QString unit{};          // a1418
+    QString modelNo{};       // a1419
+    QString pinyin{};        // a1404
+    bool namePinyin = false; // a1404 is the name's pinyin code instead
+    int level = -1;          // a1423; -1: levelBelow(parent)
+};
+
+// Writes the item, dated 2015-03-01 (a1422); returns its path identifier (a1402).
+inline QString insertItem(Db &db, const ItemRow &row)
+{
+    const QString id = childId(row.parent, row.code);
+    insertRow(db, QStringLiteral("a14"),
+              {{QStringLiteral("a1401"), row.parent},
+               {QStringLiteral("a1402"), id},
+               {QStringLiteral("a1403"), row.code},
+               {QStringLiteral("a1404"), row.namePinyin ? getpym(row.name) : row.pinyin},
+               {QStringLiteral("a1405"), row.name},
+               {QStringLiteral("a1406"), QString::number(row.attribute)},
+               {QStringLiteral("a1418"), row.unit},
+               {QStringLiteral("a1419"), row.modelNo},
+               {QStringLiteral("a1423"), QString::number(row.level >= 0 ? row.level : levelBelow(row.parent))},
+               {QStringLiteral("a1424"), row.detail ? QStringLiteral("1") : QStringLiteral("0")}});
+    return id;
+}
+
 // The number a "select count(*) ..." statement gives.
 inline qint64 countRows(Db &db, const QString &sql)
 {

@@ -104,12 +104,12 @@ TEST_F(VoucherImport, SavesTheGoodVouchersAndRefusesTheOthersWhole)
     const DbRows rows = m_db->query(QStringLiteral("select * from a05 where a0503='201503000001' order by a0501"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text("a0504"), u8("购钢材"));
-    EXPECT_EQ(rows[0].text("a0512"), QStringLiteral("03") + kPathSeparator + QStringLiteral("0301"));
+    EXPECT_EQ(rows[0].text("a0512"), pathId({"03", "0301"}));
     EXPECT_EQ(rows[0].money("a0514"), Money::parse(u8("2.5")));
     EXPECT_EQ(rows[0].text("a0506"), u8("银行存款"));
     EXPECT_EQ(rows[0].text("a0517"), u8("1403_原材料"));
     EXPECT_EQ(rows[0].text("a0518"), u8("0301_材料/钢材"));
-    EXPECT_EQ(rows[1].text("a0505"), QStringLiteral("1") + kPathSeparator + QStringLiteral("1002"));
+    EXPECT_EQ(rows[1].text("a0505"), pathId({"1", "1002"}));
     EXPECT_EQ(rows[1].text("a0509"), u8("支票"));
     EXPECT_EQ(rows[1].text("a0510"), QStringLiteral("0012"));
     EXPECT_EQ(rows[1].text("a0506"), u8("原材料"));

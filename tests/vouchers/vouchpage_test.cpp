@@ -47,26 +47,16 @@ void fillBook(Db &db)
                        .pinyin = QStringLiteral("gh")});
     insertAccount(db, {.parent = pathId({"1", "1002"}), .code = QStringLiteral("100202"), .name = u8("建行"),
                        .pinyin = QStringLiteral("jh")});
-    const auto item = [&](const QString &parent, const QString &code, const QString &name, int detail, const QString &unit) {
-        const QString id = childId(parent, code);
-        QStringList values = {sqlText(parent), sqlText(id), sqlText(code), sqlText(QString()), sqlText(name),
-                              QStringLiteral("2")};
-        for (int c = 1407; c <= 1417; ++c)
-            values << sqlText(QString());
-        values << sqlText(unit) << sqlText(unit.isEmpty() ? QString() : u8("Q235")) << sqlText(QString())
-               << sqlText(QString()) << db.dateLiteral(kStart) << QString::number(parent.isEmpty() ? 0 : 1)
-               << QString::number(detail);
-        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,"
-                               "a1412,a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) values(")
-                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    };
-    item({}, QStringLiteral("02"), u8("往来单位"), 0, {});
-    item(QStringLiteral("02"), QStringLiteral("0201"), u8("客户甲"), 1, {});
-    item(QStringLiteral("02"), QStringLiteral("0202"), u8("客户丙"), 1, {});
-    item({}, QStringLiteral("021"), u8("其他往来"), 0, {});
-    item(QStringLiteral("021"), QStringLiteral("02101"), u8("客户乙"), 1, {});
-    item({}, QStringLiteral("03"), u8("材料"), 0, {});
-    item(QStringLiteral("03"), QStringLiteral("0301"), u8("钢材"), 1, u8("吨"));
+    // Every item, class or not, has attribute 2.
+    insertItem(db, {.code = QStringLiteral("02"), .name = u8("往来单位"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0201"), .name = u8("客户甲"), .attribute = 2});
+    insertItem(db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0202"), .name = u8("客户丙"), .attribute = 2});
+    insertItem(db, {.code = QStringLiteral("021"), .name = u8("其他往来"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("021"), .code = QStringLiteral("02101"), .name = u8("客户乙"),
+                    .attribute = 2});
+    insertItem(db, {.code = QStringLiteral("03"), .name = u8("材料"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("03"), .code = QStringLiteral("0301"), .name = u8("钢材"), .attribute = 2,
+                    .unit = u8("吨"), .modelNo = u8("Q235")});
     db.exec(QStringLiteral("update a12 set a1208='02' where a1203='112201' or a1203='112202'"));
     db.exec(QStringLiteral("update a12 set a1208='03' where a1203='1403'"));
 }
@@ -308,12 +298,12 @@ TEST_F(VouchPage, TheItemSlotFollowsTheAccount)
     EXPECT_EQ(cell(0, "a0512rootid"), QStringLiteral("02"));
     EXPECT_EQ(cell(0, "a0512name"), u8("02_往来单位"));
     type(0, "a0512name", u8("客户甲"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + kPathSeparator + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0201_往来单位/客户甲"));
 
     // Another account requiring 02 keeps the item.
     type(0, "a0505name", QStringLiteral("112201"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + kPathSeparator + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     // One requiring 03 clears it and prompts with the class; its unit and model go too.
     type(0, "a0512name", QString());
     type(0, "a0505name", QStringLiteral("1403"));
@@ -344,10 +334,10 @@ TEST_F(VouchPage, TypedItemsStayInTheAccountsClass)
         picker.chooseRow(1);
     });
     type(0, "a0512name", u8("客户"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + kPathSeparator + QStringLiteral("0202"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0202"}));
     // Nothing found: the item and its display stay.
     type(0, "a0512name", u8("客户乙"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + kPathSeparator + QStringLiteral("0202"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0202"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0202_往来单位/客户丙"));
 }
 
@@ -392,7 +382,7 @@ TEST_F(VouchPage, PickingAccountsAndItemsFromTheirWindows)
     EXPECT_EQ(pickedClass, QStringLiteral("02"));
     EXPECT_EQ(m_prompter.texts(), QStringList({u8("不要求进行辅助2核算，或会计科目录入不正！"),
                                                u8("项目选择与会计科目要求不符！"), u8("请选择明细项目！")}));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + kPathSeparator + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0201_往来单位/客户甲"));
     EXPECT_EQ(cell(0, "a0512nameold"), u8("0201_往来单位/客户甲"));
 }

@@ -35,8 +35,8 @@ protected:
     void store(const VoucherHeader &header, const char *amount = "100")
     {
         insertVoucher(*m_db, header);
-        insertEntry(*m_db, header.id, 1, {.account = QStringLiteral("1") + kPathSeparator + QStringLiteral("1001"), .debit = u8(amount)});
-        insertEntry(*m_db, header.id, 2, {.account = QStringLiteral("1") + kPathSeparator + QStringLiteral("1002"), .credit = u8(amount)});
+        insertEntry(*m_db, header.id, 1, {.account = pathId({"1", "1001"}), .debit = u8(amount)});
+        insertEntry(*m_db, header.id, 2, {.account = pathId({"1", "1002"}), .credit = u8(amount)});
     }
 
     // The voucher list as the page loads it; the current row is the first.

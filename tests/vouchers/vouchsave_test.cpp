@@ -94,7 +94,7 @@ public:
         vta05.setText(row, QStringLiteral("a0504"), u8(e.summary));
         const QString code = u8(e.account);
         if (code == QLatin1String("?")) {
-            vta05.setText(row, QStringLiteral("a0505"), QStringLiteral("9") + kPathSeparator + QStringLiteral("9999"));
+            vta05.setText(row, QStringLiteral("a0505"), pathId({"9", "9999"}));
         } else if (!code.isEmpty()) {
             const auto a = m_db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code));
             EXPECT_TRUE(a) << e.account;
@@ -326,11 +326,11 @@ TEST_F(VouchSave, SavingANewVoucherNumbersItAndWritesHeaderAndEntries)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer("a0501"), 1);
     EXPECT_EQ(rows[0].text("a0504"), u8("买O'Neil的钢材"));
-    EXPECT_EQ(rows[0].text("a0505"), QStringLiteral("1") + kPathSeparator + QStringLiteral("1403"));
+    EXPECT_EQ(rows[0].text("a0505"), pathId({"1", "1403"}));
     EXPECT_EQ(rows[0].text("a0506"), u8("银行存款"));
     EXPECT_EQ(rows[0].money("a0507"), Money::parse(u8("1234.5678")));
     EXPECT_EQ(rows[0].money("a0514"), Money::parse(u8("2.5")));
-    EXPECT_EQ(rows[0].text("a0512"), QStringLiteral("03") + kPathSeparator + QStringLiteral("0301"));
+    EXPECT_EQ(rows[0].text("a0512"), pathId({"03", "0301"}));
     EXPECT_EQ(rows[0].text("a0517"), u8("1403_原材料"));
     EXPECT_EQ(rows[0].text("a0518"), u8("0301_名"));
     EXPECT_EQ(rows[1].integer("a0501"), 2);
@@ -466,7 +466,7 @@ TEST(VouchSaveMysql, SavesAndModifiesOnTheServer)
     ASSERT_TRUE(savevoucher(db, prompter, QStringLiteral("admin"), book.vta04, book.vta05)) << qPrintable(prompter.transcript());
     const DbRows rows = db.query(QStringLiteral("select * from a05 order by a0501"));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].text("a0505"), QStringLiteral("1") + kPathSeparator + QStringLiteral("1002"));
+    EXPECT_EQ(rows[0].text("a0505"), pathId({"1", "1002"}));
     EXPECT_EQ(rows[1].integer("a0501"), 2);
     EXPECT_EQ(rows[1].text("a0506"), u8("银行存款"));
     EXPECT_EQ(getvid(db, QDate(2015, 3, 9)), QStringLiteral("201503000002"));

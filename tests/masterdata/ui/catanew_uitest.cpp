@@ -14,6 +14,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "support/bookrows.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -52,15 +53,6 @@ std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
     insertAccount(*db, {.parent = QStringLiteral("6"), .code = QStringLiteral("6602"), .name = QStringLiteral("管理费用"),
                         .detail = false});
     return db;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "support/testtext.h"
+#include "support/widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,15 +74,6 @@ std::shared_ptr<Boxes> answerBoxes(QMessageBox::StandardButton answer, int count
     };
     QTimer::singleShot(0, *poll);
     return boxes;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
 }
 
 } // namespace

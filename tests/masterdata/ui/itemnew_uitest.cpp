@@ -14,6 +14,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "support/bookrows.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 
 #include <QAbstractButton>
@@ -32,18 +33,6 @@
 
 namespace {
 
-void item(Db &db, const QString &parent, const QString &code, const QString &name, int attribute, int kind)
-{
-    testbooks::insertRow(db, QStringLiteral("a14"),
-                         {{QStringLiteral("a1401"), parent},
-                          {QStringLiteral("a1402"), testbooks::childId(parent, code)},
-                          {QStringLiteral("a1403"), code},
-                          {QStringLiteral("a1405"), name},
-                          {QStringLiteral("a1406"), QString::number(attribute)},
-                          {QStringLiteral("a1423"), QString::number(testbooks::levelBelow(parent))},
-                          {QStringLiteral("a1424"), QString::number(kind)}});
-}
-
 std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
 {
     auto db = std::make_unique<Db>(name);
@@ -52,29 +41,15 @@ std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
     db->open(params);
     creataccessdata(*db);
     writrightlist(*db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    item(*db, {}, QStringLiteral("01"), QStringLiteral("通用项目"), 0, 0);
-    item(*db, {}, QStringLiteral("02"), QStringLiteral("往来单位"), 2, 0);
-    item(*db, QStringLiteral("02"), QStringLiteral("0201"), QStringLiteral("客户甲"), 2, 1);
-    item(*db, QStringLiteral("02"), QStringLiteral("0202"), QStringLiteral("分公司"), 2, 0);
+    testbooks::insertItem(*db, {.code = QStringLiteral("01"), .name = QStringLiteral("通用项目"), .attribute = 0,
+                                .detail = false});
+    testbooks::insertItem(*db, {.code = QStringLiteral("02"), .name = QStringLiteral("往来单位"), .attribute = 2,
+                                .detail = false});
+    testbooks::insertItem(*db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0201"),
+                                .name = QStringLiteral("客户甲"), .attribute = 2});
+    testbooks::insertItem(*db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0202"),
+                                .name = QStringLiteral("分公司"), .attribute = 2, .detail = false});
     return db;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
-}
-
-int columnOf(QAbstractItemModel *model, const QString &caption)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == caption)
-            return c;
-    }
-    return -1;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "storage/sqltext.h"
 #include "storage/ui/frmopenbook.h"
 #include "support/testtext.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/vouchpagewidget.h"
@@ -37,18 +38,6 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
-
-namespace {
-
-int columnOf(QTableView *grid, const char *caption)
-{
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == u8(caption))
-            return c;
-    return -1;
-}
-
-} // namespace
 
 class VouchPageTest : public QObject {
     Q_OBJECT
@@ -111,7 +100,7 @@ void VouchPageTest::cleanupTestCase()
 
 QLineEdit *VouchPageTest::editCell(QTableView *grid, int row, const char *caption)
 {
-    const int column = columnOf(grid, caption);
+    const int column = columnOf(grid->model(), u8(caption));
     if (column < 0)
         return nullptr;
     const QModelIndex index = grid->model()->index(row, column);
@@ -168,8 +157,8 @@ void VouchPageTest::addTypeSaveAndList()
     QTableView *entriesA = page->entriesA();
     QTableView *entriesB = page->entriesB();
     QCOMPARE(list->model()->rowCount(), 0);
-    QCOMPARE(columnOf(list, "备注"), 7);
-    QCOMPARE(columnOf(entriesB, "价格"), 8);
+    QCOMPARE(columnOf(list->model(), u8("备注")), 7);
+    QCOMPARE(columnOf(entriesB->model(), u8("价格")), 8);
 
     // "增加凭证" from the tool bar.
     QAction *add = w.commandAction(QStringLiteral("addvouch"));
@@ -203,11 +192,11 @@ void VouchPageTest::addTypeSaveAndList()
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::qWait(20);
     QCOMPARE(vta05.text(1, QStringLiteral("a0510")), QStringLiteral("A1"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "借方合计")).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("借方合计"))).data().toString(), QStringLiteral("1,234.50"));
 
     // Down on the last row appends one; "删除分录" marks it, and the save leaves it out.
     entriesA->setFocus();
-    entriesA->setCurrentIndex(entriesA->model()->index(1, columnOf(entriesA, "摘要")));
+    entriesA->setCurrentIndex(entriesA->model()->index(1, columnOf(entriesA->model(), u8("摘要"))));
     QTest::keyClick(entriesA, Qt::Key_Down);
     QCOMPARE(entriesA->model()->rowCount(), 3);
     QCOMPARE(vta05.integer(2, QStringLiteral("a0501")), 3);
@@ -227,11 +216,12 @@ void VouchPageTest::addTypeSaveAndList()
     QCOMPARE(saved, u8("凭证保存完毕！"));
     QVERIFY(!m_controller->vouchWindow()->isEditing());
     QCOMPARE(list->model()->rowCount(), 1);
-    QCOMPARE(list->model()->index(0, columnOf(list, "凭证编号")).data().toString(), QStringLiteral("201503000001"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "制单")).data().toString(), QStringLiteral("admin"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "贷方合计")).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("凭证编号"))).data().toString(),
+             QStringLiteral("201503000001"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("制单"))).data().toString(), QStringLiteral("admin"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("贷方合计"))).data().toString(), QStringLiteral("1,234.50"));
     QCOMPARE(entriesA->model()->rowCount(), 2);
-    QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list, "备注"))) & Qt::ItemIsEditable));
+    QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list->model(), u8("备注")))) & Qt::ItemIsEditable));
 
     // Tab runs from the list to the entry grids and back.
     w.activateWindow();
