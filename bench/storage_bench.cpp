@@ -21,7 +21,9 @@ void measure(Db &db, const QString &label, int rows)
     db.transaction([&] {
         for (int i = 0; i < rows; ++i) {
             const Money amount = Money::fromTicks(123456789 + i);
-            db.exec(QStringLiteral("insert into a05 values(%1,%2,'%3','摘要','1┴1001','',%4,0,'','','','','',0,0,'','','')")
+            db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,a0510,a0511,"
+                                   "a0512,a0513,a0514,a0515,a0516,a0517,a0518) "
+                                   "values(%1,%2,'%3','摘要','1┴1001','',%4,0,'','','','','',0,0,'','','')")
                         .arg(i % 9 + 1)
                         .arg(sqlText(GetGUID()))
                         .arg(QStringLiteral("2015%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i / 10, 6, 10, QLatin1Char('0')))

@@ -169,9 +169,9 @@ bool saveBookLayoutWidths(Db &db, const QString &key, const QList<int> &widths)
                 db.exec(QStringLiteral("update a13 set a1304=") + QString::number(widths[i])
                         + QStringLiteral(" where a1301=") + sqlText(row->text(QStringLiteral("a1301"))));
             } else {
-                db.exec(QStringLiteral("insert into a13 values(") + sqlText(GetGUID()) + QLatin1Char(',') + sqlText(key)
-                        + QLatin1Char(',') + QString::number(i) + QLatin1Char(',') + QString::number(widths[i])
-                        + QStringLiteral(",0,0,0,0)"));
+                db.exec(QStringLiteral("insert into a13 (a1301,a1302,a1303,a1304,a1305,a1306,a1307,a1308) values(")
+                        + sqlText(GetGUID()) + QLatin1Char(',') + sqlText(key) + QLatin1Char(',') + QString::number(i)
+                        + QLatin1Char(',') + QString::number(widths[i]) + QStringLiteral(",0,0,0,0)"));
             }
         }
     });

@@ -79,7 +79,8 @@ void fillBook(Db &db, const NewBook &book, const CreationProbe &probe)
 {
     const auto rows = [&] {
         step(probe, CreationStep::CompanyRow);
-        QString sql = QStringLiteral("insert into a11 values(") + db.dateLiteral(book.start) + QLatin1Char(',')
+        QString sql = QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,a1107,a1108,a1109,a1110,a1111,"
+                                     "a1112) values(") + db.dateLiteral(book.start) + QLatin1Char(',')
             + sqlText(book.company.trimmed());
         for (int i = 0; i < 10; ++i)
             sql += QStringLiteral(",''");

@@ -852,8 +852,12 @@ void Builder::vouchers(qint64 *written, qint64 *entriesWritten)
 
     const QString prefix = guidPrefix(m_options.seed);
     const QString preparer = QString::fromUtf16(kFirstUserName);
-    DbInsertBatch headers(m_db, QStringLiteral("a04"), 10);
-    DbInsertBatch lines(m_db, QStringLiteral("a05"), 18);
+    DbInsertBatch headers(m_db, QStringLiteral("a04"),
+                          QStringLiteral("a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410").split(QLatin1Char(',')));
+    DbInsertBatch lines(m_db, QStringLiteral("a05"),
+                        QStringLiteral("a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,a0510,a0511,a0512,a0513,"
+                                       "a0514,a0515,a0516,a0517,a0518")
+                            .split(QLatin1Char(',')));
     const qint64 step = qMax<qint64>(1, qMin<qint64>(10000, total / 100));
     qint64 done = 0;
     qint64 entryNumber = 0;

@@ -122,7 +122,8 @@ QString carriedBalanceSql(Db &db, const CarriedBalance &balance, int year, const
         sqlText(QString()),
         db.dateLiteral(today),
     };
-    return QStringLiteral("insert into a15 values(") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,a1508,a1509,a1510,a1511,a1512,"
+                           "a1513,a1514) values(") + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 int unclosebk(Db &db, Prompter &prompter)

@@ -413,8 +413,11 @@ QString Db::dateLiteral(const QDate &date) const
 
 // ---- DbInsertBatch ----
 
-DbInsertBatch::DbInsertBatch(Db &db, const QString &table, int columns, int rowsPerStatement)
-    : m_db(db), m_table(table), m_columns(qMax(1, columns)), m_embedded(db.kind() == BackendKind::Access)
+DbInsertBatch::DbInsertBatch(Db &db, const QString &table, const QStringList &columns, int rowsPerStatement)
+    : m_db(db), m_table(table),
+      m_insertInto(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                   + QStringLiteral(") values")),
+      m_columns(qMax(1, int(columns.size()))), m_embedded(db.kind() == BackendKind::Access)
 {
     // SQL Server takes at most 2100 parameters in one statement.
     const int limit = qMax(1, qMin(200, 2000 / m_columns));
@@ -468,7 +471,7 @@ QSqlQuery &DbInsertBatch::statementFor(int rows)
     for (int c = 1; c < m_columns; ++c)
         row += QStringLiteral(",?");
     row += QLatin1Char(')');
-    QString sql = QStringLiteral("insert into ") + m_table + QStringLiteral(" values") + row;
+    QString sql = m_insertInto + row;
     for (int r = 1; r < rows; ++r)
         sql += QLatin1Char(',') + row;
     auto query = std::make_unique<QSqlQuery>(database);

@@ -134,15 +134,15 @@ private:
 };
 
 // Writes many rows into one table fast: an insert statement with "?" placeholders, prepared once and
-// run again and again with bound values. Each row's values are added in the table's column order,
-// one per column; amounts and dates are bound in the form the backend keeps them. The embedded store
+// run again and again with bound values. The statement names its columns; each row's values are
+// added in the order of those columns, one per column; amounts and dates are bound in the form the backend keeps them. The embedded store
 // runs one row per statement (a reused statement is fastest there); the servers send up to
 // rowsPerStatement rows per statement (default: as many as fit under the parameter limits, at most
 // 200), so a full statement goes out at endRow and the rest at flush. Use it inside
 // Db::transaction and call flush before the transaction ends. Throws DbError.
 class DbInsertBatch {
 public:
-    DbInsertBatch(Db &db, const QString &table, int columns, int rowsPerStatement = 0);
+    DbInsertBatch(Db &db, const QString &table, const QStringList &columns, int rowsPerStatement = 0);
     ~DbInsertBatch();
     DbInsertBatch(const DbInsertBatch &) = delete;
     DbInsertBatch &operator=(const DbInsertBatch &) = delete;
@@ -165,6 +165,7 @@ private:
 
     Db &m_db;
     QString m_table;
+    QString m_insertInto; // "insert into T (c1,c2,...) values"
     int m_columns;
     int m_rowsPerStatement;
     bool m_embedded;

@@ -19,14 +19,14 @@ void writrightlist(Db &db, const QString &code, const QString &name, const QStri
 {
     const QString flag = granted ? QStringLiteral("1") : QStringLiteral("0");
     db.transaction([&] {
-        db.exec(QString(QStringLiteral("insert into r01 values(") + sqlText(code) + QLatin1Char(',') + sqlText(name)
+        db.exec(QString(QStringLiteral("insert into r01 (r0101,r0102,r0103,r0104) values(") + sqlText(code) + QLatin1Char(',') + sqlText(name)
                         + QLatin1Char(',') + sqlText(password) + QLatin1Char(',') + sqlText(remark)
                         + QLatin1Char(')')));
         for (const RightNode &node : rightscatalogue()) {
             const QString guid = GetGUID();
             if (guid.isEmpty())
                 throw DbError(QStringLiteral("无法生成GUID"));
-            db.exec(QString(QStringLiteral("insert into r02 values(") + sqlText(guid) + QLatin1Char(',')
+            db.exec(QString(QStringLiteral("insert into r02 (r0201,r0202,r0203,r0204,r0205,r0206,r0207,r0208) values(") + sqlText(guid) + QLatin1Char(',')
                             + sqlText(code) + QLatin1Char(',') + sqlText(node.parent) + QLatin1Char(',')
                             + sqlText(node.id) + QLatin1Char(',') + sqlText(node.caption) + QLatin1Char(',')
                             + sqlText(node.command) + QLatin1Char(',') + QString::number(node.level)

@@ -157,7 +157,7 @@ void VouchnoteController::savenote()
                     m_db.exec(QStringLiteral("update a16 set a1602=") + text + QStringLiteral(" where a1601=")
                               + QString::number(number));
                 } else {
-                    m_db.exec(QStringLiteral("insert into a16 values(") + QString::number(next) + QLatin1Char(',') + text
+                    m_db.exec(QStringLiteral("insert into a16 (a1601,a1602) values(") + QString::number(next) + QLatin1Char(',') + text
                               + QLatin1Char(')'));
                     ++next;
                 }

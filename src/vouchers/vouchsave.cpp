@@ -219,7 +219,7 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
             for (;;) {
                 vid = getvid(db, date, taken);
                 try {
-                    db.exec(QStringLiteral("insert into a04 values(") + sqlText(vid) + QLatin1Char(',')
+                    db.exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) values(") + sqlText(vid) + QLatin1Char(',')
                             + db.dateLiteral(date) + QLatin1Char(',') + sqlText(username) + QStringLiteral(",'','',")
                             + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QLatin1Char(',')
                             + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",0,")
@@ -265,7 +265,8 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
                 id = GetGUID();
                 if (id.isEmpty())
                     throw DbError(QStringLiteral("无法生成分录编号！"));
-                db.exec(QStringLiteral("insert into a05 values(") + QString::number(i) + QLatin1Char(',') + sqlText(id)
+                db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,a0510,a0511,"
+                                       "a0512,a0513,a0514,a0515,a0516,a0517,a0518) values(") + QString::number(i) + QLatin1Char(',') + sqlText(id)
                         + QLatin1Char(',') + sqlText(vid) + QLatin1Char(',') + t("a0504") + QLatin1Char(',') + t("a0505")
                         + QLatin1Char(',') + t("a0506") + QLatin1Char(',') + m("a0507") + QLatin1Char(',') + m("a0508")
                         + QLatin1Char(',') + t("a0509") + QLatin1Char(',') + t("a0510") + QLatin1Char(',') + t("a0511")

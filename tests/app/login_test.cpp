@@ -236,7 +236,9 @@ TEST_F(ShellLogin, ClosingCommandsWorkOnTheOpenBook)
     // After a closing the window shows the next year; reopening takes it back to the year reopened.
     Db &book = shell().dmdata().mycon();
     const int start = shell().session().buildbookdate.year();
-    book.exec(QStringLiteral("insert into a15 values('x',") + book.dateLiteral(QDate(start + 1, 1, 1))
+    book.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                             "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                             "values('x',") + book.dateLiteral(QDate(start + 1, 1, 1))
               + QStringLiteral(",'1','','','',0,0,0,0,0,0,'',") + book.dateLiteral(QDate(start + 1, 1, 1)) + QLatin1Char(')'));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("closebk")));
     EXPECT_EQ(shell().lifecycle().closeWindow()->year(), start + 1);

@@ -1,20 +1,19 @@
 #include "app/scriptedprompter.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString q(const char *text) { return QString::fromUtf8(text); }
-
 // What a command does through the one door to the user; the prompter does not know the code.
 void logoutLikeCommand(Prompter &prompter, QStringList &log)
 {
-    if (!prompter.confirm(q("确定退出当前账簿吗？"))) {
-        log.append(q("stayed"));
+    if (!prompter.confirm(u8("确定退出当前账簿吗？"))) {
+        log.append(u8("stayed"));
         return;
     }
-    prompter.info(q("已退出"), Prompter::questionTitle());
-    log.append(q("left"));
+    prompter.info(u8("已退出"), Prompter::questionTitle());
+    log.append(u8("left"));
 }
 
 } // namespace
@@ -22,37 +21,37 @@ void logoutLikeCommand(Prompter &prompter, QStringList &log)
 TEST(ScriptedPrompter, RecordsEveryCallInOrderWithDefaultTitles)
 {
     ScriptedPrompter p;
-    p.answer(true).answer(false).answerFile(q("/tmp/demo.mdb")).answerChoice(2);
+    p.answer(true).answer(false).answerFile(u8("/tmp/demo.mdb")).answerChoice(2);
 
-    p.info(q("科目编码不能为空！"));
-    EXPECT_TRUE(p.confirm(q("确定要备份当前账簿？")));
-    EXPECT_FALSE(p.ask(q("确定要删除当前科目码？"), Prompter::checkTitle(), false));
-    EXPECT_EQ(p.saveFile(q("备份账簿"), q("Access数据库户文件(*.mdb)|*.mdb"), q("mdb"), q("/home/demo_201635")),
-              q("/tmp/demo.mdb"));
-    p.validationReport(q("第1行：科目不能为空\n第2行：金额不能为零"));
-    EXPECT_EQ(p.choose(q("分类项目属性选择"), q("属性："), {q("通用项目"), q("现金流量"), q("往来单位")}, 0), 2);
+    p.info(u8("科目编码不能为空！"));
+    EXPECT_TRUE(p.confirm(u8("确定要备份当前账簿？")));
+    EXPECT_FALSE(p.ask(u8("确定要删除当前科目码？"), Prompter::checkTitle(), false));
+    EXPECT_EQ(p.saveFile(u8("备份账簿"), u8("Access数据库户文件(*.mdb)|*.mdb"), u8("mdb"), u8("/home/demo_201635")),
+              u8("/tmp/demo.mdb"));
+    p.validationReport(u8("第1行：科目不能为空\n第2行：金额不能为零"));
+    EXPECT_EQ(p.choose(u8("分类项目属性选择"), u8("属性："), {u8("通用项目"), u8("现金流量"), u8("往来单位")}, 0), 2);
     EXPECT_EQ(p.pendingAnswers(), 0);
     EXPECT_TRUE(p.failures().isEmpty());
 
     const QList<PromptRecord> &r = p.records();
     ASSERT_EQ(r.size(), 6);
     EXPECT_EQ(r[0].kind, PromptKind::Info);
-    EXPECT_EQ(r[0].title, q("提示信息"));
+    EXPECT_EQ(r[0].title, u8("提示信息"));
     EXPECT_EQ(r[1].kind, PromptKind::Confirm);
-    EXPECT_EQ(r[1].title, q("信息提示"));
+    EXPECT_EQ(r[1].title, u8("信息提示"));
     EXPECT_EQ(r[1].preselected, QVariant(false)) << "Cancel is preselected";
     EXPECT_EQ(r[1].answer, QVariant(true));
     EXPECT_EQ(r[2].kind, PromptKind::Ask);
-    EXPECT_EQ(r[2].title, q("提示信息"));
+    EXPECT_EQ(r[2].title, u8("提示信息"));
     EXPECT_EQ(r[2].preselected, QVariant(false)) << "No was asked to be the default";
     EXPECT_EQ(r[3].kind, PromptKind::SaveFile);
-    EXPECT_EQ(r[3].text, q("备份账簿"));
-    EXPECT_EQ(r[3].details, (QStringList{q("Access数据库户文件(*.mdb)|*.mdb"), q("mdb"), q("/home/demo_201635")}));
+    EXPECT_EQ(r[3].text, u8("备份账簿"));
+    EXPECT_EQ(r[3].details, (QStringList{u8("Access数据库户文件(*.mdb)|*.mdb"), u8("mdb"), u8("/home/demo_201635")}));
     EXPECT_EQ(r[4].kind, PromptKind::ValidationReport);
-    EXPECT_EQ(r[4].title, q("信息提示"));
-    EXPECT_EQ(r[5].details, (QStringList{q("通用项目"), q("现金流量"), q("往来单位")}));
+    EXPECT_EQ(r[4].title, u8("信息提示"));
+    EXPECT_EQ(r[5].details, (QStringList{u8("通用项目"), u8("现金流量"), u8("往来单位")}));
     EXPECT_EQ(r[5].preselected, QVariant(0));
-    EXPECT_EQ(p.texts().first(), q("科目编码不能为空！"));
+    EXPECT_EQ(p.texts().first(), u8("科目编码不能为空！"));
     EXPECT_EQ(p.records(PromptKind::Info).size(), 1);
     EXPECT_EQ(p.last().kind, PromptKind::Choose);
 }
@@ -65,8 +64,8 @@ TEST(ScriptedPrompter, DrivesACommandDownEachBranch)
     logoutLikeCommand(p, log);
     p.answer(true);
     logoutLikeCommand(p, log);
-    EXPECT_EQ(log, (QStringList{q("stayed"), q("left")}));
-    EXPECT_EQ(p.transcript(), q("confirm [信息提示] 确定退出当前账簿吗？ -> false\n"
+    EXPECT_EQ(log, (QStringList{u8("stayed"), u8("left")}));
+    EXPECT_EQ(p.transcript(), u8("confirm [信息提示] 确定退出当前账簿吗？ -> false\n"
                                 "confirm [信息提示] 确定退出当前账簿吗？ -> true\n"
                                 "info [信息提示] 已退出"));
 }
@@ -77,21 +76,21 @@ TEST(ScriptedPrompter, AQuestionWithoutAFittingAnswerFailsLoudlyAndAnswersNo)
     QStringList reported;
     p.setFailureHandler([&](const QString &message) { reported.append(message); });
 
-    EXPECT_FALSE(p.confirm(q("确定退出当前账簿吗？")));
+    EXPECT_FALSE(p.confirm(u8("确定退出当前账簿吗？")));
     EXPECT_TRUE(p.last().unanswered);
 
-    p.answerFile(q("/tmp/a.mdb"));
-    EXPECT_FALSE(p.ask(q("确定吗？"))) << "a file answer does not answer a question";
+    p.answerFile(u8("/tmp/a.mdb"));
+    EXPECT_FALSE(p.ask(u8("确定吗？"))) << "a file answer does not answer a question";
     EXPECT_EQ(p.pendingAnswers(), 1) << "the mismatched answer stays queued";
-    EXPECT_EQ(p.openFile(q("打开"), q("Access数据库文件|*.mdb"), q("mdb")), q("/tmp/a.mdb"));
-    EXPECT_EQ(p.choose(q("t"), q("c"), {q("a")}), -1);
-    EXPECT_EQ(p.saveFile(q("保存"), QString(), QString()), QString());
+    EXPECT_EQ(p.openFile(u8("打开"), u8("Access数据库文件|*.mdb"), u8("mdb")), u8("/tmp/a.mdb"));
+    EXPECT_EQ(p.choose(u8("t"), u8("c"), {u8("a")}), -1);
+    EXPECT_EQ(p.saveFile(u8("保存"), QString(), QString()), QString());
 
     ASSERT_EQ(p.failures().size(), 4);
     EXPECT_EQ(reported, p.failures());
-    EXPECT_TRUE(p.failures()[0].contains(q("确定退出当前账簿吗？")));
-    EXPECT_TRUE(p.failures()[0].contains(q("no answer queued")));
-    EXPECT_TRUE(p.failures()[1].contains(q("file answer is queued")));
+    EXPECT_TRUE(p.failures()[0].contains(u8("确定退出当前账簿吗？")));
+    EXPECT_TRUE(p.failures()[0].contains(u8("no answer queued")));
+    EXPECT_TRUE(p.failures()[1].contains(u8("file answer is queued")));
 
     p.clear();
     EXPECT_TRUE(p.records().isEmpty());
@@ -102,9 +101,9 @@ TEST(ScriptedPrompter, TheValidationReportShowsTheLatestText)
 {
     ScriptedPrompter p;
     EXPECT_EQ(p.reportText(), QString());
-    p.validationReport(q("第1行：借贷不平"));
-    p.validationReport(q("第2行：科目不存在"));
-    EXPECT_EQ(p.reportText(), q("第2行：科目不存在"));
+    p.validationReport(u8("第1行：借贷不平"));
+    p.validationReport(u8("第2行：科目不存在"));
+    EXPECT_EQ(p.reportText(), u8("第2行：科目不存在"));
     EXPECT_EQ(p.records(PromptKind::ValidationReport).size(), 2);
 }
 

@@ -1,12 +1,11 @@
 #include "app/worktable.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 namespace {
-
-QString q(const char *text) { return QString::fromUtf8(text); }
 
 // A voucher-entry-like table: code text(20), name text, sequence integer, two amounts, a quantity,
 // a date and a calculated price.
@@ -251,8 +250,8 @@ TEST(WorkTable, SortIsStableOverSeveralKeysAndKeepsTheCurrentRecord)
     } rows[] = {{"1002", "5"}, {"1001", "7"}, {"10011", "5"}, {"1001", ""}, {"1002", "5"}, {"", "1"}, {"1001", "7"}};
     for (int i = 0; i < int(std::size(rows)); ++i) {
         const int r = t->append();
-        t->setValue(r, "a0505", q(rows[i].code));
-        t->setValue(r, "a0507", q(rows[i].amount));
+        t->setValue(r, "a0505", u8(rows[i].code));
+        t->setValue(r, "a0507", u8(rows[i].amount));
         t->setInteger(r, "a0501", i);
     }
     t->setCurrentRow(4);
@@ -308,8 +307,8 @@ TEST(WorkTable, LocateComparesInTheFieldsType)
                 {"1001", "100.5", QDate(2015, 3, 6)}};
     for (const auto &row : rows) {
         const int r = t->append();
-        t->setValue(r, "a0505", q(row.code));
-        t->setValue(r, "a0507", q(row.amount));
+        t->setValue(r, "a0505", u8(row.code));
+        t->setValue(r, "a0507", u8(row.amount));
         t->setDate(r, "a0402", row.date);
     }
     t->setCurrentRow(0);

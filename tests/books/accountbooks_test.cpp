@@ -15,7 +15,7 @@
 namespace {
 
 using namespace testbooks;
-using bookfixture::id;
+using testbooks::pathId;
 
 class AccountBooks : public ::testing::TestWithParam<BackendKind> {
 protected:
@@ -80,16 +80,16 @@ TEST_P(AccountBooks, LedgerOfParentAccountOverTwoMonths)
         line({"8", "", "", "本月合计", "", "200.00", "300.00", "", ""}),
         line({"9", "", "", "本月累计", "", "3,200.00", "1,300.00", "", ""}),
     };
-    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
+    EXPECT_EQ(ledger(pathId({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
     // The detail account alone gives the same book.
-    EXPECT_EQ(ledger(id({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
+    EXPECT_EQ(ledger(pathId({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30)), expected);
 }
 
 // Starting mid-month: the entries before the start day move into the opening row; the first
 // 本月合计 covers only the days from the start; 本月累计 stays the year to date.
 TEST_P(AccountBooks, LedgerStartingMidMonth)
 {
-    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 3, 15), QDate(2015, 3, 31)),
+    EXPECT_EQ(ledger(pathId({"1", "1002"}), QDate(2015, 3, 15), QDate(2015, 3, 31)),
               QStringList({
                   line({"1", "2015-03-15", "", "期初余额", "", "3,000.00", "500.00", "借", "12,500.00"}),
                   line({"2", "2015-03-20", "201503000003", "付货款", "对方", "", "500.00", "借", "12,000.00"}),
@@ -101,7 +101,7 @@ TEST_P(AccountBooks, LedgerStartingMidMonth)
 TEST_P(AccountBooks, LedgerEdgeCases)
 {
     // A credit balance: 贷 with a positive amount.
-    EXPECT_EQ(ledger(id({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
+    EXPECT_EQ(ledger(pathId({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
               QStringList({
                   line({"1", "2015-03-01", "", "期初余额", "", "", "", "贷", "3,000.00"}),
                   line({"2", "2015-03-20", "201503000003", "付货款", "对方", "500.00", "", "贷", "2,500.00"}),
@@ -110,10 +110,10 @@ TEST_P(AccountBooks, LedgerEdgeCases)
               }));
     // No balance row and no entries before the period: 平 and empty amounts; no entries in the
     // period: the opening row alone.
-    EXPECT_EQ(ledger(id({"1", "1001"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
+    EXPECT_EQ(ledger(pathId({"1", "1001"}), QDate(2015, 3, 1), QDate(2015, 3, 31)),
               QStringList({line({"1", "2015-03-01", "", "期初余额", "", "", "", "平", ""})}));
     // The sibling whose key shares the prefix has its own figures only.
-    EXPECT_EQ(ledger(id({"1", "10021"}), QDate(2015, 4, 1), QDate(2015, 4, 30)),
+    EXPECT_EQ(ledger(pathId({"1", "10021"}), QDate(2015, 4, 1), QDate(2015, 4, 30)),
               QStringList({line({"1", "2015-04-01", "", "期初余额", "", "50.00", "", "借", "7,827.00"})}));
 }
 
@@ -139,11 +139,11 @@ TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
         line({"6", "", "", "本月合计", "", "270.00", "320.00", "", ""}),
         line({"7", "", "", "本月累计", "", "3,270.00", "1,320.00", "", ""}),
     };
-    for (const QString &cataid : {id({"1", "1002"}), id({"1", "1002", "100201"})})
+    for (const QString &cataid : {pathId({"1", "1002"}), pathId({"1", "1002", "100201"})})
         EXPECT_EQ(ledger(cataid, QDate(2015, 4, 1), QDate(2015, 4, 30)), april) << cataid.toStdString();
 
     // From 20 April: the opening takes the entries dated before it, whatever their numbers.
-    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 4, 20), QDate(2015, 4, 30)),
+    EXPECT_EQ(ledger(pathId({"1", "1002"}), QDate(2015, 4, 20), QDate(2015, 4, 30)),
               QStringList({
                   line({"1", "2015-04-20", "", "期初余额", "", "3,200.00", "1,300.00", "借", "11,900.00"}),
                   line({"2", "2015-04-25", "201503000009", "补记", "对方", "70.00", "", "借", "11,970.00"}),
@@ -151,7 +151,7 @@ TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
                   line({"4", "", "", "本月合计", "", "70.00", "20.00", "", ""}),
                   line({"5", "", "", "本月累计", "", "3,270.00", "1,320.00", "", ""}),
               }));
-    EXPECT_EQ(ledger(id({"1", "1002"}), QDate(2015, 5, 1), QDate(2015, 5, 31)),
+    EXPECT_EQ(ledger(pathId({"1", "1002"}), QDate(2015, 5, 1), QDate(2015, 5, 31)),
               QStringList({
                   line({"1", "2015-05-01", "", "期初余额", "", "3,270.00", "1,320.00", "借", "11,950.00"}),
                   line({"2", "2015-05-02", "201504000003", "五月", "对方", "40.00", "", "借", "11,990.00"}),
@@ -160,7 +160,7 @@ TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
               }));
     // The general ledger and the single-account ledger count the same entries.
     const QStringList general = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
-        lookzzcatabook(m_db, id({"1", "1002"}), QDate(2015, 4, 1), QDate(2015, 5, 31), vt);
+        lookzzcatabook(m_db, pathId({"1", "1002"}), QDate(2015, 4, 1), QDate(2015, 5, 31), vt);
     });
     EXPECT_EQ(general, QStringList({
                            line({"1", "2015-04-01", "期初余额", "3,000.00", "1,000.00", "借", "12,000.00"}),
@@ -170,7 +170,7 @@ TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
                            line({"5", "2015-05-01", "本月累计", "3,310.00", "1,320.00", "借", "11,990.00"}),
                        }));
     WorkTable single(QStringLiteral("vtbook"), Tdmdata::workTableFields(QStringLiteral("vtbook")));
-    lookbook(m_db, id({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), single);
+    lookbook(m_db, pathId({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), single);
     QStringList numbers;
     for (int r = 0; r < single.rowCount(); ++r)
         numbers << single.text(r, "no");
@@ -180,7 +180,7 @@ TEST_P(AccountBooks, VoucherNumberMonthDisagreeingWithDate)
 TEST_P(AccountBooks, GeneralLedgerHasOpeningAndMonthRows)
 {
     const QStringList book = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
-        lookzzcatabook(m_db, id({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
+        lookzzcatabook(m_db, pathId({"1", "1002"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
     });
     EXPECT_EQ(book, QStringList({
                         line({"1", "2015-03-01", "期初余额", "2,000.00", "500.00", "借", "11,500.00"}),
@@ -190,7 +190,7 @@ TEST_P(AccountBooks, GeneralLedgerHasOpeningAndMonthRows)
                         line({"5", "2015-04-01", "本月累计", "3,200.00", "1,300.00", "借", "11,900.00"}),
                     }));
     const QStringList empty = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
-        lookzzcatabook(m_db, id({"2", "2202"}), QDate(2015, 5, 1), QDate(2015, 5, 31), vt);
+        lookzzcatabook(m_db, pathId({"2", "2202"}), QDate(2015, 5, 1), QDate(2015, 5, 31), vt);
     });
     EXPECT_EQ(empty, QStringList({line({"1", "2015-05-01", "期初余额", "500.00", "", "贷", "2,500.00"})}));
 }
@@ -217,7 +217,7 @@ TEST_P(AccountBooks, DayBookListsEveryValidEntryWithFullAccountNames)
 TEST_P(AccountBooks, CashJournal)
 {
     const QStringList book = rows(QStringLiteral("cashbook"), [&](WorkTable &vt) {
-        lookcashbook(m_db, id({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
+        lookcashbook(m_db, pathId({"1", "1002", "100201"}), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
     });
     EXPECT_EQ(book, QStringList({
                         line({"1", "2015-03-01", "", "期初余额", "", "2,000.00", "500.00", "11,500.00"}),
@@ -235,7 +235,7 @@ TEST_P(AccountBooks, CashJournal)
                         line({"13", "", "", "本月累计", "", "3,200.00", "1,300.00", ""}),
                     }));
     const QStringList credit = rows(QStringLiteral("cashbook"), [&](WorkTable &vt) {
-        lookcashbook(m_db, id({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 19), vt);
+        lookcashbook(m_db, pathId({"2", "2202"}), QDate(2015, 3, 1), QDate(2015, 3, 19), vt);
     });
     EXPECT_EQ(credit, QStringList({line({"1", "2015-03-01", "", "期初余额", "", "", "", "-3,000.00"})}));
 }
@@ -243,7 +243,7 @@ TEST_P(AccountBooks, CashJournal)
 TEST_P(AccountBooks, BankJournal)
 {
     const QStringList book = rows(QStringLiteral("bankbook"), [&](WorkTable &vt) {
-        lookbankbook(m_db, id({"1", "1002", "100201"}), QDate(2015, 4, 1), QDate(2015, 4, 30), vt);
+        lookbankbook(m_db, pathId({"1", "1002", "100201"}), QDate(2015, 4, 1), QDate(2015, 4, 30), vt);
     });
     EXPECT_EQ(book, QStringList({
                         line({"1", "2015-04-01", "", "", "", "期初余额", "", "3,000.00", "", "1,000.00", "", "12,000.00"}),
@@ -259,8 +259,8 @@ TEST_P(AccountBooks, BankJournal)
 // characters in codes are plain characters.
 TEST_P(AccountBooks, SubtreeConditionMatchesWholeSegments)
 {
-    const QStringList keys = {id({"1", "1002"}), id({"1", "1002", "100201"}), id({"1", "10021"}), id({"1", "100"}),
-                              id({"1", "10_2"}), id({"1", "10%2"}), id({"1", "10_2", "x"}), QStringLiteral("1")};
+    const QStringList keys = {pathId({"1", "1002"}), pathId({"1", "1002", "100201"}), pathId({"1", "10021"}), pathId({"1", "100"}),
+                              pathId({"1", "10_2"}), pathId({"1", "10%2"}), pathId({"1", "10_2", "x"}), QStringLiteral("1")};
     m_db.exec(QStringLiteral("delete from a05"));
     for (int i = 0; i < keys.size(); ++i)
         m_db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0505,a0507,a0508,a0514,a0515) values(1,'k%1','v',")
@@ -274,10 +274,10 @@ TEST_P(AccountBooks, SubtreeConditionMatchesWholeSegments)
             found << row.text(QStringLiteral("a0505"));
         return found;
     };
-    EXPECT_EQ(matched(id({"1", "1002"})), QStringList({id({"1", "1002"}), id({"1", "1002", "100201"})}));
-    EXPECT_EQ(matched(id({"1", "100"})), QStringList({id({"1", "100"})}));
-    EXPECT_EQ(matched(id({"1", "10_2"})), QStringList({id({"1", "10_2"}), id({"1", "10_2", "x"})}));
-    EXPECT_EQ(matched(id({"1", "10%2"})), QStringList({id({"1", "10%2"})}));
+    EXPECT_EQ(matched(pathId({"1", "1002"})), QStringList({pathId({"1", "1002"}), pathId({"1", "1002", "100201"})}));
+    EXPECT_EQ(matched(pathId({"1", "100"})), QStringList({pathId({"1", "100"})}));
+    EXPECT_EQ(matched(pathId({"1", "10_2"})), QStringList({pathId({"1", "10_2"}), pathId({"1", "10_2", "x"})}));
+    EXPECT_EQ(matched(pathId({"1", "10%2"})), QStringList({pathId({"1", "10%2"})}));
     EXPECT_EQ(matched(QStringLiteral("1")).size(), keys.size());
     EXPECT_EQ(pathSubtreeCondition(m_db, QStringLiteral("a0505"), QString()), QString());
 }
@@ -304,11 +304,11 @@ protected:
 // left empty for a zero opening balance and the month rows on the month's last day.
 TEST_F(SingleAccountBook, QuantitiesPricesAndMonthRows)
 {
-    lookbook(m_db, id({"1", "1002"}), QString(), QString(), QDate(2015, 1, 1), QDate(2015, 12, 31), m_vtbook);
+    lookbook(m_db, pathId({"1", "1002"}), QString(), QString(), QDate(2015, 1, 1), QDate(2015, 12, 31), m_vtbook);
     ASSERT_EQ(m_vtbook.rowCount(), 1);
     EXPECT_EQ(m_vtbook.text(0, "dorc"), QString());
 
-    lookbook(m_db, id({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
+    lookbook(m_db, pathId({"1", "1002", "100201"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
     ASSERT_EQ(m_vtbook.rowCount(), 5);
     EXPECT_EQ(m_vtbook.text(0, "note"), QStringLiteral("期初余额"));
     EXPECT_EQ(m_vtbook.text(0, "dorc"), QStringLiteral("借"));
@@ -328,7 +328,7 @@ TEST_F(SingleAccountBook, QuantitiesPricesAndMonthRows)
     EXPECT_EQ(m_vtbook.money(4, "mon2"), Money::fromUnits(1300));
 
     // Without balance rows the opening direction stays empty; entry rows always show one.
-    lookbook(m_db, id({"1", "1001"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
+    lookbook(m_db, pathId({"1", "1001"}), QString(), QString(), QDate(2015, 4, 1), QDate(2015, 4, 30), m_vtbook);
     EXPECT_EQ(m_vtbook.text(0, "dorc"), QString());
     EXPECT_EQ(m_vtbook.text(1, "dorc"), QStringLiteral("借"));
 }

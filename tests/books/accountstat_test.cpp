@@ -18,7 +18,7 @@
 namespace {
 
 using namespace testbooks;
-using statbook::id;
+using testbooks::pathId;
 
 std::string show(const QList<QStringList> &rows)
 {
@@ -147,8 +147,8 @@ TEST_P(AccountStat, TotalRowFollowsEveryListing)
 // number lies among the numbers of the period's vouchers.
 void addMisnumberedVouchers(Db &db)
 {
-    const QString cash = id({"1", "1001"});
-    const QString capital = id({"4", "4001"});
+    const QString cash = pathId({"1", "1001"});
+    const QString capital = pathId({"4", "4001"});
     const auto voucher = [&](const char *no, const QDate &date, const char *debit, const char *credit) {
         statbook::voucher(db, QString::fromLatin1(no), date, false, true,
                           {{cash, debit, credit}, {capital, credit, debit}});
@@ -202,7 +202,7 @@ TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAn
     makeMinimalBook(db);
     statbook::fill(db);
     statbook::voucher(db, QStringLiteral("202604000009"), QDate(2026, 4, 9), false, true,
-                      {{id({"1", "1002", "100299"}), "5", "0"}, {id({"4", "4001"}), "0", "5"}});
+                      {{pathId({"1", "1002", "100299"}), "5", "0"}, {pathId({"4", "4001"}), "0", "5"}});
     const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
     ASSERT_FALSE(stat.rows.isEmpty());
     EXPECT_EQ(stat.rows[0], (QStringList{"1", "1002_银行存款", "借", "4,800.00", "1,005.00", "3,000.00", "借", "2,805.00"}));
@@ -292,9 +292,12 @@ protected:
 TEST_F(StatCommandPage, FillsTheGridWithCaptionLayoutAndSavedWidths)
 {
     Db &db = m_dmdata.mycon();
-    db.exec(QStringLiteral("insert into a13 values('w1','catastat',1,250,0,0,0,0)"));
-    db.exec(QStringLiteral("insert into a13 values('w2','catastat',9,99,0,0,0,0)"));
-    db.exec(QStringLiteral("insert into a13 values('w3','monbook',0,77,0,0,0,0)"));
+    db.exec(QStringLiteral("insert into a13 (a1301,a1302,a1303,a1304,a1305,a1306,a1307,a1308) "
+                           "values('w1','catastat',1,250,0,0,0,0)"));
+    db.exec(QStringLiteral("insert into a13 (a1301,a1302,a1303,a1304,a1305,a1306,a1307,a1308) "
+                           "values('w2','catastat',9,99,0,0,0,0)"));
+    db.exec(QStringLiteral("insert into a13 (a1301,a1302,a1303,a1304,a1305,a1306,a1307,a1308) "
+                           "values('w3','monbook',0,77,0,0,0,0)"));
     QString caption;
     queueFilter([&caption](CatafilterDialog &dialog) {
         caption = dialog.caption();

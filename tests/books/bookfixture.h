@@ -19,39 +19,22 @@
 
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
+#include "support/testtext.h"
 
 #include <QDate>
 #include <QString>
 
 namespace bookfixture {
 
-inline QString sep()
-{
-    return QString(QChar(0x2534));
-}
-
-inline QString id(std::initializer_list<const char *> codes)
-{
-    QStringList parts;
-    for (const char *code : codes)
-        parts << QString::fromLatin1(code);
-    return parts.join(sep());
-}
-
-inline void account(Db &db, const QString &parent, const QString &code, const QString &name, int level, int leaf,
-                    const QString &itemClass = QString())
-{
-    const QString key = parent.isEmpty() ? code : parent + sep() + code;
-    db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + QLatin1Char(',') + sqlText(key) + QLatin1Char(',')
-            + sqlText(code) + QStringLiteral(",'',") + sqlText(name) + QLatin1Char(',') + QString::number(level)
-            + QLatin1Char(',') + QString::number(leaf) + QLatin1Char(',') + sqlText(itemClass) + QStringLiteral(",'',''," )
-            + db.dateLiteral(QDate(2015, 3, 1)) + QStringLiteral(",0,'')"));
-}
+using testbooks::pathId;
 
 inline void balance(Db &db, const QString &cataid, const char *opening, const char *debit, const char *credit)
 {
     const QString date = QStringLiteral("2015-03-01");
-    db.exec(QStringLiteral("insert into a15 values(") + sqlText(QString(date + QStringLiteral("┌") + cataid + QStringLiteral("┐┌┐┌┐")))
+    db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                           "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                           "values(") + sqlText(QString(date + QStringLiteral("┌") + cataid + QStringLiteral("┐┌┐┌┐")))
             + QLatin1Char(',') + db.dateLiteral(QDate(2015, 3, 1)) + QLatin1Char(',') + sqlText(cataid)
             + QStringLiteral(",'','','',") + QString::fromLatin1(opening) + QLatin1Char(',') + QString::fromLatin1(debit)
             + QLatin1Char(',') + QString::fromLatin1(credit) + QStringLiteral(",0,0,0,''," )
@@ -70,14 +53,17 @@ struct Line {
 inline void voucher(Db &db, const char *no, const QDate &date, int voided, bool checked, const char *note,
                     std::initializer_list<Line> lines)
 {
-    db.exec(QStringLiteral("insert into a04 values(") + sqlText(QString::fromLatin1(no)) + QLatin1Char(',')
+    db.exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) "
+                           "values(") + sqlText(QString::fromLatin1(no)) + QLatin1Char(',')
             + db.dateLiteral(date) + QStringLiteral(",'admin',") + sqlText(checked ? QStringLiteral("admin") : QString())
             + QStringLiteral(",'','1',''," ) + QString::number(voided) + QStringLiteral(",0,0)"));
     int n = 0;
     for (const Line &line : lines) {
         ++n;
-        const QString cataid = QString::fromLatin1(line.cataid).replace(QLatin1Char('/'), sep());
-        db.exec(QStringLiteral("insert into a05 values(") + QString::number(n) + QLatin1Char(',')
+        const QString cataid = testbooks::pathOf(line.cataid);
+        db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,"
+                               "a0510,a0511,a0512,a0513,a0514,a0515,a0516,a0517,a0518) "
+                               "values(") + QString::number(n) + QLatin1Char(',')
                 + sqlText(QStringLiteral("%1-%2").arg(QString::fromLatin1(no)).arg(n)) + QLatin1Char(',')
                 + sqlText(QString::fromLatin1(no)) + QLatin1Char(',') + sqlText(QString::fromUtf8(note)) + QLatin1Char(',')
                 + sqlText(cataid) + QLatin1Char(',') + sqlText(QStringLiteral("对方")) + QLatin1Char(',')
@@ -91,22 +77,37 @@ inline void voucher(Db &db, const char *no, const QDate &date, int voided, bool 
 inline void fill(Db &db)
 {
     db.transaction([&] {
-    account(db, QString(), QStringLiteral("1"), QStringLiteral("资产"), 0, 0);
-    account(db, QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("库存现金"), 1, 1);
-    account(db, QStringLiteral("1"), QStringLiteral("1002"), QStringLiteral("银行存款"), 1, 0);
-    account(db, id({"1", "1002"}), QStringLiteral("100201"), QStringLiteral("工行"), 2, 1, QStringLiteral("02"));
-    account(db, QStringLiteral("1"), QStringLiteral("10021"), QStringLiteral("其他存款"), 1, 1);
-    account(db, QString(), QStringLiteral("2"), QStringLiteral("负债"), 0, 0);
-    account(db, QStringLiteral("2"), QStringLiteral("2202"), QStringLiteral("应付账款"), 1, 1);
-    account(db, QString(), QStringLiteral("6"), QStringLiteral("损益"), 0, 0);
-    account(db, QStringLiteral("6"), QStringLiteral("6001"), QStringLiteral("主营业务收入"), 1, 1);
+    const struct {
+        const char *path; // "┴" written as "/"
+        const char *name;
+        bool detail;
+        const char *itemClass;
+    } accounts[] = {
+        {"1", "资产", false, ""},
+        {"1/1001", "库存现金", true, ""},
+        {"1/1002", "银行存款", false, ""},
+        {"1/1002/100201", "工行", true, "02"},
+        {"1/10021", "其他存款", true, ""},
+        {"2", "负债", false, ""},
+        {"2/2202", "应付账款", true, ""},
+        {"6", "损益", false, ""},
+        {"6/6001", "主营业务收入", true, ""},
+    };
+    for (const auto &a : accounts) {
+        const QString id = testbooks::pathOf(a.path);
+        testbooks::insertAccount(db, {.parent = testbooks::parentId(id),
+                                      .code = testbooks::codeOf(id),
+                                      .name = QString::fromUtf8(a.name),
+                                      .detail = a.detail,
+                                      .item1 = QString::fromLatin1(a.itemClass)});
+    }
     db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1405,a1406,a1423,a1424,a1422) values('','02','02',")
             + sqlText(QStringLiteral("往来单位")) + QStringLiteral(",2,0,0,") + db.dateLiteral(QDate(2015, 3, 1))
             + QLatin1Char(')'));
 
-    balance(db, id({"1", "1002", "100201"}), "10000", "2000", "500");
-    balance(db, id({"1", "10021"}), "7777", "0", "0");
-    balance(db, id({"2", "2202"}), "-3000", "0", "0");
+    balance(db, pathId({"1", "1002", "100201"}), "10000", "2000", "500");
+    balance(db, pathId({"1", "10021"}), "7777", "0", "0");
+    balance(db, pathId({"2", "2202"}), "-3000", "0", "0");
 
     voucher(db, "201503000001", QDate(2015, 3, 5), 0, true, "收货款", {{"1/1002/100201", "1000", "0"}, {"6/6001", "0", "1000"}});
     voucher(db, "201503000002", QDate(2015, 3, 10), 1, false, "作废", {{"1/1002/100201", "999", "0"}, {"6/6001", "0", "999"}});

@@ -87,7 +87,7 @@ TEST_P(BookIndexesOnBackend, BookWithoutIndexesGivesTheSameLedger)
     ASSERT_TRUE(indexNames(m_db).isEmpty());
     const BookLayout *layout = findBookLayout(QStringLiteral("monbook"));
     WorkTable vt(QStringLiteral("vtbk"), layout->fields());
-    lookcatabook(m_db, bookfixture::id({"1", "1002"}), QString(), QString(), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
+    lookcatabook(m_db, testbooks::pathId({"1", "1002"}), QString(), QString(), QDate(2015, 3, 1), QDate(2015, 4, 30), vt);
     ASSERT_EQ(vt.rowCount(), 9);
     EXPECT_EQ(vt.text(8, 3), QStringLiteral("本月累计"));
     EXPECT_EQ(vt.text(8, 5), QStringLiteral("3,200.00"));

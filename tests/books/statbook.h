@@ -17,6 +17,8 @@
 #include "common/money.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
+#include "support/testtext.h"
 
 #include <QDate>
 #include <QList>
@@ -24,30 +26,14 @@
 
 namespace statbook {
 
-inline QString sep()
-{
-    return QString(QChar(0x2534));
-}
-
-// Path identifier from codes: id({"1", "1002", "100201"}) is 1┴1002┴100201.
-inline QString id(const QStringList &codes)
-{
-    return codes.join(sep());
-}
-
-inline void account(Db &db, const QStringList &path, const QString &name, bool detail)
-{
-    const QString parent = id(path.mid(0, path.size() - 1));
-    db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + QLatin1Char(',') + sqlText(id(path))
-            + QLatin1Char(',') + sqlText(path.last()) + QStringLiteral(",'',") + sqlText(name) + QLatin1Char(',')
-            + QString::number(path.size() - 1) + QLatin1Char(',') + QString::number(detail ? 1 : 0)
-            + QStringLiteral(",'','','',") + db.dateLiteral(QDate(2026, 3, 1)) + QStringLiteral(",0,'')"));
-}
+using testbooks::pathId;
 
 inline void opening(Db &db, const QDate &date, const QString &accountId, const char *year, const char *debit = "0",
                     const char *credit = "0")
 {
-    db.exec(QStringLiteral("insert into a15 values(") + sqlText(GetGUID()) + QLatin1Char(',') + db.dateLiteral(date)
+    db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                           "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                           "values(") + sqlText(GetGUID()) + QLatin1Char(',') + db.dateLiteral(date)
             + QLatin1Char(',') + sqlText(accountId) + QStringLiteral(",'','','',") + QString::fromLatin1(year)
             + QLatin1Char(',') + QString::fromLatin1(debit) + QLatin1Char(',') + QString::fromLatin1(credit)
             + QStringLiteral(",0,0,0,'admin',") + db.dateLiteral(date) + QLatin1Char(')'));
@@ -67,13 +53,16 @@ inline void voucher(Db &db, const QString &no, const QDate &date, bool voided, b
         debit += Money::parseOrZero(QString::fromLatin1(e.debit));
         credit += Money::parseOrZero(QString::fromLatin1(e.credit));
     }
-    db.exec(QStringLiteral("insert into a04 values(") + sqlText(no) + QLatin1Char(',') + db.dateLiteral(date)
+    db.exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) "
+                           "values(") + sqlText(no) + QLatin1Char(',') + db.dateLiteral(date)
             + QStringLiteral(",'admin',") + sqlText(checked ? QStringLiteral("admin") : QString())
             + QStringLiteral(",'','0',''," ) + QString::number(voided ? 1 : 0) + QLatin1Char(',') + debit.plainText()
             + QLatin1Char(',') + credit.plainText() + QLatin1Char(')'));
     int line = 0;
     for (const Entry &e : entries) {
-        db.exec(QStringLiteral("insert into a05 values(") + QString::number(++line) + QLatin1Char(',') + sqlText(GetGUID())
+        db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,"
+                               "a0510,a0511,a0512,a0513,a0514,a0515,a0516,a0517,a0518) "
+                               "values(") + QString::number(++line) + QLatin1Char(',') + sqlText(GetGUID())
                 + QLatin1Char(',') + sqlText(no) + QStringLiteral(",'摘要',") + sqlText(e.account) + QStringLiteral(",'',")
                 + QString::fromLatin1(e.debit) + QLatin1Char(',') + QString::fromLatin1(e.credit)
                 + QStringLiteral(",'','','','','',0,0,'','','')"));
@@ -82,23 +71,35 @@ inline void voucher(Db &db, const QString &no, const QDate &date, bool voided, b
 
 inline void fill(Db &db)
 {
-    const QString cash = id({"1", "1001"});
-    const QString petty = id({"1", "10011"});
-    const QString icbc = id({"1", "1002", "100201"});
-    const QString payable = id({"2", "2202"});
-    const QString capital = id({"4", "4001"});
+    const QString cash = pathId({"1", "1001"});
+    const QString petty = pathId({"1", "10011"});
+    const QString icbc = pathId({"1", "1002", "100201"});
+    const QString payable = pathId({"2", "2202"});
+    const QString capital = pathId({"4", "4001"});
 
-    account(db, {"1"}, QStringLiteral("资产"), false);
-    account(db, {"1", "1001"}, QStringLiteral("库存现金"), true);
-    account(db, {"1", "10011"}, QStringLiteral("备用金"), true);
-    account(db, {"1", "1002"}, QStringLiteral("银行存款"), false);
-    account(db, {"1", "1002", "100201"}, QStringLiteral("工行"), true);
-    account(db, {"1", "1002", "100202"}, QStringLiteral("建行"), true);
-    account(db, {"1", "1012"}, QStringLiteral("其他货币资金"), true);
-    account(db, {"2"}, QStringLiteral("负债"), false);
-    account(db, {"2", "2202"}, QStringLiteral("应付账款"), true);
-    account(db, {"4"}, QStringLiteral("权益"), false);
-    account(db, {"4", "4001"}, QStringLiteral("实收资本"), true);
+    const struct {
+        QStringList path;
+        const char *name;
+        bool detail;
+    } accounts[] = {
+        {{"1"}, "资产", false},
+        {{"1", "1001"}, "库存现金", true},
+        {{"1", "10011"}, "备用金", true},
+        {{"1", "1002"}, "银行存款", false},
+        {{"1", "1002", "100201"}, "工行", true},
+        {{"1", "1002", "100202"}, "建行", true},
+        {{"1", "1012"}, "其他货币资金", true},
+        {{"2"}, "负债", false},
+        {{"2", "2202"}, "应付账款", true},
+        {{"4"}, "权益", false},
+        {{"4", "4001"}, "实收资本", true},
+    };
+    for (const auto &a : accounts)
+        testbooks::insertAccount(db, {.parent = pathId(a.path.mid(0, a.path.size() - 1)),
+                                      .code = a.path.last(),
+                                      .name = QString::fromUtf8(a.name),
+                                      .detail = a.detail,
+                                      .created = QDate(2026, 3, 1)});
 
     const QDate start(2026, 3, 1);
     opening(db, start, cash, "1000", "500", "200");

@@ -1,11 +1,10 @@
 #include "common/pinyin.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
-
-QString u8(const char *text) { return QString::fromUtf8(text); }
 
 TEST(Pinyin, TellingRows)
 {

@@ -308,7 +308,7 @@ TEST(DemoBook, ABookWithDataIsRefusedAndLeftAsItWas)
         const char *statement;
         const char *message;
     } cases[] = {
-        {"insert into a16 values(1,'提现')", "账簿中已有常用摘要，不能生成演示账簿！演示数据只写入新账簿或空账簿。"},
+        {"insert into a16 (a1601,a1602) values(1,'提现')", "账簿中已有常用摘要，不能生成演示账簿！演示数据只写入新账簿或空账簿。"},
         {"insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1422,a1423,a1424) values('','01','01','kh','客户',2,#2024-01-01#,0,0)",
          "账簿中已有辅助项目，不能生成演示账簿！演示数据只写入新账簿或空账簿。"},
         {"insert into a12 (a1201,a1202,a1203,a1204,a1205,a1206,a1207,a1208,a1209,a1210,a1211,a1212,a1213) "

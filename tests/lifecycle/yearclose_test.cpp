@@ -7,8 +7,10 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "users/rights.h"
+#include "support/bookrows.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 #include "support/voucherrows.h"
 
 #include <gtest/gtest.h>
@@ -19,37 +21,17 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534));
 const QDate kToday(2016, 1, 5);
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString id(const char *path)
-{
-    return QString::fromUtf8(path).replace(QLatin1Char('/'), S);
-}
-
-void account(Db &db, const char *path, const char *name, int level, int detail, const char *item1 = "")
-{
-    const QString pid = id(path);
-    const QString parent = pid.contains(S) ? pid.section(S, 0, -2) : QString();
-    const QString code = pid.section(S, -1);
-    db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + QLatin1Char(',') + sqlText(pid) + QLatin1Char(',')
-            + sqlText(code) + QStringLiteral(",''") + QLatin1Char(',') + sqlText(u8(name)) + QLatin1Char(',')
-            + QString::number(level) + QLatin1Char(',') + QString::number(detail) + QLatin1Char(',') + sqlText(id(item1))
-            + QStringLiteral(",'',''") + QLatin1Char(',') + db.dateLiteral(QDate(2015, 3, 1)) + QStringLiteral(",0,'')"));
-}
 
 void opening(Db &db, const char *accountPath, const char *item1, const char *amount, const char *debit, const char *credit,
              const char *quantity = "0", const char *received = "0", const char *issued = "0")
 {
     const QDate start(2015, 3, 1);
-    db.exec(QStringLiteral("insert into a15 values(") + sqlText(balanceKey(start, id(accountPath), id(item1), QString()))
-            + QLatin1Char(',') + db.dateLiteral(start) + QLatin1Char(',') + sqlText(id(accountPath)) + QLatin1Char(',')
-            + sqlText(id(item1)) + QStringLiteral(",'','B1',") + QString::fromLatin1(amount) + QLatin1Char(',')
+    db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                           "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                           "values(") + sqlText(balanceKey(start, pathOf(accountPath), pathOf(item1), QString()))
+            + QLatin1Char(',') + db.dateLiteral(start) + QLatin1Char(',') + sqlText(pathOf(accountPath)) + QLatin1Char(',')
+            + sqlText(pathOf(item1)) + QStringLiteral(",'','B1',") + QString::fromLatin1(amount) + QLatin1Char(',')
             + QString::fromLatin1(debit) + QLatin1Char(',') + QString::fromLatin1(credit) + QLatin1Char(',')
             + QString::fromLatin1(quantity) + QLatin1Char(',') + QString::fromLatin1(received) + QLatin1Char(',')
             + QString::fromLatin1(issued) + QStringLiteral(",''") + QLatin1Char(',') + db.dateLiteral(start)
@@ -73,21 +55,36 @@ void voucher(Db &db, const char *number, const QDate &date, QList<VoucherEntry> 
 void fillBook(Db &db)
 {
     makeMinimalBook(db);
-    account(db, "1", "资产", 0, 0);
-    account(db, "1/1001", "库存现金", 1, 1);
-    account(db, "1/10011", "备用金", 1, 1);
-    account(db, "1/1122", "应收账款", 1, 0);
-    account(db, "1/1122/112201", "客户", 2, 1, "02");
-    account(db, "4", "权益", 0, 0);
-    account(db, "4/4001", "实收资本", 1, 1);
-    account(db, "6", "损益", 0, 0);
-    account(db, "6/6001", "主营业务收入", 1, 1);
+    const struct {
+        const char *path; // "┴" written as "/"
+        const char *name;
+        bool detail;
+        const char *item1;
+    } accounts[] = {
+        {"1", "资产", false, ""},
+        {"1/1001", "库存现金", true, ""},
+        {"1/10011", "备用金", true, ""},
+        {"1/1122", "应收账款", false, ""},
+        {"1/1122/112201", "客户", true, "02"},
+        {"4", "权益", false, ""},
+        {"4/4001", "实收资本", true, ""},
+        {"6", "损益", false, ""},
+        {"6/6001", "主营业务收入", true, ""},
+    };
+    for (const auto &a : accounts) {
+        const QString id = pathOf(a.path);
+        insertAccount(db, {.parent = parentId(id),
+                           .code = codeOf(id),
+                           .name = u8(a.name),
+                           .detail = a.detail,
+                           .item1 = pathOf(a.item1)});
+    }
     opening(db, "1/1001", "", "100", "0", "0");
     opening(db, "1/1122/112201", "02/0201", "200", "50", "20", "5", "2", "1");
     opening(db, "4/4001", "", "-300", "0", "30");
     const auto entry = [](const char *path, const char *debit, const char *credit, const char *item1 = "",
                           const char *issued = "") {
-        return VoucherEntry{.account = id(path), .debit = u8(debit), .credit = u8(credit), .item1 = id(item1),
+        return VoucherEntry{.account = pathOf(path), .debit = u8(debit), .credit = u8(credit), .item1 = pathOf(item1),
                             .issued = u8(issued)};
     };
     voucher(db, "201504000001", QDate(2015, 4, 10), {entry("1/1001", "50", ""), entry("4/4001", "", "50")});
@@ -125,15 +122,13 @@ protected:
         return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
     }
 
-    int rowOf(const char *path) { return m_window->rowOfAccount(id(path)); }
+    int rowOf(const char *path) { return m_window->rowOfAccount(pathOf(path)); }
 
     void mark(const char *path, bool carry)
     {
         m_window->vtjz().setCurrentRow(rowOf(path));
         carry ? m_window->carry() : m_window->nocarry();
     }
-
-    int count(const QString &sql) { return int(m_db->query(sql).size()); }
 
     // account|item1|item2|amount|quantity of every stored opening row of the date.
     QStringList balances(const QDate &date)
@@ -144,7 +139,7 @@ protected:
             rows << QStringList({row.text("a1503"), row.text("a1504"), row.text("a1505"), row.money("a1507").plainText(),
                                  row.money("a1510").plainText()})
                         .join(QLatin1Char('|'))
-                        .replace(S, QStringLiteral("/"));
+                        .replace(kPathSeparator, QStringLiteral("/"));
         return rows;
     }
 
@@ -210,7 +205,7 @@ TEST_F(YearClose, ViewSumsAndMarksMatchEachAccountsOwnSubtree)
     mark("1/1001", true);
     mark("1/1122", true);
     const auto stored = [&](const char *path) {
-        return m_db->queryOne(QStringLiteral("select a1212 from a12 where a1202=") + sqlText(id(path)))->integer("a1212");
+        return m_db->queryOne(QStringLiteral("select a1212 from a12 where a1202=") + sqlText(pathOf(path)))->integer("a1212");
     };
     EXPECT_EQ(stored("1/1001"), 1);
     EXPECT_EQ(stored("1/10011"), 0);
@@ -220,7 +215,7 @@ TEST_F(YearClose, ViewSumsAndMarksMatchEachAccountsOwnSubtree)
     mark("1/1122", false);
     EXPECT_EQ(stored("1/1122/112201"), 0);
     m_window->carryall();
-    EXPECT_EQ(count(QStringLiteral("select * from a12 where a1212=1")), 6); // every account but the class nodes
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a12 where a1212=1")), 6); // every account but the class nodes
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(viewRow(row).iszz, u8("√"));
     EXPECT_EQ(viewRow(5).iszz, QString());
@@ -278,7 +273,7 @@ TEST_F(YearClose, ClosingChecksComeInOrderAndWriteNothing)
         EXPECT_EQ(m_prompter.texts().value(1), c.message) << qPrintable(m_prompter.transcript());
         EXPECT_EQ(m_prompter.last().title, u8("提示信息"));
     }
-    EXPECT_EQ(count(QStringLiteral("select * from a15")), 3);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), 3);
 }
 
 TEST_F(YearClose, ClosingCarriesTheYearEndBalancesOfTheMarkedAccounts)
@@ -301,9 +296,9 @@ TEST_F(YearClose, ClosingCarriesTheYearEndBalancesOfTheMarkedAccounts)
                                                u8("1/1122/112201|02/0202||30|0"),
                                                u8("4/4001|||-387|0"),
                                            }));
-    const auto row = m_db->queryOne(QStringLiteral("select * from a15 where a1503=") + sqlText(id("1/1001"))
+    const auto row = m_db->queryOne(QStringLiteral("select * from a15 where a1503=") + sqlText(pathOf("1/1001"))
                                     + QStringLiteral(" and a1502=") + m_db->dateLiteral(QDate(2016, 1, 1)));
-    EXPECT_EQ(row->text("a1501"), balanceKey(QDate(2016, 1, 1), id("1/1001"), QString(), QString()));
+    EXPECT_EQ(row->text("a1501"), balanceKey(QDate(2016, 1, 1), pathOf("1/1001"), QString(), QString()));
     EXPECT_EQ(row->text("a1506"), QString());
     EXPECT_TRUE(row->money("a1508").isZero());
     EXPECT_TRUE(row->money("a1509").isZero());
@@ -318,7 +313,7 @@ TEST_F(YearClose, ClosingCarriesTheYearEndBalancesOfTheMarkedAccounts)
     m_prompter.clear();
     m_window->closeyear();
     EXPECT_EQ(m_prompter.texts(), QStringList({ClesebkController::alreadyClosedMessage(2015)}));
-    EXPECT_EQ(count(QStringLiteral("select * from a15")), 8);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), 8);
 
     // The next use shows the following year, opening with the carried balances.
     ASSERT_TRUE(m_window->closebkExecute(QDate(2015, 3, 1)));
@@ -337,9 +332,11 @@ TEST_F(YearClose, ClosingFailingPartWayWritesNothing)
 {
     // A stray row that already holds the key 4001 is carried under (dated in 2015, so the year is
     // not closed and its zero amounts change no sum): the last insert fails.
-    m_db->exec(QStringLiteral("insert into a15 values(")
-               + sqlText(balanceKey(QDate(2016, 1, 1), id("4/4001"), QString(), QString())) + QLatin1Char(',')
-               + m_db->dateLiteral(QDate(2015, 12, 31)) + QLatin1Char(',') + sqlText(id("4/4001"))
+    m_db->exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                              "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                              "values(")
+               + sqlText(balanceKey(QDate(2016, 1, 1), pathOf("4/4001"), QString(), QString())) + QLatin1Char(',')
+               + m_db->dateLiteral(QDate(2015, 12, 31)) + QLatin1Char(',') + sqlText(pathOf("4/4001"))
                + QStringLiteral(",'','','',0,0,0,0,0,0,''") + QLatin1Char(',') + m_db->dateLiteral(QDate(2015, 12, 31))
                + QLatin1Char(')'));
     ASSERT_TRUE(m_window->closebkExecute(QDate(2015, 3, 1)));
@@ -348,7 +345,7 @@ TEST_F(YearClose, ClosingFailingPartWayWritesNothing)
     m_prompter.answer(true);
     m_window->closeyear();
     EXPECT_NE(m_prompter.last().text, ClesebkController::closedMessage());
-    EXPECT_EQ(count(QStringLiteral("select * from a15")), 4);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), 4);
     EXPECT_TRUE(m_window->carried().isEmpty());
     EXPECT_EQ(m_window->vtjz().integer(0, "fjz"), 0);
 }
@@ -364,14 +361,14 @@ TEST_F(YearClose, ReopeningDeletesExactlyTheNewestCarriedSet)
     mark("6/6001", false);
     m_prompter.answer(true);
     m_window->closeyear();
-    ASSERT_EQ(count(QStringLiteral("select * from a15")), 8);
+    ASSERT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), 8);
 
     m_prompter.clear();
     m_prompter.answer(false);
     EXPECT_EQ(unclosebk(*m_db, m_prompter), 0);
     EXPECT_EQ(m_prompter.last().text, u8("要取消2015年结账吗？"));
     EXPECT_EQ(m_prompter.last().title, u8("删除提示"));
-    EXPECT_EQ(count(QStringLiteral("select * from a15")), 8);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), 8);
 
     m_prompter.clear();
     m_prompter.answer(true);
@@ -380,7 +377,7 @@ TEST_F(YearClose, ReopeningDeletesExactlyTheNewestCarriedSet)
     EXPECT_TRUE(balances(QDate(2016, 1, 1)).isEmpty());
     EXPECT_EQ(balances(QDate(2015, 3, 1)).size(), 3);
     // The marks stay; the balance window opens again.
-    EXPECT_EQ(m_db->queryOne(QStringLiteral("select a1212 from a12 where a1202=") + sqlText(id("4/4001")))->integer("a1212"), 1);
+    EXPECT_EQ(m_db->queryOne(QStringLiteral("select a1212 from a12 where a1202=") + sqlText(pathOf("4/4001")))->integer("a1212"), 1);
     ScriptedPrompter balPrompter;
     BalController bal(*m_db, balPrompter);
     EXPECT_TRUE(bal.balExecute()) << qPrintable(balPrompter.transcript());
@@ -399,20 +396,20 @@ TEST(YearCloseMysql, CloseAndReopen)
     ASSERT_TRUE(window.closebkExecute(QDate(2015, 3, 1)));
     EXPECT_EQ(window.model()->displayText(0, 8), QStringLiteral("120.00"));
     window.carryall();
-    window.vtjz().setCurrentRow(window.rowOfAccount(id("6/6001")));
+    window.vtjz().setCurrentRow(window.rowOfAccount(pathOf("6/6001")));
     window.nocarry();
     prompter.answer(true);
     window.closeyear();
     ASSERT_EQ(prompter.last().text, ClesebkController::closedMessage()) << qPrintable(prompter.transcript());
     const auto carried = db.queryOne(QStringLiteral("select * from a15 where a1502='2016-01-01' and a1503=")
-                                     + sqlText(id("1/1122/112201")) + QStringLiteral(" and a1504=") + sqlText(id("02/0201")));
+                                     + sqlText(pathOf("1/1122/112201")) + QStringLiteral(" and a1504=") + sqlText(pathOf("02/0201")));
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->money("a1507"), Money::fromUnits(220));
     EXPECT_EQ(carried->money("a1510"), Money::fromUnits(5));
     EXPECT_EQ(db.query(QStringLiteral("select * from a15 where a1502='2016-01-01'")).size(), 5u);
 
     // Closing again is refused with a message, not a duplicate-key error.
-    window.vtjz().setCurrentRow(window.rowOfAccount(id("6/6001")));
+    window.vtjz().setCurrentRow(window.rowOfAccount(pathOf("6/6001")));
     prompter.clear();
     window.closeyear();
     EXPECT_EQ(prompter.texts(), QStringList({ClesebkController::alreadyClosedMessage(2015)}));

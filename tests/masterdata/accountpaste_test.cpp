@@ -2,17 +2,14 @@
 #include "app/scriptedprompter.h"
 #include "masterdata/accountpaste.h"
 #include "masterdata/duallist.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-PastedAccount account(const char *code, const char *name, const char *remark = "")
+// An account as the paste routine reads it from the clipboard.
+PastedAccount pasted(const char *code, const char *name, const char *remark = "")
 {
     return {u8(code), u8(name), u8(remark)};
 }
@@ -110,30 +107,30 @@ TEST(PastedAccounts, CellsGoToTheChosenColumnsInAscendingOrder)
         {"two lines, code and name; the third cell is ignored",
          u8("660232\t咨询费\t多余\r\n660233\t审计费\t多余\r\n"),
          {1, 2},
-         {account("660232", "咨询费"), account("660233", "审计费")}},
+         {pasted("660232", "咨询费"), pasted("660233", "审计费")}},
         {"the chosen numbers are sorted first",
          u8("660232\t咨询费"),
          {2, 1},
-         {account("660232", "咨询费")}},
-        {"name only: the first cell is the name", u8("咨询费\t660232"), {2}, {account("", "咨询费")}},
-        {"code and remark", u8("660232\t按月\t咨询费"), {1, 3}, {account("660232", "", "按月")}},
+         {pasted("660232", "咨询费")}},
+        {"name only: the first cell is the name", u8("咨询费\t660232"), {2}, {pasted("", "咨询费")}},
+        {"code and remark", u8("660232\t按月\t咨询费"), {1, 3}, {pasted("660232", "", "按月")}},
         {"all three; a fourth cell is never used",
          u8("660232\t咨询费\t按月\t第四"),
          {1, 2, 3},
-         {account("660232", "咨询费", "按月")}},
-        {"fewer cells than columns", u8("660232"), {1, 2, 3}, {account("660232", "")}},
+         {pasted("660232", "咨询费", "按月")}},
+        {"fewer cells than columns", u8("660232"), {1, 2, 3}, {pasted("660232", "")}},
         {"cells and the whole text are trimmed",
          u8("  \r\n 660232 \t 咨 询 费 \r\n\r\n"),
          {1, 2},
-         {account("660232", "咨 询 费")}},
+         {pasted("660232", "咨 询 费")}},
         {"blank rows are skipped",
          u8("1\ta\r\n\r\n \t \r\n2\tb\r\n\t\tonly a third cell"),
          {1, 2},
-         {account("1", "a"), account("2", "b")}},
+         {pasted("1", "a"), pasted("2", "b")}},
         {"quotes and the id separator are removed from codes and names, not from remarks",
          u8("66'02┴32\tO'Brien┴费\t它's ┴"),
          {1, 2, 3},
-         {account("660232", "OBrien费", "它's ┴")}},
+         {pasted("660232", "OBrien费", "它's ┴")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parsePastedAccounts(c.text, c.columns), c.expected) << c.what;
@@ -141,7 +138,7 @@ TEST(PastedAccounts, CellsGoToTheChosenColumnsInAscendingOrder)
 
 TEST(PastedAccounts, EveryLineEndSplitsRows)
 {
-    const QList<PastedAccount> expected = {account("1", "a"), account("2", "b"), account("3", "c")};
+    const QList<PastedAccount> expected = {pasted("1", "a"), pasted("2", "b"), pasted("3", "c")};
     const struct {
         const char *what;
         const char *text;
@@ -214,7 +211,7 @@ TEST_F(PasteDialogue, ChosenColumnsReadTheClipboard)
     choose({u8("02_名称"), u8("01_编码")});
     const auto rows = run(true, u8("660232\t咨询费\t多余\n660233\t审计费"));
     ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (QList<PastedAccount>{account("660232", "咨询费"), account("660233", "审计费")}));
+    EXPECT_EQ(*rows, (QList<PastedAccount>{pasted("660232", "咨询费"), pasted("660233", "审计费")}));
     ASSERT_EQ(m_prompter.records().size(), 1);
     EXPECT_EQ(m_prompter.last().kind, PromptKind::Dialog);
     EXPECT_EQ(m_prompter.last().title, u8("从EXCEL粘贴明细项目"));

@@ -7,7 +7,9 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -15,13 +17,6 @@
 namespace {
 
 using namespace testbooks;
-
-const QString S = QString(QChar(0x2534));
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class TrialBalance : public ::testing::Test {
 protected:
@@ -31,37 +26,22 @@ protected:
         params.createFile = true;
         m_db.open(params);
         makeMinimalBook(m_db);
-        account(QString(), "1", "资产", 0);
-        account(QStringLiteral("1"), "1001", "库存现金", 1);
-        account(QStringLiteral("1") + S + QStringLiteral("1001"), "100101", "人民币", 2);
-        account(QStringLiteral("1"), "10011", "备用金", 1);
-        account(QString(), "2", "负债", 0);
-        account(QStringLiteral("2"), "2202", "应付账款", 1);
-    }
-
-    void account(const QString &parent, const char *code, const char *name, int level)
-    {
-        const QString self = parent.isEmpty() ? u8(code) : parent + S + u8(code);
-        const QMap<QString, QString> values = {{"a1201", parent}, {"a1202", self}, {"a1203", u8(code)}, {"a1205", u8(name)},
-                                               {"a1206", QString::number(level)}, {"a1207", level == 0 ? "0" : "1"}};
-        QStringList literals;
-        for (const BookColumn &c : findBookTable(u"a12")->columns) {
-            const QString type = c.access.section(QLatin1Char(' '), 0, 0).toUpper();
-            const QString value = values.value(c.name);
-            if (type == QLatin1String("INT") || type == QLatin1String("MONEY"))
-                literals.append(value.isEmpty() ? QStringLiteral("0") : value);
-            else if (type == QLatin1String("DATETIME"))
-                literals.append(m_db.dateLiteral(QDate(2015, 3, 1)));
-            else
-                literals.append(sqlText(value));
+        // Every account but the roots is a detail account here.
+        for (const auto &[path, name] : {std::pair{"1", "资产"}, std::pair{"1/1001", "库存现金"},
+                                         std::pair{"1/1001/100101", "人民币"}, std::pair{"1/10011", "备用金"},
+                                         std::pair{"2", "负债"}, std::pair{"2/2202", "应付账款"}}) {
+            const QString id = pathOf(path);
+            insertAccount(m_db, {.parent = parentId(id), .code = codeOf(id), .name = u8(name),
+                                 .detail = id.contains(kPathSeparator)});
         }
-        m_db.exec(QStringLiteral("insert into a12 values(") + literals.join(QLatin1Char(',')) + ')');
     }
 
     void balance(const QString &accountId, int opening, int debit = 0, int credit = 0)
     {
         const QString key = balanceKey(QDate(2015, 3, 1), accountId, QString(), QString());
-        m_db.exec(QStringLiteral("insert into a15 values(") + sqlText(key) + ',' + m_db.dateLiteral(QDate(2015, 3, 1)) + ','
+        m_db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                                 "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                                 "values(") + sqlText(key) + ',' + m_db.dateLiteral(QDate(2015, 3, 1)) + ','
                   + sqlText(accountId) + QStringLiteral(",'','',''") + QStringLiteral(",%1,%2,%3,0,0,0,'',").arg(opening).arg(debit).arg(credit)
                   + m_db.dateLiteral(QDate(2015, 3, 1)) + ')');
     }
@@ -85,8 +65,8 @@ protected:
 
 TEST_F(TrialBalance, TotalRowAndErrorRowsFollowTheSums)
 {
-    const QString cash = QStringLiteral("1") + S + QStringLiteral("1001") + S + QStringLiteral("100101");
-    const QString payable = QStringLiteral("2") + S + QStringLiteral("2202");
+    const QString cash = pathId({"1", "1001", "100101"});
+    const QString payable = pathId({"2", "2202"});
     struct Case {
         int assets, assetsDebit, liabilities, liabilitiesCredit;
         bool balanced;
@@ -122,8 +102,8 @@ TEST_F(TrialBalance, TotalRowAndErrorRowsFollowTheSums)
 
 TEST_F(TrialBalance, RowsShowDirectionsAndSkipEmptyAccounts)
 {
-    const QString cash = QStringLiteral("1") + S + QStringLiteral("1001") + S + QStringLiteral("100101");
-    const QString petty = QStringLiteral("1") + S + QStringLiteral("10011");
+    const QString cash = pathId({"1", "1001", "100101"});
+    const QString petty = pathId({"1", "10011"});
     balance(cash, 100, 0, 130);
     balance(petty, 5); // beside 1001, never summed into it
     m_trial.fill();

@@ -11,7 +11,9 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -22,58 +24,6 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString id(std::initializer_list<const char *> codes)
-{
-    QStringList parts;
-    for (const char *code : codes)
-        parts.append(QString::fromUtf8(code));
-    return parts.join(S);
-}
-
-// A row of any book table: the given columns, the others empty, 0 or the given date.
-void insertRow(Db &db, const QString &table, const QMap<QString, QString> &values, const QDate &date = QDate(2015, 3, 1))
-{
-    const BookTable *t = findBookTable(table);
-    QStringList literals;
-    for (const BookColumn &c : t->columns) {
-        const QString type = c.access.section(QLatin1Char(' '), 0, 0).toUpper();
-        const QString value = values.value(c.name);
-        if (type == QLatin1String("INT") || type == QLatin1String("MONEY"))
-            literals.append(value.isEmpty() ? QStringLiteral("0") : value);
-        else if (type == QLatin1String("DATETIME"))
-            literals.append(db.dateLiteral(date));
-        else
-            literals.append(sqlText(value));
-    }
-    db.exec(QStringLiteral("insert into ") + table + QStringLiteral(" values(") + literals.join(QLatin1Char(',')) + ')');
-}
-
-void account(Db &db, const QString &parent, const char *code, const char *name, bool detail, const char *a1208 = "")
-{
-    const QString c = u8(code);
-    const QString self = parent.isEmpty() ? c : parent + S + c;
-    insertRow(db, QStringLiteral("a12"),
-              {{"a1201", parent}, {"a1202", self}, {"a1203", c}, {"a1204", getpym(u8(name))}, {"a1205", u8(name)},
-               {"a1206", QString::number(parent.isEmpty() ? 0 : parent.count(S) + 1)}, {"a1207", detail ? "1" : "0"},
-               {"a1208", u8(a1208)}});
-}
-
-void item(Db &db, const char *parent, const char *code, const char *name, int attribute, bool detail, const char *unit = "")
-{
-    const QString p = u8(parent);
-    insertRow(db, QStringLiteral("a14"),
-              {{"a1401", p}, {"a1402", p.isEmpty() ? u8(code) : p + S + u8(code)}, {"a1403", u8(code)},
-               {"a1404", getpym(u8(name))}, {"a1405", u8(name)}, {"a1406", QString::number(attribute)},
-               {"a1418", u8(unit)}, {"a1423", p.isEmpty() ? "0" : "1"}, {"a1424", detail ? "1" : "0"}});
-}
-
 // The chart every test starts from (start date 2015-03-01):
 //   1 资产: 1001 库存现金 (100101 人民币), 10011 备用金, 1122 应收账款 (item 1: 01 客户),
 //           1405 库存商品 (item 1: 02 商品)
@@ -82,23 +32,18 @@ void item(Db &db, const char *parent, const char *code, const char *name, int at
 void fillBook(Db &db)
 {
     makeMinimalBook(db);
-    account(db, {}, "1", "资产", false);
-    account(db, "1", "1001", "库存现金", false);
-    account(db, id({"1", "1001"}), "100101", "人民币", true);
-    account(db, "1", "10011", "备用金", true);
-    account(db, "1", "1122", "应收账款", true, "01");
-    account(db, "1", "1405", "库存商品", true, "02");
-    account(db, {}, "2", "负债", false);
-    account(db, "2", "2202", "应付账款", true);
-    item(db, "", "01", "客户", 2, false);
-    item(db, "01", "0101", "甲公司", 2, true);
-    item(db, "", "02", "商品", 3, false);
-    item(db, "02", "0201", "钢材", 3, true, "吨");
-}
-
-qint64 count(Db &db, const QString &sql)
-{
-    return db.queryOne(sql)->value(0).toLongLong();
+    insertAccount(db, {.code = "1", .name = "资产", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1001", .name = "库存现金", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = pathId({"1", "1001"}), .code = "100101", .name = "人民币", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "10011", .name = "备用金", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1122", .name = "应收账款", .item1 = "01", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1405", .name = "库存商品", .item1 = "02", .namePinyin = true});
+    insertAccount(db, {.code = "2", .name = "负债", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = "2", .code = "2202", .name = "应付账款", .namePinyin = true});
+    insertItem(db, {.code = "01", .name = "客户", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "01", .code = "0101", .name = "甲公司", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "02", .name = "商品", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0201", .name = "钢材", .attribute = 3, .unit = "吨", .namePinyin = true});
 }
 
 class BalWindow : public ::testing::Test {
@@ -180,7 +125,7 @@ TEST_F(BalWindow, OpensOnTheFirstNodeWithTheStartDate)
 TEST_F(BalWindow, DebitBalanceIsStoredPositiveAndCreditNegative)
 {
     open();
-    add(id({"1", "10011"}));
+    add(pathId({"1", "10011"}));
     ASSERT_EQ(vt().rowCount(), 1);
     setAmounts(0, "借", "5000", "1200", "700");
     vt().setText(0, "a1506", QStringLiteral("  B7  "));
@@ -188,7 +133,7 @@ TEST_F(BalWindow, DebitBalanceIsStoredPositiveAndCreditNegative)
     EXPECT_EQ(m_prompter.last().text, u8("保存完毕！"));
     EXPECT_FALSE(m_window->isEditMode());
 
-    const QString key = u8("2015-03-01┌") + id({"1", "10011"}) + u8("┐┌┐┌┐");
+    const QString key = u8("2015-03-01┌") + pathId({"1", "10011"}) + u8("┐┌┐┌┐");
     std::optional<DbRow> stored = m_db.queryOne(QStringLiteral("select * from a15"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->text("a1501"), key);
@@ -199,7 +144,7 @@ TEST_F(BalWindow, DebitBalanceIsStoredPositiveAndCreditNegative)
     EXPECT_EQ(stored->date("a1502"), QDate(2015, 3, 1));
     EXPECT_EQ(stored->date("a1514"), QDate(2015, 4, 2));
 
-    click(id({"1", "10011"}));
+    click(pathId({"1", "10011"}));
     ASSERT_EQ(vt().rowCount(), 1);
     EXPECT_EQ(vt().text(0, "dorc"), u8("借"));
     EXPECT_EQ(shown(0, "monbal"), u8("5,500.00"));
@@ -212,9 +157,9 @@ TEST_F(BalWindow, DebitBalanceIsStoredPositiveAndCreditNegative)
     m_window->savebal();
     stored = m_db.queryOne(QStringLiteral("select * from a15"));
     EXPECT_EQ(stored->money("a1507"), Money::fromUnits(-5000));
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 1);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 1);
 
-    click(id({"1", "10011"}));
+    click(pathId({"1", "10011"}));
     EXPECT_EQ(vt().text(0, "dorc"), u8("贷"));
     EXPECT_EQ(shown(0, "a1507"), u8("5,000.00"));
     EXPECT_EQ(shown(0, "monbal"), u8("4,500.00"));
@@ -250,14 +195,14 @@ TEST_F(BalWindow, RowCheckNamesEveryFailureAndWritesNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.account) + " " + c.item1 + " " + c.expected);
-        const QString account = id({"1", c.account});
+        const QString account = pathId({"1", c.account});
         add(account);
         keepOnly({account});
         ASSERT_EQ(vt().rowCount(), 1);
         setAmounts(0, c.dorc, c.opening, c.debit);
         vt().setMoney(0, "a1510", Money::parseOrZero(u8(c.quantity)));
         if (*c.item1) {
-            vt().setText(0, "a1504", u8(c.item1).replace(QStringLiteral("┴"), S));
+            vt().setText(0, "a1504", u8(c.item1).replace(QStringLiteral("┴"), kPathSeparator));
             // What the lookup would have filled: the unit of the item.
             vt().setText(0, "a1504unit", QString::fromUtf8(c.item1).endsWith(QStringLiteral("0201")) ? u8("吨") : QString());
         }
@@ -273,32 +218,32 @@ TEST_F(BalWindow, RowCheckNamesEveryFailureAndWritesNothing)
             EXPECT_TRUE(m_prompter.last().text.contains(u8(c.expected)));
             EXPECT_TRUE(m_window->isEditMode());
         }
-        EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 0);
+        EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 0);
         m_prompter.answer(true); // leaving the unsaved rows
-        click(id({"1"}));
+        click(pathId({"1"}));
     }
 }
 
 TEST_F(BalWindow, TypedItemIsResolvedWithinTheAccountsClass)
 {
     open();
-    add(id({"1", "1405"}));
-    keepOnly({id({"1", "1405"})});
+    add(pathId({"1", "1405"}));
+    keepOnly({pathId({"1", "1405"})});
     EXPECT_EQ(vt().text(0, "a1504name"), u8("02_商品[存货]"));
     vt().setText(0, "a1504name", QStringLiteral("0201"));
     EXPECT_TRUE(m_window->enterItem(0, 1));
-    EXPECT_EQ(vt().text(0, "a1504"), id({"02", "0201"}));
+    EXPECT_EQ(vt().text(0, "a1504"), pathId({"02", "0201"}));
     EXPECT_EQ(vt().text(0, "unit"), u8("吨"));
     // The other class's item is not offered.
     vt().setText(0, "a1504name", QStringLiteral("0101"));
     m_window->enterItem(0, 1);
-    EXPECT_EQ(vt().text(0, "a1504"), id({"02", "0201"}));
+    EXPECT_EQ(vt().text(0, "a1504"), pathId({"02", "0201"}));
 
     setAmounts(0, "借", "3000");
     vt().setMoney(0, "a1510", Money::fromUnits(10));
     m_window->savebal();
     EXPECT_EQ(m_prompter.last().text, u8("保存完毕！"));
-    click(id({"1", "1405"}));
+    click(pathId({"1", "1405"}));
     EXPECT_EQ(shown(0, "price"), QStringLiteral("300.00"));
     EXPECT_EQ(vt().text(0, "a1504name"), u8("0201_商品/钢材"));
 }
@@ -306,14 +251,14 @@ TEST_F(BalWindow, TypedItemIsResolvedWithinTheAccountsClass)
 TEST_F(BalWindow, EllipsisPicksADetailItemOfTheClass)
 {
     open();
-    add(id({"1"}));
-    const int petty = rowOf(id({"1", "10011"}));
+    add(pathId({"1"}));
+    const int petty = rowOf(pathId({"1", "10011"}));
     m_window->pickItem(petty, 1);
     EXPECT_EQ(m_prompter.last().text, u8("不要求进行辅助1核算！"));
     m_window->pickItem(petty, 2);
     EXPECT_EQ(m_prompter.last().text, u8("不要求进行辅助2核算！"));
 
-    const int goods = rowOf(id({"1", "1405"}));
+    const int goods = rowOf(pathId({"1", "1405"}));
     int offered = -1;
     m_prompter.answerDialog([&offered](DialogController &dialog) {
         auto &picker = static_cast<LookitemDialog &>(dialog);
@@ -322,18 +267,18 @@ TEST_F(BalWindow, EllipsisPicksADetailItemOfTheClass)
     });
     m_window->pickItem(goods, 1);
     EXPECT_EQ(offered, 1) << "only the detail items of class 02";
-    EXPECT_EQ(vt().text(goods, "a1504"), id({"02", "0201"}));
+    EXPECT_EQ(vt().text(goods, "a1504"), pathId({"02", "0201"}));
     EXPECT_EQ(vt().text(goods, "a1504name"), u8("0201_商品/钢材"));
     EXPECT_EQ(vt().text(goods, "unit"), u8("吨"));
 }
 
 TEST_F(BalWindow, AccountFilterListsEachAccountWithItsOwnTotal)
 {
-    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", id({"1", "1122"})}, {"a1504", id({"01", "0101"})}, {"a1507", "10"}});
-    item(m_db, "01", "0102", "乙公司", 2, true);
-    insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", id({"1", "1122"})}, {"a1504", id({"01", "0102"})}, {"a1507", "20"}});
-    insertRow(m_db, "a15", {{"a1501", "k3"}, {"a1503", id({"1", "1405"})}, {"a1504", id({"02", "0201"})}, {"a1507", "5"}});
-    insertRow(m_db, "a15", {{"a1501", "k4"}, {"a1503", id({"2", "2202"})}, {"a1507", "-5"}});
+    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", pathId({"1", "1122"})}, {"a1504", pathId({"01", "0101"})}, {"a1507", "10"}});
+    insertItem(m_db, {.parent = "01", .code = "0102", .name = "乙公司", .attribute = 2, .namePinyin = true});
+    insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", pathId({"1", "1122"})}, {"a1504", pathId({"01", "0102"})}, {"a1507", "20"}});
+    insertRow(m_db, "a15", {{"a1501", "k3"}, {"a1503", pathId({"1", "1405"})}, {"a1504", pathId({"02", "0201"})}, {"a1507", "5"}});
+    insertRow(m_db, "a15", {{"a1501", "k4"}, {"a1503", pathId({"2", "2202"})}, {"a1507", "-5"}});
     open();
     m_prompter.answerDialog([](DialogController &dialog) {
         auto &filter = static_cast<CatafilterDialog &>(dialog);
@@ -346,7 +291,7 @@ TEST_F(BalWindow, AccountFilterListsEachAccountWithItsOwnTotal)
     ASSERT_EQ(vt().rowCount(), 4);
     EXPECT_EQ(vt().text(2, "a1503name"), u8("合计："));
     EXPECT_EQ(vt().money(2, "a1507"), Money::fromUnits(30));
-    EXPECT_EQ(vt().text(3, "a1503"), id({"1", "1405"}));
+    EXPECT_EQ(vt().text(3, "a1503"), pathId({"1", "1405"}));
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(vt().integer(row, "sn"), row + 1);
 }
@@ -354,50 +299,50 @@ TEST_F(BalWindow, AccountFilterListsEachAccountWithItsOwnTotal)
 TEST_F(BalWindow, SameAccountAndItemsTwiceIsRefusedBeforeAnythingIsWritten)
 {
     open();
-    add(id({"1", "10011"}));
+    add(pathId({"1", "10011"}));
     setAmounts(0, "借", "100");
     ASSERT_EQ(m_window->appendRow(), 1);
     setAmounts(1, "借", "200");
     m_window->savebal();
     ASSERT_EQ(m_prompter.last().kind, PromptKind::ValidationReport);
     EXPECT_TRUE(m_prompter.last().text.contains(u8("序号:2/与序号1的科目和辅助项目重复！"))) << m_prompter.last().text.toStdString();
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 0);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 0);
 
     // A single row saves; adding the same account again later collides with the stored row.
     vt().remove(1);
     m_window->savebal();
     EXPECT_EQ(m_prompter.last().text, u8("保存完毕！"));
-    add(id({"1", "10011"}));
+    add(pathId({"1", "10011"}));
     setAmounts(0, "借", "300");
     m_window->savebal();
     ASSERT_EQ(m_prompter.last().kind, PromptKind::ValidationReport);
     EXPECT_TRUE(m_prompter.last().text.contains(u8("该科目和辅助项目已录入余额！")));
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 1);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 1);
     EXPECT_EQ(m_db.queryOne(QStringLiteral("select a1507 from a15"))->money("a1507"), Money::fromUnits(100));
 
     // Items make the rows different.
     m_prompter.answer(true);
-    add(id({"1", "1122"}));
-    keepOnly({id({"1", "1122"})});
-    item(m_db, "01", "0102", "乙公司", 2, true);
-    vt().setText(0, "a1504", id({"01", "0101"}));
+    add(pathId({"1", "1122"}));
+    keepOnly({pathId({"1", "1122"})});
+    insertItem(m_db, {.parent = "01", .code = "0102", .name = "乙公司", .attribute = 2, .namePinyin = true});
+    vt().setText(0, "a1504", pathId({"01", "0101"}));
     setAmounts(0, "借", "10");
     m_window->appendRow();
-    vt().setText(1, "a1504", id({"01", "0102"}));
+    vt().setText(1, "a1504", pathId({"01", "0102"}));
     setAmounts(1, "借", "20");
     m_window->savebal();
     EXPECT_EQ(m_prompter.last().text, u8("保存完毕！"));
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 3);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 3);
 }
 
 TEST_F(BalWindow, SubtreeShowsATotalRowOnlyForSeveralRows)
 {
-    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", id({"1", "1001", "100101"})}, {"a1507", "100"}, {"a1508", "50"}});
-    insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", id({"1", "10011"})}, {"a1507", "-300"}, {"a1509", "20"}});
-    insertRow(m_db, "a15", {{"a1501", "k3"}, {"a1503", id({"2", "2202"})}, {"a1507", "-7"}});
+    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", pathId({"1", "1001", "100101"})}, {"a1507", "100"}, {"a1508", "50"}});
+    insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "-300"}, {"a1509", "20"}});
+    insertRow(m_db, "a15", {{"a1501", "k3"}, {"a1503", pathId({"2", "2202"})}, {"a1507", "-7"}});
     open();
     m_window->setShowAllDescendants(true);
-    click(id({"1"}));
+    click(pathId({"1"}));
     ASSERT_EQ(vt().rowCount(), 3);
     const int total = 2;
     EXPECT_EQ(vt().integer(total, "issumrow"), 1);
@@ -411,22 +356,22 @@ TEST_F(BalWindow, SubtreeShowsATotalRowOnlyForSeveralRows)
     EXPECT_EQ(vt().text(total, "dorc"), QString());
 
     // 1001's subtree never takes in 10011, whose code merely begins the same.
-    click(id({"1", "1001"}));
+    click(pathId({"1", "1001"}));
     ASSERT_EQ(vt().rowCount(), 1);
     EXPECT_EQ(vt().text(0, "a1503name"), u8("100101_库存现金/人民币"));
 
     // Not ticked: only the node's own rows.
     m_window->setShowAllDescendants(false);
-    click(id({"1"}));
+    click(pathId({"1"}));
     EXPECT_EQ(vt().rowCount(), 0);
-    click(id({"1", "10011"}));
+    click(pathId({"1", "10011"}));
     ASSERT_EQ(vt().rowCount(), 1);
     EXPECT_EQ(vt().text(0, "dorc"), u8("贷"));
     EXPECT_EQ(vt().money(0, "a1507"), Money::fromUnits(300));
 
     // Total rows are neither modified nor deleted.
     m_window->setShowAllDescendants(true);
-    click(id({"1"}));
+    click(pathId({"1"}));
     vt().setCurrentRow(total);
     m_window->modbal();
     EXPECT_FALSE(m_window->isEditMode());
@@ -436,23 +381,23 @@ TEST_F(BalWindow, SubtreeShowsATotalRowOnlyForSeveralRows)
 
 TEST_F(BalWindow, DeleteRemovesTheStoredRowAtOnce)
 {
-    insertRow(m_db, "a15", {{"a1501", "k'1"}, {"a1503", id({"1", "10011"})}, {"a1507", "100"}});
+    insertRow(m_db, "a15", {{"a1501", "k'1"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "100"}});
     open();
-    click(id({"1", "10011"}));
+    click(pathId({"1", "10011"}));
     m_prompter.answer(false);
     m_window->delbal();
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 1);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 1);
     m_prompter.answer(true);
     m_window->delbal();
     EXPECT_EQ(m_prompter.last().text, u8("确定要删除当前余额码？"));
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 0);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 0);
     EXPECT_EQ(vt().rowCount(), 0);
 }
 
 TEST_F(BalWindow, FiltersAndModifyRefuseInEditMode)
 {
     open();
-    add(id({"1"}));
+    add(pathId({"1"}));
     const int rows = vt().rowCount();
     m_window->balfilter();
     EXPECT_EQ(m_prompter.last().text, u8("余额表处于编辑状态！"));
@@ -464,14 +409,14 @@ TEST_F(BalWindow, FiltersAndModifyRefuseInEditMode)
 
     // A tree click asks first; Cancel keeps the edited rows.
     m_prompter.answer(false);
-    click(id({"2"}));
+    click(pathId({"2"}));
     EXPECT_TRUE(m_window->isEditMode());
     EXPECT_EQ(vt().rowCount(), rows);
 }
 
 TEST_F(BalWindow, AddNeedsANodeWithDetailAccounts)
 {
-    account(m_db, {}, "3", "空类", false);
+    insertAccount(m_db, {.code = "3", .name = "空类", .detail = false, .namePinyin = true});
     open();
     click(QStringLiteral("3"));
     m_window->addbal();
@@ -482,13 +427,13 @@ TEST_F(BalWindow, AddNeedsANodeWithDetailAccounts)
 TEST_F(BalWindow, RefusesToOpenOnceAYearIsClosed)
 {
     // Rows of the start date itself do not freeze anything.
-    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", id({"1", "10011"})}, {"a1507", "100"}});
+    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "100"}});
     EXPECT_TRUE(m_window->balExecute());
 
     for (const QDate closing : {QDate(2016, 1, 1), QDate(2017, 1, 1)}) {
         SCOPED_TRACE(closing.toString().toStdString());
         m_db.exec(QStringLiteral("delete from a15 where a1501='k2'"));
-        insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", id({"1", "10011"})}, {"a1507", "100"}}, closing);
+        insertRow(m_db, "a15", {{"a1501", "k2"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "100"}}, closing);
         m_prompter.clear();
         EXPECT_FALSE(m_window->balExecute());
         EXPECT_EQ(m_prompter.last().text, u8("已结账不能修改初始化余额！"));
@@ -499,19 +444,19 @@ TEST_F(BalWindow, RefusesToOpenOnceAYearIsClosed)
 TEST_F(BalWindow, SaveRunsInOneTransaction)
 {
     open();
-    add(id({"1", "10011"}));
+    add(pathId({"1", "10011"}));
     setAmounts(0, "借", "100");
     const int second = m_window->appendRow();
     ASSERT_EQ(second, 1);
-    vt().setText(second, "a1503", id({"2", "2202"}));
+    vt().setText(second, "a1503", pathId({"2", "2202"}));
     setAmounts(second, "贷", "100");
     ASSERT_TRUE(m_window->checkbal().isEmpty());
     // Someone else writes the second row's balance between the check and the write: the second
     // statement fails, and the first is not left behind.
-    const QString clash = balanceKey(QDate(2015, 3, 1), id({"2", "2202"}), QString(), QString());
-    insertRow(m_db, "a15", {{"a1501", clash}, {"a1503", id({"2", "2202"})}, {"a1507", "-1"}});
+    const QString clash = balanceKey(QDate(2015, 3, 1), pathId({"2", "2202"}), QString(), QString());
+    insertRow(m_db, "a15", {{"a1501", clash}, {"a1503", pathId({"2", "2202"})}, {"a1507", "-1"}});
     EXPECT_THROW(m_window->writebal(), DbError);
-    EXPECT_EQ(count(m_db, QStringLiteral("select count(*) from a15")), 1);
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a15")), 1);
     EXPECT_EQ(vt().text(0, "a1501"), QString()) << "rows take their keys only after the commit";
     EXPECT_TRUE(m_window->isEditMode());
 }

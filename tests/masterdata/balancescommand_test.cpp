@@ -6,6 +6,7 @@
 #include "storage/sqltext.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <QFile>
 #include <QMap>
@@ -14,13 +15,6 @@
 namespace {
 
 using namespace testbooks;
-
-const QString S = QString(QChar(0x2534));
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class BalancesCommand : public ::testing::Test {
 protected:
@@ -32,15 +26,15 @@ protected:
         db.open(params);
         makeMinimalBook(db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("739"));
         insert(db, "a12", {{"a1202", "1"}, {"a1203", "1"}, {"a1205", u8("资产")}, {"a1206", "0"}, {"a1207", "0"}});
-        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + S + "1122"}, {"a1203", "1122"}, {"a1205", u8("应收账款")},
+        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + kPathSeparator + "1122"}, {"a1203", "1122"}, {"a1205", u8("应收账款")},
                            {"a1206", "1"}, {"a1207", "1"}, {"a1208", "01"}});
-        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + S + "1002"}, {"a1203", "1002"}, {"a1205", u8("银行存款")},
+        insert(db, "a12", {{"a1201", "1"}, {"a1202", "1" + kPathSeparator + "1002"}, {"a1203", "1002"}, {"a1205", u8("银行存款")},
                            {"a1206", "1"}, {"a1207", "1"}});
         insert(db, "a12", {{"a1202", "2"}, {"a1203", "2"}, {"a1205", u8("负债")}, {"a1206", "0"}, {"a1207", "0"}});
-        insert(db, "a12", {{"a1201", "2"}, {"a1202", "2" + S + "2202"}, {"a1203", "2202"}, {"a1205", u8("应付账款")},
+        insert(db, "a12", {{"a1201", "2"}, {"a1202", "2" + kPathSeparator + "2202"}, {"a1203", "2202"}, {"a1205", u8("应付账款")},
                            {"a1206", "1"}, {"a1207", "1"}});
         insert(db, "a14", {{"a1402", "01"}, {"a1403", "01"}, {"a1405", u8("客户")}, {"a1406", "2"}});
-        insert(db, "a14", {{"a1401", "01"}, {"a1402", "01" + S + "0101"}, {"a1403", "0101"}, {"a1405", u8("甲公司")},
+        insert(db, "a14", {{"a1401", "01"}, {"a1402", "01" + kPathSeparator + "0101"}, {"a1403", "0101"}, {"a1405", u8("甲公司")},
                            {"a1406", "2"}, {"a1423", "1"}, {"a1424", "1"}});
     }
 
@@ -134,8 +128,10 @@ TEST_F(BalancesCommand, RefusesAfterTheFirstClosing)
     {
         Db db(QStringLiteral("balances-command-close"));
         db.open(accessParams(m_path));
-        db.exec(QStringLiteral("insert into a15 values('x',") + db.dateLiteral(QDate(2016, 1, 1)) + QStringLiteral(",'1")
-                + S + QStringLiteral("1002','','','',1,0,0,0,0,0,'',") + db.dateLiteral(QDate(2016, 1, 1)) + ')');
+        db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                               "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                               "values('x',") + db.dateLiteral(QDate(2016, 1, 1)) + QStringLiteral(",'1")
+                + kPathSeparator + QStringLiteral("1002','','','',1,0,0,0,0,0,'',") + db.dateLiteral(QDate(2016, 1, 1)) + ')');
     }
     const CliRun imported = run({QStringLiteral("import"), file(u8("1002\t\t\t借\t100\n"))});
     EXPECT_EQ(imported.exitCode, 1);

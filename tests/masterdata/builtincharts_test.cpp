@@ -5,7 +5,9 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -17,11 +19,6 @@ namespace {
 using namespace testbooks;
 
 const QChar kSep(0x2534); // ┴
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 // ---------------------------------------------------------------------------------------------
 // The charts themselves
@@ -160,17 +157,6 @@ TEST(ChartText, TextBetweenRecordsBelongsToTheNextFirstFieldAndIsTrimmed)
 // ---------------------------------------------------------------------------------------------
 // Importing
 
-// An account row as the account window writes it, dated 2015-03-01.
-void addAccount(Db &db, const QString &parent, const QString &code, const QString &name, int level, int detail)
-{
-    const QString id = parent.isEmpty() ? code : parent + kSep + code;
-    db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + QLatin1Char(',') + sqlText(id)
-            + QLatin1Char(',') + sqlText(code) + QLatin1Char(',') + sqlText(getpym(name)) + QLatin1Char(',')
-            + sqlText(name) + QLatin1Char(',') + QString::number(level) + QLatin1Char(',')
-            + QString::number(detail) + QStringLiteral(",'','','',") + db.dateLiteral(QDate(2015, 3, 1))
-            + QStringLiteral(",1,'x')"));
-}
-
 void addBalance(Db &db, const QString &key, const QString &account)
 {
     db.exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1507,a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
@@ -222,17 +208,15 @@ protected:
         makeMinimalBook(m_db);
     }
 
-    void addRow(const QString &parent, const QString &code, const QString &name, int level, int detail)
-    {
-        addAccount(m_db, parent, code, name, level, detail);
-    }
-
     // An old chart: 9 旧资产 with the detail account 9┴901 and the classification account 9┴902.
     void addOldChart()
     {
-        addRow(QString(), QStringLiteral("9"), u8("旧资产"), 0, 0);
-        addRow(QStringLiteral("9"), QStringLiteral("901"), u8("旧现金"), 1, 1);
-        addRow(QStringLiteral("9"), QStringLiteral("902"), u8("旧分类"), 1, 0);
+        insertAccount(m_db, {.code = QStringLiteral("9"), .name = u8("旧资产"), .detail = false, .namePinyin = true,
+                             .a1212 = 1, .a1213 = QStringLiteral("x")});
+        insertAccount(m_db, {.parent = QStringLiteral("9"), .code = QStringLiteral("901"), .name = u8("旧现金"),
+                             .detail = true, .namePinyin = true, .a1212 = 1, .a1213 = QStringLiteral("x")});
+        insertAccount(m_db, {.parent = QStringLiteral("9"), .code = QStringLiteral("902"), .name = u8("旧分类"),
+                             .detail = false, .namePinyin = true, .a1212 = 1, .a1213 = QStringLiteral("x")});
     }
 
     QStringList ids()
@@ -371,8 +355,10 @@ TEST(ImportChartMysql, ReplacesAChartOnMariaDb)
     Db db(QStringLiteral("import-chart-mysql"));
     db.open(serverParams(BackendKind::MySql, *login, database->name()));
     makeMinimalBook(db);
-    addAccount(db, QString(), QStringLiteral("9"), u8("旧资产"), 0, 0);
-    addAccount(db, QStringLiteral("9"), QStringLiteral("901"), u8("旧'现金"), 1, 1);
+    insertAccount(db, {.code = QStringLiteral("9"), .name = u8("旧资产"), .detail = false, .namePinyin = true, .a1212 = 1,
+                       .a1213 = QStringLiteral("x")});
+    insertAccount(db, {.parent = QStringLiteral("9"), .code = QStringLiteral("901"), .name = u8("旧'现金"), .detail = true,
+                       .namePinyin = true, .a1212 = 1, .a1213 = QStringLiteral("x")});
     addEntry(db, QStringLiteral("e1"), u8("9┴901"));
 
     ScriptedPrompter prompter;

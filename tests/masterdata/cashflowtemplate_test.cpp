@@ -4,7 +4,9 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,6 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 TEST(CashFlowTemplate, RowsForARootCode)
 {
     const QList<CashFlowRow> rows = cashFlowRows(QStringLiteral("9"));
@@ -28,10 +23,10 @@ TEST(CashFlowTemplate, RowsForARootCode)
 
     // Every id is its parent's id + "┴" + its code; levels follow the tree.
     for (const CashFlowRow &row : rows) {
-        const QString expectedId = row.a1401.isEmpty() ? row.a1403 : row.a1401 + S + row.a1403;
+        const QString expectedId = row.a1401.isEmpty() ? row.a1403 : row.a1401 + kPathSeparator + row.a1403;
         EXPECT_EQ(row.a1402, expectedId) << row.a1403.toStdString();
         EXPECT_EQ(row.a1423, row.a1403.size() - 1) << row.a1403.toStdString();
-        EXPECT_EQ(row.a1423, int(row.a1402.count(S))) << row.a1403.toStdString();
+        EXPECT_EQ(row.a1423, int(row.a1402.count(kPathSeparator))) << row.a1403.toStdString();
     }
     EXPECT_EQ(rows.first(), (CashFlowRow{QString(), QStringLiteral("9"), QStringLiteral("9"), u8("现金流量"), 0, 0}));
     EXPECT_EQ(rows[1], (CashFlowRow{QStringLiteral("9"), u8("9┴91"), QStringLiteral("91"), u8("经营活动产生的现金流量"), 1, 0}));
@@ -70,10 +65,7 @@ protected:
         m_prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     }
 
-    int count()
-    {
-        return int(m_db->queryOne(QStringLiteral("select count(*) as n from a14"))->integer(QStringLiteral("n")));
-    }
+    int itemCount() { return int(countRows(*m_db, QStringLiteral("select count(*) from a14"))); }
 
     TempFolder m_folder;
     std::unique_ptr<Db> m_db;
@@ -91,7 +83,7 @@ TEST_F(CashFlowImport, WritesTheTemplateOnceAndRefusesItsRootCodeAgain)
     EXPECT_EQ(m_prompter.records().size(), 0);
     EXPECT_EQ(progress.size(), 31);
     EXPECT_EQ(progress.last(), 31);
-    EXPECT_EQ(count(), 31);
+    EXPECT_EQ(itemCount(), 31);
 
     const DbRows rows = m_db->query(QStringLiteral("select * from a14 order by a1402"));
     const QList<CashFlowRow> expected = cashFlowRows(QStringLiteral("9"));
@@ -114,13 +106,15 @@ TEST_F(CashFlowImport, WritesTheTemplateOnceAndRefusesItsRootCodeAgain)
     EXPECT_FALSE(importCashFlowItems(*m_db, m_prompter, QStringLiteral("9"), u8("现金流量"), QDate(2016, 7, 9)));
     EXPECT_EQ(m_prompter.last().text, u8("根编码重复！"));
     EXPECT_EQ(m_prompter.last().title, u8("提示信息"));
-    EXPECT_EQ(count(), 31);
+    EXPECT_EQ(itemCount(), 31);
 }
 
 TEST_F(CashFlowImport, RefusesBeforeWritingAnything)
 {
     // A stored item already uses one of the template codes of root 8.
-    m_db->exec(QStringLiteral("insert into a14 values('','812','812','','x',0,'','','','','','','','','','','','','','','',")
+    m_db->exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,a1412,"
+                              "a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) "
+                              "values('','812','812','','x',0,'','','','','','','','','','','','','','','',")
                + m_db->dateLiteral(QDate(2015, 1, 1)) + QStringLiteral(",0,0)"));
     struct Case {
         const char *code;
@@ -139,7 +133,7 @@ TEST_F(CashFlowImport, RefusesBeforeWritingAnything)
         EXPECT_FALSE(importCashFlowItems(*m_db, m_prompter, u8(c.code), u8(c.name), QDate(2016, 7, 9))) << c.code;
         EXPECT_EQ(m_prompter.last().text, u8(c.message));
         EXPECT_EQ(m_prompter.last().title, u8(c.title));
-        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(itemCount(), 1);
     }
 }
 

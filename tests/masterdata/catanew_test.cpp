@@ -12,6 +12,7 @@
 #include "masterdata/lookcata.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
 
@@ -27,45 +28,7 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534)); // "┴"
 const QDate kToday(2016, 5, 4);
-
-QString id(std::initializer_list<const char *> codes)
-{
-    QStringList parts;
-    for (const char *code : codes)
-        parts.append(QString::fromUtf8(code));
-    return parts.join(S);
-}
-
-// A row of any book table: the given columns as texts or numbers by the column's kind, the others
-// empty, 0 or a fixed date.
-void insertRow(Db &db, const QString &table, const QMap<QString, QString> &values)
-{
-    const BookTable *t = findBookTable(table);
-    QStringList literals;
-    for (const BookColumn &c : t->columns) {
-        const QString type = c.access.section(QLatin1Char(' '), 0, 0).toUpper();
-        const QString value = values.value(c.name);
-        if (type == QLatin1String("INT") || type == QLatin1String("MONEY"))
-            literals.append(value.isEmpty() ? QStringLiteral("0") : value);
-        else if (type == QLatin1String("DATETIME"))
-            literals.append(db.dateLiteral(QDate(2015, 3, 1)));
-        else
-            literals.append(sqlText(value));
-    }
-    db.exec(QStringLiteral("insert into ") + table + QStringLiteral(" values(") + literals.join(QLatin1Char(',')) + ')');
-}
-
-void account(Db &db, const QString &parent, const QString &code, const QString &name, bool detail,
-             const QString &a1208 = {}, const QString &a1209 = {})
-{
-    const QString self = parent.isEmpty() ? code : parent + S + code;
-    insertRow(db, QStringLiteral("a12"),
-              {{"a1201", parent}, {"a1202", self}, {"a1203", code}, {"a1204", getpym(name)}, {"a1205", name},
-               {"a1206", QString::number(parent.isEmpty() ? 0 : parent.count(S) + 1)}, {"a1207", detail ? "1" : "0"},
-               {"a1208", a1208}, {"a1209", a1209}});
-}
 
 void itemClass(Db &db, const QString &code, const QString &name, int attribute)
 {
@@ -82,25 +45,21 @@ void fillBook(Db &db)
 {
     makeMinimalBook(db);
     writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    account(db, {}, "1", "资产", false);
-    account(db, "1", "1001", "库存现金", false);
-    account(db, id({"1", "1001"}), "100101", "人民币现金", true);
-    account(db, "1", "10011", "备用金", true);
-    account(db, "1", "1002", "银行存款", true, "01", "02");
-    account(db, "1", "1122", "应收账款", true);
-    account(db, "1", "1221", "其他应收款", true);
-    account(db, {}, "6", "损益", false);
-    account(db, "6", "6602", "管理费用", false);
+    insertAccount(db, {.code = "1", .name = "资产", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1001", .name = "库存现金", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = pathId({"1", "1001"}), .code = "100101", .name = "人民币现金", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "10011", .name = "备用金", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1002", .name = "银行存款", .item1 = "01", .item2 = "02",
+                       .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1122", .name = "应收账款", .namePinyin = true});
+    insertAccount(db, {.parent = "1", .code = "1221", .name = "其他应收款", .namePinyin = true});
+    insertAccount(db, {.code = "6", .name = "损益", .detail = false, .namePinyin = true});
+    insertAccount(db, {.parent = "6", .code = "6602", .name = "管理费用", .detail = false, .namePinyin = true});
     itemClass(db, "01", "客户", 2);
     itemClass(db, "02", "材料甲", 3);
     itemClass(db, "03", "材料乙", 3);
-    insertRow(db, QStringLiteral("a15"), {{"a1501", "b1"}, {"a1503", id({"1", "1122"})}, {"a1507", "100"}});
-    insertRow(db, QStringLiteral("a05"), {{"a0502", "e1"}, {"a0503", "201503000001"}, {"a0505", id({"1", "1221"})}});
-}
-
-qint64 count(Db &db, const QString &sql)
-{
-    return db.queryOne(sql)->value(0).toLongLong();
+    insertRow(db, QStringLiteral("a15"), {{"a1501", "b1"}, {"a1503", pathId({"1", "1122"})}, {"a1507", "100"}});
+    insertRow(db, QStringLiteral("a05"), {{"a0502", "e1"}, {"a0503", "201503000001"}, {"a0505", pathId({"1", "1221"})}});
 }
 
 class CatanewFixture {
@@ -153,7 +112,7 @@ public:
     {
         return m_dbRef.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(accountId));
     }
-    qint64 accounts() { return count(m_dbRef, QStringLiteral("select count(*) from a12")); }
+    qint64 accounts() { return countRows(m_dbRef, QStringLiteral("select count(*) from a12")); }
 
     Db &m_dbRef;
     ScriptedPrompter m_prompter;
@@ -187,8 +146,8 @@ TEST_F(CatanewTest, OpeningBuildsTheTreeSelectsTheFirstNodeAndAppliesRights)
     ASSERT_GE(w.selectedNode(), 0);
     EXPECT_EQ(w.currentNode()->text, QStringLiteral("1_资产"));
     // Everything below the first node, never the node itself.
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001"}), id({"1", "10011"}), id({"1", "1001", "100101"}),
-                                           id({"1", "1002"}), id({"1", "1122"}), id({"1", "1221"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001"}), pathId({"1", "10011"}), pathId({"1", "1001", "100101"}),
+                                           pathId({"1", "1002"}), pathId({"1", "1122"}), pathId({"1", "1221"})}));
     EXPECT_FALSE(w.isEditMode());
     EXPECT_EQ(w.itemPickList(),
               QStringList({QStringLiteral("01_客户"), QStringLiteral("02_材料甲[存货]"), QStringLiteral("03_材料乙[存货]")}));
@@ -214,29 +173,29 @@ TEST_F(CatanewTest, OpeningBuildsTheTreeSelectsTheFirstNodeAndAppliesRights)
 TEST_F(CatanewTest, TreeClickListsChildrenOrTheWholeSubtreeButNoPrefixSibling)
 {
     CatanewController &w = *m_f->m_window;
-    m_f->click(id({"1", "1001"}));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001", "100101"})}));
+    m_f->click(pathId({"1", "1001"}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001", "100101"})}));
     EXPECT_EQ(vt().text(0, "a1201fid"), QStringLiteral("1001"));
 
     w.setShowAllDescendants(true);
     EXPECT_EQ(CatanewController::ck1Caption(true), QStringLiteral("显示所有下级科目"));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001", "100101"})})); // the next click reloads
-    m_f->click(id({"1", "1001"}));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001"}), id({"1", "1001", "100101"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001", "100101"})})); // the next click reloads
+    m_f->click(pathId({"1", "1001"}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001"}), pathId({"1", "1001", "100101"})}));
 
     // Leaving unsaved rows needs the user's word; refused, the tree stays on the grid's node.
     m_f->click(QStringLiteral("6"));
     w.addmxcata();
     m_f->set(0, "a1203", QStringLiteral("660201"));
     m_f->m_prompter.answer(false);
-    m_f->click(id({"1", "1001"}));
+    m_f->click(pathId({"1", "1001"}));
     EXPECT_EQ(m_f->m_prompter.last().text, QStringLiteral("当前项目还没有保存，离开会丢失，你确定离开吗?"));
     EXPECT_EQ(m_f->m_prompter.last().title, QStringLiteral("信息提示"));
     EXPECT_TRUE(w.isEditMode());
     EXPECT_EQ(w.currentNode()->pid, QStringLiteral("6"));
     EXPECT_EQ(vt().text(0, "a1203"), QStringLiteral("660201"));
     m_f->m_prompter.answer(true);
-    m_f->click(id({"1", "1001"}));
+    m_f->click(pathId({"1", "1001"}));
     EXPECT_FALSE(w.isEditMode());
     EXPECT_EQ(m_f->gridIds().size(), 2);
 }
@@ -273,22 +232,22 @@ TEST_F(CatanewTest, AddCommandsStartFromATemplateRowWithTheirLockedColumns)
     EXPECT_FALSE(model.flags(model.index(0, item1)) & Qt::ItemIsEditable);
 
     m_f->m_prompter.answer(true);
-    m_f->click(id({"1", "1001"}));
+    m_f->click(pathId({"1", "1001"}));
     w.addmxcata();
-    EXPECT_EQ(vt().text(0, "a1201"), id({"1", "1001"}));
+    EXPECT_EQ(vt().text(0, "a1201"), pathId({"1", "1001"}));
     EXPECT_EQ(vt().text(0, "a1201fid"), QStringLiteral("1001"));
     EXPECT_EQ(vt().integer(0, "a1206"), 2);
     EXPECT_EQ(vt().integer(0, "a1207"), 1);
     EXPECT_TRUE(model.flags(model.index(0, item1)) & Qt::ItemIsEditable);
     // Typed quotes and separators never reach the row.
-    EXPECT_TRUE(model.setData(model.index(0, code), QString(QStringLiteral("10'01") + S + QStringLiteral("02"))));
+    EXPECT_TRUE(model.setData(model.index(0, code), QString(QStringLiteral("10'01") + kPathSeparator + QStringLiteral("02"))));
     EXPECT_EQ(vt().text(0, "a1203"), QStringLiteral("100102"));
 
     // Rows the user adds copy the row before.
     vt().setCurrentRow(0);
     const int added = w.appendRow();
     ASSERT_EQ(added, 1);
-    EXPECT_EQ(vt().text(1, "a1201"), id({"1", "1001"}));
+    EXPECT_EQ(vt().text(1, "a1201"), pathId({"1", "1001"}));
     EXPECT_EQ(vt().text(1, "a1201fid"), QStringLiteral("1001"));
     EXPECT_EQ(vt().integer(1, "a1206"), 2);
     EXPECT_EQ(vt().integer(1, "a1207"), 1);
@@ -328,14 +287,14 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
     const Case cases[] = {
         {"stored code and blank name",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"1", "1001"}))(f, w);
+             under(pathId({"1", "1001"}))(f, w);
              f.set(0, "a1203", QStringLiteral(" 1002 "));
              f.set(0, "a1205", QStringLiteral("  "));
          },
          u"序号:1/科目编码重复！/名称不能为空！"},
         {"rows renumbered, only the failing ones listed",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"1", "1001"}))(f, w);
+             under(pathId({"1", "1001"}))(f, w);
              f.set(0, "a1203", QStringLiteral("1221"));
              f.set(0, "a1205", QStringLiteral("甲"));
              w.appendRow();
@@ -348,7 +307,7 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:1/科目编码重复！\n序号:3/科目编码不能为空！/名称不能为空！"},
         {"the same code twice in one save",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"1", "1001"}))(f, w);
+             under(pathId({"1", "1001"}))(f, w);
              f.set(0, "a1203", QStringLiteral("100102"));
              f.set(0, "a1205", QStringLiteral("美元"));
              w.appendRow();
@@ -358,22 +317,22 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:2/科目编码重复！"},
         {"parent deleted meanwhile",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"6", "6602"}))(f, w);
+             under(pathId({"6", "6602"}))(f, w);
              f.set(0, "a1203", QStringLiteral("660201"));
              f.set(0, "a1205", QStringLiteral("工资"));
-             f.m_dbRef.exec(QStringLiteral("delete from a12 where a1202=") + sqlText(id({"6", "6602"})));
+             f.m_dbRef.exec(QStringLiteral("delete from a12 where a1202=") + sqlText(pathId({"6", "6602"})));
          },
          u"序号:1/上级科目不存在！"},
         {"detail parent with an opening balance",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"1", "1122"}))(f, w);
+             under(pathId({"1", "1122"}))(f, w);
              f.set(0, "a1203", QStringLiteral("112201"));
              f.set(0, "a1205", QStringLiteral("甲"));
          },
          u"序号:1/上一级科目已在余额表中使用，不能在其在面增加科目！"},
         {"detail parent with voucher entries",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"1", "1221"}))(f, w);
+             under(pathId({"1", "1221"}))(f, w);
              f.set(0, "a1203", QStringLiteral("122101"));
              f.set(0, "a1205", QStringLiteral("甲"));
          },
@@ -388,7 +347,7 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:1/分类科目不能设置辅助核算！"},
         {"unknown item classes",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"6", "6602"}))(f, w);
+             under(pathId({"6", "6602"}))(f, w);
              f.set(0, "a1203", QStringLiteral("660201"));
              f.set(0, "a1205", QStringLiteral("工资"));
              f.set(0, "item1", QStringLiteral("99_无此类"));
@@ -397,7 +356,7 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:1/辅助项目1选择不正确！/辅助项目2选择不正确！"},
         {"one item class twice",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"6", "6602"}))(f, w);
+             under(pathId({"6", "6602"}))(f, w);
              f.set(0, "a1203", QStringLiteral("660201"));
              f.set(0, "a1205", QStringLiteral("工资"));
              f.set(0, "item1", QStringLiteral("01_客户[往来]"));
@@ -406,7 +365,7 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:1/辅助1与辅助2不能是同一个项目！"},
         {"two inventory classes",
          [&](CatanewFixture &f, CatanewController &w) {
-             under(id({"6", "6602"}))(f, w);
+             under(pathId({"6", "6602"}))(f, w);
              f.set(0, "a1203", QStringLiteral("660201"));
              f.set(0, "a1205", QStringLiteral("工资"));
              f.set(0, "item1", QStringLiteral("02_材料甲[存货]"));
@@ -415,32 +374,32 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
          u"序号:1/辅助1与辅助2不能同时为存货项目！"},
         {"renaming an account with children",
          [&](CatanewFixture &f, CatanewController &w) {
-             modify(id({"1", "1001"}))(f, w);
+             modify(pathId({"1", "1001"}))(f, w);
              f.set(0, "a1205", QStringLiteral("现金"));
          },
          u"序号:1/有子科目不能修改！"},
         {"renaming a detail account with voucher entries",
          [&](CatanewFixture &f, CatanewController &w) {
-             modify(id({"1", "1221"}))(f, w);
+             modify(pathId({"1", "1221"}))(f, w);
              f.set(0, "a1205", QStringLiteral("其他应收"));
          },
          u"序号:1/科目已在凭证中使用！不能修改！"},
         {"renaming a detail account with an opening balance",
          [&](CatanewFixture &f, CatanewController &w) {
-             modify(id({"1", "1122"}))(f, w);
+             modify(pathId({"1", "1122"}))(f, w);
              f.set(0, "a1205", QStringLiteral("应收"));
          },
          u"序号:1/科目已在余额表中使用，不能修改！"},
         {"recoding to a stored code",
          [&](CatanewFixture &f, CatanewController &w) {
-             modify(id({"1", "1002"}))(f, w);
+             modify(pathId({"1", "1002"}))(f, w);
              f.set(0, "a1203", QStringLiteral("10011"));
          },
          u"序号:1/科目编码重复！"},
         {"modified account deleted meanwhile",
          [&](CatanewFixture &f, CatanewController &w) {
-             modify(id({"1", "1002"}))(f, w);
-             f.m_dbRef.exec(QStringLiteral("delete from a12 where a1202=") + sqlText(id({"1", "1002"})));
+             modify(pathId({"1", "1002"}))(f, w);
+             f.m_dbRef.exec(QStringLiteral("delete from a12 where a1202=") + sqlText(pathId({"1", "1002"})));
          },
          u"序号:1/科目已不存在！"},
     };
@@ -499,7 +458,7 @@ TEST_F(CatanewTest, SavedAccountsGetPathIdsAndTheirStoredColumns)
     EXPECT_GE(m_f->node(QStringLiteral("7")), 0);
 
     // Two detail accounts under 6┴6602 in one save; a quote in a name is stored as typed.
-    m_f->click(id({"6", "6602"}));
+    m_f->click(pathId({"6", "6602"}));
     w.addmxcata();
     m_f->set(0, "a1203", QStringLiteral("660232"));
     m_f->set(0, "a1205", QStringLiteral("O'Neil 咨询费"));
@@ -511,37 +470,37 @@ TEST_F(CatanewTest, SavedAccountsGetPathIdsAndTheirStoredColumns)
     m_f->set(1, "a1210", QStringLiteral("备注'"));
     w.savecata();
     ASSERT_EQ(m_f->m_prompter.last().text, QStringLiteral("保存完毕！")) << m_f->m_prompter.transcript().toStdString();
-    const auto fee = m_f->stored(id({"6", "6602", "660232"}));
+    const auto fee = m_f->stored(pathId({"6", "6602", "660232"}));
     ASSERT_TRUE(fee);
-    EXPECT_EQ(fee->text("a1201"), id({"6", "6602"}));
+    EXPECT_EQ(fee->text("a1201"), pathId({"6", "6602"}));
     EXPECT_EQ(fee->text("a1205"), QStringLiteral("O'Neil 咨询费"));
     EXPECT_EQ(fee->integer("a1206"), 2);
     EXPECT_EQ(fee->integer("a1207"), 1);
     EXPECT_EQ(fee->text("a1208"), QStringLiteral("01"));
     EXPECT_EQ(fee->text("a1209"), QStringLiteral("02"));
-    EXPECT_EQ(m_f->stored(id({"6", "6602", "660233"}))->text("a1210"), QStringLiteral("备注'"));
-    EXPECT_EQ(vt().text(0, "a1202"), id({"6", "6602", "660232"}));
+    EXPECT_EQ(m_f->stored(pathId({"6", "6602", "660233"}))->text("a1210"), QStringLiteral("备注'"));
+    EXPECT_EQ(vt().text(0, "a1202"), pathId({"6", "6602", "660232"}));
     EXPECT_EQ(vt().text(0, "a1201fid"), QStringLiteral("6602"));
     // The tree keeps its node and shows the new ones below it.
-    EXPECT_EQ(w.currentNode()->pid, id({"6", "6602"}));
+    EXPECT_EQ(w.currentNode()->pid, pathId({"6", "6602"}));
     EXPECT_EQ(w.tree().children(w.selectedNode()).size(), 2);
 }
 
 TEST_F(CatanewTest, AChildTurnsAnUnusedDetailAccountIntoAClassification)
 {
     CatanewController &w = *m_f->m_window;
-    m_f->click(id({"1", "1002"}));
+    m_f->click(pathId({"1", "1002"}));
     w.addmxcata();
     m_f->set(0, "a1203", QStringLiteral("100201"));
     m_f->set(0, "a1205", QStringLiteral("工行"));
     w.savecata();
     ASSERT_EQ(m_f->m_prompter.last().text, QStringLiteral("保存完毕！")) << m_f->m_prompter.transcript().toStdString();
-    const auto bank = m_f->stored(id({"1", "1002"}));
+    const auto bank = m_f->stored(pathId({"1", "1002"}));
     EXPECT_EQ(bank->integer("a1207"), 0);
     EXPECT_EQ(bank->text("a1208"), QString());
     EXPECT_EQ(bank->text("a1209"), QString());
-    EXPECT_FALSE(w.tree().at(m_f->node(id({"1", "1002"}))).isDetail());
-    EXPECT_TRUE(w.tree().at(m_f->node(id({"1", "1002", "100201"}))).isDetail());
+    EXPECT_FALSE(w.tree().at(m_f->node(pathId({"1", "1002"}))).isDetail());
+    EXPECT_TRUE(w.tree().at(m_f->node(pathId({"1", "1002", "100201"}))).isDetail());
 }
 
 TEST_F(CatanewTest, ModifyingRecodesAndClearsAnEmptiedItemCell)
@@ -549,13 +508,13 @@ TEST_F(CatanewTest, ModifyingRecodesAndClearsAnEmptiedItemCell)
     CatanewController &w = *m_f->m_window;
     // A classification account keeps its item cells locked.
     m_f->click(QStringLiteral("6"));
-    m_f->current(id({"6", "6602"}));
+    m_f->current(pathId({"6", "6602"}));
     w.modcata();
     EXPECT_EQ(w.lockedColumns(), QStringLiteral("/sn/a1201fid/a1211/a1207/item1/item2/"));
 
     m_f->m_prompter.answer(true);
     m_f->click(QStringLiteral("1"));
-    m_f->current(id({"1", "1002"}));
+    m_f->current(pathId({"1", "1002"}));
     w.modcata();
     ASSERT_EQ(vt().rowCount(), 1);
     EXPECT_EQ(w.lockedColumns(), QStringLiteral("/sn/a1201fid/a1211/a1207/"));
@@ -565,15 +524,15 @@ TEST_F(CatanewTest, ModifyingRecodesAndClearsAnEmptiedItemCell)
     m_f->set(0, "item1", QString());
     w.savecata();
     ASSERT_EQ(m_f->m_prompter.last().text, QStringLiteral("保存完毕！")) << m_f->m_prompter.transcript().toStdString();
-    EXPECT_FALSE(m_f->stored(id({"1", "1002"})));
-    const auto recoded = m_f->stored(id({"1", "1003"}));
+    EXPECT_FALSE(m_f->stored(pathId({"1", "1002"})));
+    const auto recoded = m_f->stored(pathId({"1", "1003"}));
     ASSERT_TRUE(recoded);
     EXPECT_EQ(recoded->text("a1204"), getpym(QStringLiteral("存放中央银行款项")));
     EXPECT_EQ(recoded->text("a1208"), QString());
     EXPECT_EQ(recoded->text("a1209"), QStringLiteral("02"));
     EXPECT_EQ(recoded->integer("a1207"), 1);
-    EXPECT_GE(m_f->node(id({"1", "1003"})), 0);
-    EXPECT_LT(m_f->node(id({"1", "1002"})), 0);
+    EXPECT_GE(m_f->node(pathId({"1", "1003"})), 0);
+    EXPECT_LT(m_f->node(pathId({"1", "1002"})), 0);
 }
 
 TEST_F(CatanewTest, AFailingStatementLeavesTheBookAsItWas)
@@ -582,7 +541,7 @@ TEST_F(CatanewTest, AFailingStatementLeavesTheBookAsItWas)
     m_db->exec(QStringLiteral("create trigger refuse_boom before insert on a12 when new.a1203='boom' "
                               "begin select raise(abort, 'boom refused'); end"));
     CatanewController &w = *m_f->m_window;
-    m_f->click(id({"1", "10011"}));
+    m_f->click(pathId({"1", "10011"}));
     w.addmxcata();
     m_f->set(0, "a1203", QStringLiteral("1001101"));
     m_f->set(0, "a1205", QStringLiteral("甲"));
@@ -594,7 +553,7 @@ TEST_F(CatanewTest, AFailingStatementLeavesTheBookAsItWas)
     ASSERT_EQ(m_f->m_prompter.records(PromptKind::Info).size(), 1) << m_f->m_prompter.transcript().toStdString();
     EXPECT_TRUE(m_f->m_prompter.last().text.contains(QStringLiteral("boom refused")));
     EXPECT_EQ(m_f->accounts(), before);
-    EXPECT_EQ(m_f->stored(id({"1", "10011"}))->integer("a1207"), 1);
+    EXPECT_EQ(m_f->stored(pathId({"1", "10011"}))->integer("a1207"), 1);
     EXPECT_TRUE(w.isEditMode());
     EXPECT_EQ(vt().text(0, "a1202"), QString()); // the rows were not taken as saved
 }
@@ -613,7 +572,7 @@ TEST_F(CatanewTest, DeleteRefusesUsedAccountsAndRemovesTheOthers)
     const qint64 before = m_f->accounts();
     for (const auto &r : refused) {
         SCOPED_TRACE(r.account);
-        m_f->current(id({"1", r.account}));
+        m_f->current(pathId({"1", r.account}));
         m_f->m_prompter.answer(true);
         w.delcata();
         EXPECT_EQ(m_f->m_prompter.records()[m_f->m_prompter.records().size() - 2].text,
@@ -624,25 +583,25 @@ TEST_F(CatanewTest, DeleteRefusesUsedAccountsAndRemovesTheOthers)
     EXPECT_EQ(m_f->accounts(), before);
 
     // "No" keeps the account.
-    m_f->current(id({"1", "10011"}));
+    m_f->current(pathId({"1", "10011"}));
     m_f->m_prompter.answer(false);
     w.delcata();
-    EXPECT_TRUE(m_f->stored(id({"1", "10011"})));
+    EXPECT_TRUE(m_f->stored(pathId({"1", "10011"})));
 
     m_f->m_prompter.answer(true);
     w.delcata();
-    EXPECT_FALSE(m_f->stored(id({"1", "10011"})));
-    EXPECT_LT(m_f->node(id({"1", "10011"})), 0);
-    EXPECT_GE(m_f->node(id({"1", "1001"})), 0);
-    EXPECT_EQ(vt().locate(QStringLiteral("a1202"), id({"1", "10011"})), -1);
+    EXPECT_FALSE(m_f->stored(pathId({"1", "10011"})));
+    EXPECT_LT(m_f->node(pathId({"1", "10011"})), 0);
+    EXPECT_GE(m_f->node(pathId({"1", "1001"})), 0);
+    EXPECT_EQ(vt().locate(QStringLiteral("a1202"), pathId({"1", "10011"})), -1);
 
     // The last child goes; its parent stays a classification account.
-    m_f->click(id({"1", "1001"}));
-    m_f->current(id({"1", "1001", "100101"}));
+    m_f->click(pathId({"1", "1001"}));
+    m_f->current(pathId({"1", "1001", "100101"}));
     m_f->m_prompter.answer(true);
     w.delcata();
-    EXPECT_FALSE(m_f->stored(id({"1", "1001", "100101"})));
-    EXPECT_EQ(m_f->stored(id({"1", "1001"}))->integer("a1207"), 0);
+    EXPECT_FALSE(m_f->stored(pathId({"1", "1001", "100101"})));
+    EXPECT_EQ(m_f->stored(pathId({"1", "1001"}))->integer("a1207"), 0);
     EXPECT_TRUE(vt().isEmpty());
 
     // A row not saved yet just leaves the grid.
@@ -728,7 +687,7 @@ TEST_F(CatanewTest, FilterLoadsTheMatchingAccounts)
     });
     w.catafilter();
     EXPECT_EQ(m_f->m_prompter.records(PromptKind::Dialog).value(0).title, QStringLiteral("科目筛选"));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001"}), id({"1", "1001", "100101"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001"}), pathId({"1", "1001", "100101"})}));
 
     // The dialog keeps its fields; cancelled, the grid stays.
     m_f->m_prompter.answerDialog([](DialogController &shown) {
@@ -743,7 +702,7 @@ TEST_F(CatanewTest, FilterLoadsTheMatchingAccounts)
     EXPECT_EQ(m_f->gridIds().size(), 2);
     m_f->m_prompter.answerDialog([](DialogController &shown) { dynamic_cast<CatafilterDialog &>(shown).pressOk(); });
     w.catafilter();
-    EXPECT_EQ(m_f->gridIds(), QStringList({QStringLiteral("6"), id({"6", "6602"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({QStringLiteral("6"), pathId({"6", "6602"})}));
 
     w.addroot();
     w.catafilter();
@@ -760,11 +719,11 @@ TEST_F(CatanewTest, RefreshRereadsTheTreeAndTheNodesAccounts)
 {
     CatanewController &w = *m_f->m_window;
     m_f->click(QStringLiteral("6"));
-    account(*m_db, "6", "6601", "销售费用", true);
+    insertAccount(*m_db, {.parent = "6", .code = "6601", .name = "销售费用", .namePinyin = true});
     w.refeshcata();
-    EXPECT_GE(m_f->node(id({"6", "6601"})), 0);
+    EXPECT_GE(m_f->node(pathId({"6", "6601"})), 0);
     EXPECT_EQ(w.currentNode()->pid, QStringLiteral("6"));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"6", "6601"}), id({"6", "6602"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"6", "6601"}), pathId({"6", "6602"})}));
 
     // In edit mode only after the user's word; the grid keeps its mode.
     w.addmxcata();
@@ -794,8 +753,8 @@ TEST_F(CatanewTest, ColumnTitlesSortAndMarkTheGrid)
     EXPECT_EQ(model.headerData(name, Qt::Horizontal).toString(), QStringLiteral("名称↓"));
     w.sortByColumn(name);
     EXPECT_EQ(model.headerData(name, Qt::Horizontal).toString(), QStringLiteral("名称"));
-    EXPECT_EQ(m_f->gridIds(), QStringList({id({"1", "1001"}), id({"1", "10011"}), id({"1", "1001", "100101"}),
-                                           id({"1", "1002"}), id({"1", "1122"}), id({"1", "1221"})}));
+    EXPECT_EQ(m_f->gridIds(), QStringList({pathId({"1", "1001"}), pathId({"1", "10011"}), pathId({"1", "1001", "100101"}),
+                                           pathId({"1", "1002"}), pathId({"1", "1122"}), pathId({"1", "1221"})}));
 }
 
 TEST_F(CatanewTest, UsedAsAPickerADoubleClickChoosesTheAccount)
@@ -815,7 +774,7 @@ TEST_F(CatanewTest, UsedAsAPickerADoubleClickChoosesTheAccount)
     EXPECT_EQ(w.fldname(), QString());
     const auto chosen = w.currentAccount();
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->id, id({"1", "10011"}));
+    EXPECT_EQ(chosen->id, pathId({"1", "10011"}));
     EXPECT_EQ(chosen->code, QStringLiteral("10011"));
     EXPECT_TRUE(chosen->detail);
 
@@ -838,7 +797,7 @@ TEST_F(CatanewTest, LookcataPickerReturnsTheChosenRowWithFullNames)
     });
     const int chosen = lookcataPick(*m_db, m_f->m_prompter, vtlookcata, rows);
     ASSERT_EQ(chosen, 1);
-    EXPECT_EQ(vtlookcata.text(chosen, "a1202"), id({"1", "1001", "100101"}));
+    EXPECT_EQ(vtlookcata.text(chosen, "a1202"), pathId({"1", "1001", "100101"}));
     EXPECT_EQ(vtlookcata.text(chosen, "a1205"), QStringLiteral("100101_库存现金/人民币现金"));
     EXPECT_EQ(vtlookcata.text(0, "a1205"), QStringLiteral("10011_备用金"));
 
@@ -894,13 +853,13 @@ TEST_F(CatanewTest, PastedRowsBecomeUnsavedDetailAccountsOfTheSelectedNode)
         d.pressInclude();
         d.pressOk();
     };
-    m_f->click(id({"6", "6602"}));
+    m_f->click(pathId({"6", "6602"}));
     m_f->m_prompter.answerDialog(chooseCodeAndName);
     w.pastecata();
     ASSERT_EQ(vt().rowCount(), 2) << m_f->m_prompter.transcript().toStdString();
     EXPECT_TRUE(w.isEditMode());
     EXPECT_EQ(w.lockedColumns(), QStringLiteral("/sn/a1201fid/a1211/a1207/"));
-    EXPECT_EQ(vt().text(0, "a1201"), id({"6", "6602"}));
+    EXPECT_EQ(vt().text(0, "a1201"), pathId({"6", "6602"}));
     EXPECT_EQ(vt().text(0, "a1201fid"), QStringLiteral("6602"));
     EXPECT_EQ(vt().integer(0, "a1206"), 2);
     EXPECT_EQ(vt().integer(0, "a1207"), 1);
@@ -915,8 +874,8 @@ TEST_F(CatanewTest, PastedRowsBecomeUnsavedDetailAccountsOfTheSelectedNode)
     ASSERT_EQ(vt().rowCount(), 3);
     w.savecata();
     ASSERT_EQ(m_f->m_prompter.last().text, QStringLiteral("保存完毕！")) << m_f->m_prompter.transcript().toStdString();
-    EXPECT_TRUE(m_f->stored(id({"6", "6602", "660241"})));
-    EXPECT_TRUE(m_f->stored(id({"6", "6602", "660242"})));
+    EXPECT_TRUE(m_f->stored(pathId({"6", "6602", "660241"})));
+    EXPECT_TRUE(m_f->stored(pathId({"6", "6602", "660242"})));
 
     // Without a node nothing is asked.
     m_f->makeWindow();
@@ -991,7 +950,7 @@ TEST_F(CatanewMysqlTest, SavePathOnTheServer)
     CatanewController &w = *f.m_window;
 
     // The same code twice in one save is refused before anything is written.
-    f.click(id({"1", "1002"}));
+    f.click(pathId({"1", "1002"}));
     w.addmxcata();
     f.set(0, "a1203", QStringLiteral("100201"));
     f.set(0, "a1205", QStringLiteral("O'Brien 账户"));
@@ -1006,15 +965,15 @@ TEST_F(CatanewMysqlTest, SavePathOnTheServer)
     f.set(1, "a1203", QStringLiteral("100202"));
     w.savecata();
     ASSERT_EQ(f.m_prompter.last().text, QStringLiteral("保存完毕！")) << f.m_prompter.transcript().toStdString();
-    EXPECT_EQ(f.stored(id({"1", "1002", "100201"}))->text("a1205"), QStringLiteral("O'Brien 账户"));
-    EXPECT_EQ(f.stored(id({"1", "1002", "100202"}))->date("a1211"), kToday);
-    EXPECT_EQ(f.stored(id({"1", "1002"}))->integer("a1207"), 0);
-    EXPECT_EQ(f.stored(id({"1", "1002"}))->text("a1208"), QString());
+    EXPECT_EQ(f.stored(pathId({"1", "1002", "100201"}))->text("a1205"), QStringLiteral("O'Brien 账户"));
+    EXPECT_EQ(f.stored(pathId({"1", "1002", "100202"}))->date("a1211"), kToday);
+    EXPECT_EQ(f.stored(pathId({"1", "1002"}))->integer("a1207"), 0);
+    EXPECT_EQ(f.stored(pathId({"1", "1002"}))->text("a1208"), QString());
 
     // A statement that fails part way leaves nothing of the save.
     db.exec(QStringLiteral("create trigger refuse_boom before insert on a12 for each row "
                            "if new.a1203='boom' then signal sqlstate '45000' set message_text='boom refused'; end if"));
-    f.click(id({"1", "10011"}));
+    f.click(pathId({"1", "10011"}));
     w.addmxcata();
     f.set(0, "a1203", QStringLiteral("1001101"));
     f.set(0, "a1205", QStringLiteral("甲"));
@@ -1025,17 +984,17 @@ TEST_F(CatanewMysqlTest, SavePathOnTheServer)
     w.savecata();
     EXPECT_TRUE(f.m_prompter.last().text.contains(QStringLiteral("boom refused"))) << f.m_prompter.transcript().toStdString();
     EXPECT_EQ(f.accounts(), beforeFailure);
-    EXPECT_EQ(f.stored(id({"1", "10011"}))->integer("a1207"), 1);
+    EXPECT_EQ(f.stored(pathId({"1", "10011"}))->integer("a1207"), 1);
     EXPECT_TRUE(w.isEditMode());
 
     // Deleting and the tree read the same on the server.
     f.m_prompter.answer(true);
     f.click(QStringLiteral("1"));
-    f.current(id({"1", "1122"}));
+    f.current(pathId({"1", "1122"}));
     f.m_prompter.answer(true);
     w.delcata();
     EXPECT_EQ(f.m_prompter.last().text, QStringLiteral("已在余额表中使用不能删除！"));
-    EXPECT_EQ(w.tree().children(f.node(id({"1", "1001"}))).size(), 1);
+    EXPECT_EQ(w.tree().children(f.node(pathId({"1", "1001"}))).size(), 1);
 }
 
 } // namespace

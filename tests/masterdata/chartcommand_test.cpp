@@ -1,5 +1,6 @@
 // corvane-cli chart: importing a built-in chart, listing and exporting the chart of a book.
-#include "books/xlsxreader.h"
+#include "support/testtext.h"
+#include "support/xlsxreader.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
@@ -11,11 +12,6 @@
 namespace {
 
 using namespace testbooks;
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ChartCommand : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "masterdata/lookitem_dialog.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
 
@@ -23,43 +24,7 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534)); // "┴"
 const QDate kToday(2016, 5, 4);
-
-QString id(std::initializer_list<const char *> codes)
-{
-    QStringList parts;
-    for (const char *code : codes)
-        parts.append(QString::fromUtf8(code));
-    return parts.join(S);
-}
-
-void insertRow(Db &db, const QString &table, const QMap<QString, QString> &values)
-{
-    const BookTable *t = findBookTable(table);
-    QStringList literals;
-    for (const BookColumn &c : t->columns) {
-        const QString type = c.access.section(QLatin1Char(' '), 0, 0).toUpper();
-        const QString value = values.value(c.name);
-        if (type == QLatin1String("INT") || type == QLatin1String("MONEY"))
-            literals.append(value.isEmpty() ? QStringLiteral("0") : value);
-        else if (type == QLatin1String("DATETIME"))
-            literals.append(db.dateLiteral(QDate(2015, 3, 1)));
-        else
-            literals.append(sqlText(value));
-    }
-    db.exec(QStringLiteral("insert into ") + table + QStringLiteral(" values(") + literals.join(QLatin1Char(',')) + ')');
-}
-
-void item(Db &db, const QString &parent, const QString &code, const QString &name, int attribute, int kind,
-          const QString &unit = {})
-{
-    const QString self = parent.isEmpty() ? code : parent + S + code;
-    insertRow(db, QStringLiteral("a14"),
-              {{"a1401", parent}, {"a1402", self}, {"a1403", code}, {"a1404", getpym(name)}, {"a1405", name},
-               {"a1406", QString::number(attribute)}, {"a1418", unit},
-               {"a1423", QString::number(parent.isEmpty() ? 0 : parent.count(S) + 1)}, {"a1424", QString::number(kind)}});
-}
 
 // Classes 01 通用项目 (通用), 02 往来单位 (往来) with 0201 客户甲 (in a balance) and 0202 客户乙 (in a
 // voucher entry), 021 其他往来 (往来, a code beginning like 02), 03 库存商品 (存货) with sub-class 0301
@@ -68,27 +33,23 @@ void fillBook(Db &db)
 {
     makeMinimalBook(db);
     writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    item(db, {}, "01", "通用项目", 0, 0);
-    item(db, {}, "02", "往来单位", 2, 0);
-    item(db, "02", "0201", "客户甲", 2, 1);
-    item(db, "02", "0202", "客户乙", 2, 1);
-    item(db, {}, "021", "其他往来", 2, 0);
-    item(db, "021", "02101", "其他甲", 2, 1);
-    item(db, {}, "03", "库存商品", 3, 0);
-    item(db, "03", "0301", "原料", 3, 0);
-    item(db, id({"03", "0301"}), "030101", "钢材", 3, 1, "吨");
-    item(db, {}, "04", "部门", 4, 0);
-    item(db, {}, "05", "员工", 5, 0);
+    insertItem(db, {.code = "01", .name = "通用项目", .attribute = 0, .detail = false, .namePinyin = true});
+    insertItem(db, {.code = "02", .name = "往来单位", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0201", .name = "客户甲", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.parent = "02", .code = "0202", .name = "客户乙", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "021", .name = "其他往来", .attribute = 2, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "021", .code = "02101", .name = "其他甲", .attribute = 2, .namePinyin = true});
+    insertItem(db, {.code = "03", .name = "库存商品", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = "03", .code = "0301", .name = "原料", .attribute = 3, .detail = false, .namePinyin = true});
+    insertItem(db, {.parent = pathId({"03", "0301"}), .code = "030101", .name = "钢材", .attribute = 3, .unit = "吨",
+                    .namePinyin = true});
+    insertItem(db, {.code = "04", .name = "部门", .attribute = 4, .detail = false, .namePinyin = true});
+    insertItem(db, {.code = "05", .name = "员工", .attribute = 5, .detail = false, .namePinyin = true});
     insertRow(db, QStringLiteral("a12"), {{"a1202", "6602"}, {"a1203", "6602"}, {"a1205", "管理费用"}, {"a1207", "1"},
                                           {"a1208", "04"}});
-    insertRow(db, QStringLiteral("a15"), {{"a1501", "b1"}, {"a1503", "1122"}, {"a1504", id({"02", "0201"})}});
+    insertRow(db, QStringLiteral("a15"), {{"a1501", "b1"}, {"a1503", "1122"}, {"a1504", pathId({"02", "0201"})}});
     insertRow(db, QStringLiteral("a05"), {{"a0502", "e1"}, {"a0503", "201503000001"}, {"a0505", "1221"},
-                                          {"a0513", id({"02", "0202"})}});
-}
-
-qint64 count(Db &db, const QString &sql)
-{
-    return db.queryOne(sql)->value(0).toLongLong();
+                                          {"a0513", pathId({"02", "0202"})}});
 }
 
 class ItemnewTest : public ::testing::Test {
@@ -165,10 +126,10 @@ TEST_F(ItemnewTest, OpeningShowsTheClassTreeTheFirstClassAndTheRights)
     // A class click with ck1 off lists its children; on, the class and everything below, never
     // the class 021 whose code begins alike.
     click(QStringLiteral("02"));
-    EXPECT_EQ(gridIds(), QStringList({id({"02", "0201"}), id({"02", "0202"})}));
+    EXPECT_EQ(gridIds(), QStringList({pathId({"02", "0201"}), pathId({"02", "0202"})}));
     w().setShowAllDescendants(true);
     click(QStringLiteral("02"));
-    EXPECT_EQ(gridIds(), QStringList({"02", id({"02", "0201"}), id({"02", "0202"})}));
+    EXPECT_EQ(gridIds(), QStringList({"02", pathId({"02", "0201"}), pathId({"02", "0202"})}));
     EXPECT_EQ(vt().text(1, "a1406name"), QStringLiteral("往来"));
     EXPECT_EQ(w().model()->data(w().model()->index(0, 3)).toString(), QStringLiteral("根类"));
     EXPECT_EQ(w().model()->data(w().model()->index(1, 3)).toString(), QStringLiteral("明细"));
@@ -205,7 +166,7 @@ TEST_F(ItemnewTest, EachAttributeShowsItsOwnColumns)
     }
     // A sub-class shows its class's set; adding a sub-class shows the plain set, a detail item the
     // node's set.
-    click(id({"03", "0301"}));
+    click(pathId({"03", "0301"}));
     EXPECT_EQ(w().shownAttribute(), 3);
     w().addcata();
     EXPECT_EQ(shownCaptions(), always + tail);
@@ -269,7 +230,7 @@ TEST_F(ItemnewTest, ADetailItemInheritsTheClassAndGetsAPathId)
     save();
     ASSERT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！")) << transcript();
     EXPECT_FALSE(w().isEditMode());
-    const std::optional<DbRow> row = stored(id({"02", "0203"}));
+    const std::optional<DbRow> row = stored(pathId({"02", "0203"}));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text("a1405"), QStringLiteral("客户丙"));
     EXPECT_EQ(row->text("a1404"), getpym(QStringLiteral("客户丙")));
@@ -278,8 +239,8 @@ TEST_F(ItemnewTest, ADetailItemInheritsTheClassAndGetsAPathId)
     EXPECT_EQ(row->integer("a1423"), 1);
     EXPECT_EQ(row->integer("a1424"), 1);
     EXPECT_EQ(row->date("a1422"), kToday);
-    EXPECT_TRUE(stored(id({"02", "0204"})));
-    EXPECT_EQ(vt().text(0, "a1402"), id({"02", "0203"}));
+    EXPECT_TRUE(stored(pathId({"02", "0204"})));
+    EXPECT_EQ(vt().text(0, "a1402"), pathId({"02", "0203"}));
 
     // Without a node the add commands only say so.
     ItemnewController bare(*m_db, m_prompter, QStringLiteral("0000"));
@@ -310,10 +271,10 @@ TEST_F(ItemnewTest, SaveReportsEveryFailedRowAndWritesNothing)
         vt().setText(i, "a1405", QString::fromUtf8(rows[i].name));
         vt().setText(i, "a1418", QString::fromUtf8(rows[i].unit));
     }
-    const qint64 before = count(*m_db, QStringLiteral("select count(*) from a14"));
+    const qint64 before = countRows(*m_db, QStringLiteral("select count(*) from a14"));
     save();
     EXPECT_TRUE(w().isEditMode());
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from a14")), before);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a14")), before);
     const QString report = m_prompter.reportText();
     EXPECT_TRUE(report.contains(QStringLiteral("序号:1/存货明细应录入计量单位！"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("序号:2/编码不能为汉字！"))) << report.toStdString();
@@ -338,8 +299,8 @@ TEST_F(ItemnewTest, ModifyingKeepsTheIdAndRefusesUsedItems)
 {
     // A stock item with its unit, recoded: the row is updated by its old id.
     w().setShowAllDescendants(true);
-    click(id({"03", "0301"}));
-    const int row = vt().locate("a1402", id({"03", "0301", "030101"}));
+    click(pathId({"03", "0301"}));
+    const int row = vt().locate("a1402", pathId({"03", "0301", "030101"}));
     ASSERT_GE(row, 0);
     vt().setCurrentRow(row);
     w().moditem();
@@ -350,7 +311,7 @@ TEST_F(ItemnewTest, ModifyingKeepsTheIdAndRefusesUsedItems)
     vt().setText(0, "a1419", QStringLiteral("Φ12"));
     save();
     ASSERT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！")) << transcript();
-    const std::optional<DbRow> steel = stored(id({"03", "0301", "030101"}));
+    const std::optional<DbRow> steel = stored(pathId({"03", "0301", "030101"}));
     ASSERT_TRUE(steel);
     EXPECT_EQ(steel->text("a1403"), QStringLiteral("030109"));
     EXPECT_EQ(steel->text("a1418"), QStringLiteral("吨"));
@@ -363,8 +324,8 @@ TEST_F(ItemnewTest, ModifyingKeepsTheIdAndRefusesUsedItems)
         const char *message;
     } refused[] = {
         {QStringLiteral("02"), QStringLiteral("02"), "有子类或明细项不能修改！"},
-        {QStringLiteral("02"), id({"02", "0201"}), "已在余额表中使用不能修改！"},
-        {QStringLiteral("02"), id({"02", "0202"}), "已在凭证中使用不能修改！"},
+        {QStringLiteral("02"), pathId({"02", "0201"}), "已在余额表中使用不能修改！"},
+        {QStringLiteral("02"), pathId({"02", "0202"}), "已在凭证中使用不能修改！"},
     };
     for (const auto &c : refused) {
         click(c.node);
@@ -395,9 +356,9 @@ TEST_F(ItemnewTest, DeleteRefusesUsedItemsAndRemovesTheOthers)
         QString itemId;
         const char *message;
     } refused[] = {
-        {QStringLiteral("03"), id({"03", "0301"}), "有子类或明细项不能删除！"},
-        {QStringLiteral("02"), id({"02", "0201"}), "已在余额表中使用不能删除！"},
-        {QStringLiteral("02"), id({"02", "0202"}), "已在凭证中使用不能删除！"},
+        {QStringLiteral("03"), pathId({"03", "0301"}), "有子类或明细项不能删除！"},
+        {QStringLiteral("02"), pathId({"02", "0201"}), "已在余额表中使用不能删除！"},
+        {QStringLiteral("02"), pathId({"02", "0202"}), "已在凭证中使用不能删除！"},
         {QStringLiteral("04"), QStringLiteral("04"), "已在会计科目中使用不能删除！"},
     };
     w().setShowAllDescendants(true);
@@ -450,8 +411,8 @@ TEST_F(ItemnewTest, TenPastedCustomersBecomeDetailItemsOfTheClass)
     EXPECT_EQ(vt().text(0, "a1406name"), QStringLiteral("往来"));
     save();
     ASSERT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！")) << transcript();
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from a14 where a1401='02' and a1424=1 and a1406=2")), 12);
-    EXPECT_EQ(stored(id({"02", "C03"}))->text("a1408"), QStringLiteral("010-03"));
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a14 where a1401='02' and a1424=1 and a1406=2")), 12);
+    EXPECT_EQ(stored(pathId({"02", "C03"}))->text("a1408"), QStringLiteral("010-03"));
 
     // An empty choice or an empty clipboard stops before anything changes.
     m_prompter.answerDialog([](DialogController &shown) { dynamic_cast<DualListDialog &>(shown).pressOk(); });
@@ -476,10 +437,10 @@ TEST_F(ItemnewTest, CashFlowImportWritesTheTemplateUnderTheTypedRoot)
     };
     m_prompter.answerDialog(typeRoot(QStringLiteral("9")));
     w().inputcash();
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from a14 where a1406=1")), 31) << transcript();
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a14 where a1406=1")), 31) << transcript();
     EXPECT_TRUE(stored(QStringLiteral("9")));
-    EXPECT_EQ(stored(id({"9", "91", "911", "9111"}))->text("a1405"), QStringLiteral("销售商品、提供劳务收到的现金："));
-    EXPECT_EQ(stored(id({"9", "94"}))->integer("a1424"), 1);
+    EXPECT_EQ(stored(pathId({"9", "91", "911", "9111"}))->text("a1405"), QStringLiteral("销售商品、提供劳务收到的现金："));
+    EXPECT_EQ(stored(pathId({"9", "94"}))->integer("a1424"), 1);
     ASSERT_TRUE(w().currentNode());
     EXPECT_EQ(w().currentNode()->text, QStringLiteral("9_现金流量[现金]"));
     EXPECT_EQ(vt().rowCount(), 31);
@@ -488,7 +449,7 @@ TEST_F(ItemnewTest, CashFlowImportWritesTheTemplateUnderTheTypedRoot)
     m_prompter.answerDialog(typeRoot(QStringLiteral("9")));
     w().inputcash();
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("根编码重复！"));
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from a14 where a1406=1")), 31);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a14 where a1406=1")), 31);
 }
 
 TEST_F(ItemnewTest, FilterSearchesTheChosenClassOnly)
@@ -502,7 +463,7 @@ TEST_F(ItemnewTest, FilterSearchesTheChosenClassOnly)
         d.pressOk();
     });
     w().itemfilter();
-    EXPECT_EQ(gridIds(), QStringList({id({"02", "0201"})})) << transcript();
+    EXPECT_EQ(gridIds(), QStringList({pathId({"02", "0201"})})) << transcript();
     ScriptedPrompter quiet;
     const std::optional<QString> condition = w().filterDialog().condition(quiet);
     ASSERT_TRUE(condition);
@@ -541,7 +502,7 @@ TEST_F(ItemnewTest, PickerDoubleClickAndEditModeLeaving)
     EXPECT_TRUE(w().gridDoubleClick(1));
     EXPECT_TRUE(w().result());
     EXPECT_EQ(w().fldname(), QString());
-    EXPECT_EQ(vt().text(vt().currentRow(), "a1402"), id({"02", "0202"}));
+    EXPECT_EQ(vt().text(vt().currentRow(), "a1402"), pathId({"02", "0202"}));
 
     // In edit mode a tree click asks first; Cancel keeps the rows.
     w().additem();

@@ -9,7 +9,9 @@
 #include "masterdata/items.h"
 #include "storage/bookidentity.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +21,6 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString path(std::initializer_list<const char *> codes)
-{
-    QStringList parts;
-    for (const char *code : codes)
-        parts.append(QString::fromUtf8(code));
-    return parts.join(S);
-}
-
 // Stored items, accounts, balances and entries for the tests.
 struct BookRows {
     explicit BookRows(Db &db) : db(db) {}
@@ -42,21 +29,13 @@ struct BookRows {
     QString item(const QString &parent, const QString &code, const QString &name, int attribute, int kind,
                  const QString &unit = {})
     {
-        const QString id = parent.isEmpty() ? code : parent + S + code;
-        const int level = parent.isEmpty() ? 0 : int(parent.count(S)) + 1;
-        QString sql = QStringLiteral("insert into a14 values(") + sqlText(parent) + ',' + sqlText(id) + ','
-                      + sqlText(code) + ',' + sqlText(getpym(name)) + ',' + sqlText(name) + ','
-                      + QString::number(attribute);
-        for (int i = 7; i <= 21; ++i)
-            sql += ',' + sqlText(i == 18 ? unit : QString());
-        sql += ',' + db.dateLiteral(QDate(2015, 3, 1)) + ',' + QString::number(level) + ',' + QString::number(kind) + ')';
-        db.exec(sql);
-        return id;
-    }
-    void account(const QString &code, const QString &a1208, const QString &a1209 = {})
-    {
-        db.exec(QStringLiteral("insert into a12 values('',") + sqlText(code) + ',' + sqlText(code) + ",'','acc',0,1,"
-                + sqlText(a1208) + ',' + sqlText(a1209) + ",''," + db.dateLiteral(QDate(2015, 3, 1)) + ",0,'')");
+        return insertItem(db, {.parent = parent,
+                               .code = code,
+                               .name = name,
+                               .attribute = attribute,
+                               .detail = kind == 1,
+                               .unit = unit,
+                               .namePinyin = true});
     }
     void balance(const QString &key, const QString &item1, const QString &item2 = {})
     {
@@ -70,9 +49,10 @@ struct BookRows {
                 + sqlText(key) + ",'v1','1001',0,0,0,0,"
                 + sqlText(item1) + ',' + sqlText(item2) + ')');
     }
-    int count(const QString &where = QStringLiteral("1=1"))
+    // The number of items (a14 rows) meeting the condition.
+    int itemCount(const QString &where = QStringLiteral("1=1"))
     {
-        return int(db.queryOne(QStringLiteral("select count(*) as n from a14 where ") + where)->integer(QStringLiteral("n")));
+        return int(countRows(db, QStringLiteral("select count(*) from a14 where ") + where));
     }
 
     Db &db;
@@ -122,7 +102,7 @@ TEST_F(ItemsTest, FullNamesIncludeTheClass)
     EXPECT_EQ(getfullitemname(*m_db, detail), u8("020101_往来单位/客户/客户甲"));
     EXPECT_EQ(getfullitemname(*m_db, sub), u8("0201_往来单位/客户"));
     EXPECT_EQ(getfullitemname(*m_db, cls), u8("02_往来单位"));
-    EXPECT_EQ(getfullitemname(*m_db, path({"02", "9"})), QString());
+    EXPECT_EQ(getfullitemname(*m_db, pathId({"02", "9"})), QString());
 }
 
 TEST_F(ItemsTest, ReitemFillsEveryColumnAndKeepsTheCurrentRow)
@@ -150,7 +130,7 @@ TEST_F(ItemsTest, ReitemFillsEveryColumnAndKeepsTheCurrentRow)
 
     m_vt.setCurrentRow(2);
     reitem(m_vt, *m_db, QStringLiteral("select * from a14 order by a1402 desc"), true);
-    EXPECT_EQ(m_vt.text(m_vt.currentRow(), "a1402"), path({"02", "0202"}));
+    EXPECT_EQ(m_vt.text(m_vt.currentRow(), "a1402"), pathId({"02", "0202"}));
     EXPECT_EQ(m_vt.text(0, "a1405"), u8("0202_往来单位/客户乙"));
 }
 
@@ -291,7 +271,7 @@ TEST_F(ItemsTest, SaveInsertsNewRowsAndUpdatesStoredOnesByTheirId)
 
     // The recoded item keeps its id; the new rows got theirs.
     EXPECT_EQ(m_vt.text(0, "a1402"), old);
-    EXPECT_EQ(m_vt.text(1, "a1402"), path({"02", "0202"}));
+    EXPECT_EQ(m_vt.text(1, "a1402"), pathId({"02", "0202"}));
     EXPECT_EQ(m_vt.text(2, "a1402"), QStringLiteral("05"));
     EXPECT_EQ(m_vt.text(1, "a1403"), QStringLiteral("0202"));
     EXPECT_EQ(m_vt.date(1, "a1422"), QDate(2016, 7, 9));
@@ -304,7 +284,7 @@ TEST_F(ItemsTest, SaveInsertsNewRowsAndUpdatesStoredOnesByTheirId)
     EXPECT_EQ(recoded.text("a1420"), QStringLiteral("reserved"));
     EXPECT_EQ(recoded.date("a1422"), QDate(2016, 7, 9));
 
-    const DbRow added = *m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(path({"02", "0202"})));
+    const DbRow added = *m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(pathId({"02", "0202"})));
     EXPECT_EQ(added.text("a1401"), cls);
     EXPECT_EQ(added.integer("a1406"), 2);
     EXPECT_EQ(added.integer("a1423"), 1);
@@ -312,7 +292,7 @@ TEST_F(ItemsTest, SaveInsertsNewRowsAndUpdatesStoredOnesByTheirId)
     const DbRow root = *m_db->queryOne(QStringLiteral("select * from a14 where a1402='05'"));
     EXPECT_EQ(root.integer("a1406"), 4);
     EXPECT_EQ(root.text("a1401"), QString());
-    EXPECT_EQ(m_rows->count(), 4);
+    EXPECT_EQ(m_rows->itemCount(), 4);
 }
 
 TEST_F(ItemsTest, DeletingAnItemInUseIsRefusedAndASaveWithOneIsWhollyUndone)
@@ -327,8 +307,8 @@ TEST_F(ItemsTest, DeletingAnItemInUseIsRefusedAndASaveWithOneIsWhollyUndone)
     const QString free = m_rows->item(cls, "0204", u8("丁"), 2, 1);
     m_rows->balance(QStringLiteral("b1"), inBalance);
     m_rows->entry(QStringLiteral("e1"), QString(), inEntry);
-    m_rows->account(QStringLiteral("1122"), named);
-    m_rows->account(QStringLiteral("2202"), QString(), named2);
+    insertAccount(*m_db, {.code = QStringLiteral("1122"), .name = QStringLiteral("acc"), .item1 = named});
+    insertAccount(*m_db, {.code = QStringLiteral("2202"), .name = QStringLiteral("acc"), .item2 = named2});
 
     struct Case {
         QString id;
@@ -344,20 +324,20 @@ TEST_F(ItemsTest, DeletingAnItemInUseIsRefusedAndASaveWithOneIsWhollyUndone)
         EXPECT_FALSE(deleteItem(*m_db, prompter, c.id)) << c.id.toStdString();
         EXPECT_EQ(prompter.last().text, u8(c.message));
         EXPECT_EQ(prompter.last().title, u8("信息提示"));
-        EXPECT_EQ(m_rows->count(QStringLiteral("a1402=") + sqlText(c.id)), 1);
+        EXPECT_EQ(m_rows->itemCount(QStringLiteral("a1402=") + sqlText(c.id)), 1);
     }
 
     // A save that would delete a class an account names writes none of its rows.
-    const int before = m_rows->count();
+    const int before = m_rows->itemCount();
     newRow(cls, QStringLiteral("0205"), u8("戊"), "往来", 1, 1);
     EXPECT_THROW(saveItemRows(*m_db, m_vt, QDate(2016, 7, 9), {free, named}), DbError);
-    EXPECT_EQ(m_rows->count(), before);
+    EXPECT_EQ(m_rows->itemCount(), before);
     EXPECT_EQ(m_vt.text(0, "a1402"), QString()) << "the row stays unsaved";
 
     ScriptedPrompter prompter;
     EXPECT_TRUE(deleteItem(*m_db, prompter, free));
     EXPECT_EQ(prompter.records().size(), 0);
-    EXPECT_EQ(m_rows->count(), before - 1);
+    EXPECT_EQ(m_rows->itemCount(), before - 1);
 }
 
 TEST(ItemsMysql, CheckAndSaveOnMariaDb)
@@ -389,7 +369,7 @@ TEST(ItemsMysql, CheckAndSaveOnMariaDb)
     saveItemRows(db, vt, QDate(2016, 7, 9));
     EXPECT_EQ(db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(old))->text("a1405"),
               u8("O'Brien 螺丝\\"));
-    const DbRow added = *db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(path({"03", "0302"})));
+    const DbRow added = *db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(pathId({"03", "0302"})));
     EXPECT_EQ(added.text("a1418"), u8("只"));
     EXPECT_EQ(added.date("a1422"), QDate(2016, 7, 9));
     EXPECT_EQ(added.integer("a1406"), 3);
@@ -404,7 +384,7 @@ TEST(ItemsMysql, CheckAndSaveOnMariaDb)
     vt.setInteger(again, "a1424", 1);
     rows.entry(QStringLiteral("e1"), old);
     EXPECT_THROW(saveItemRows(db, vt, QDate(2016, 7, 9), {old}), DbError);
-    EXPECT_EQ(rows.count(), 3);
+    EXPECT_EQ(rows.itemCount(), 3);
 }
 
 // ---- lookup
@@ -448,18 +428,18 @@ TEST_F(LookitemTest, OneMatchIsTakenSeveralGoToThePicker)
     // By code, then by pinyin (both containing the typed text).
     LookItemResult r = look(QStringLiteral("02"), QStringLiteral("0201"), u8("x"), "a1504");
     EXPECT_EQ(r.outcome, O::Taken);
-    EXPECT_EQ(r.item.id, path({"02", "0201"}));
+    EXPECT_EQ(r.item.id, pathId({"02", "0201"}));
     EXPECT_EQ(r.item.fullName, u8("0201_往来单位/客户甲"));
     EXPECT_TRUE(m_picked.isEmpty());
 
     r = look(QStringLiteral("02"), QStringLiteral("kh"), u8("x"), "a1504", 1);
     EXPECT_EQ(r.outcome, O::Taken);
     EXPECT_EQ(m_picked, (QStringList{u8("客户甲"), u8("客户乙")})) << "plain names for opening balances";
-    EXPECT_EQ(r.item.id, path({"02", "0202"}));
+    EXPECT_EQ(r.item.id, pathId({"02", "0202"}));
 
     r = look(QStringLiteral("02"), QStringLiteral("kh"), u8("x"), "a0512", 0);
     EXPECT_EQ(m_picked, (QStringList{u8("0201_往来单位/客户甲"), u8("0202_往来单位/客户乙")})) << "full names in entries";
-    EXPECT_EQ(r.item.id, path({"02", "0201"}));
+    EXPECT_EQ(r.item.id, pathId({"02", "0201"}));
 
     r = look(QStringLiteral("02"), QStringLiteral("kh"), u8("x"), "a0513", -1);
     EXPECT_EQ(r.outcome, O::Cancelled);
@@ -467,7 +447,7 @@ TEST_F(LookitemTest, OneMatchIsTakenSeveralGoToThePicker)
     // No code match: the name decides; classification rows are never offered.
     r = look(QStringLiteral("02"), QStringLiteral("zz"), u8("快递"), "a0512");
     EXPECT_EQ(r.outcome, O::Taken);
-    EXPECT_EQ(r.item.id, path({"02", "0203", "020301"}));
+    EXPECT_EQ(r.item.id, pathId({"02", "0203", "020301"}));
     EXPECT_EQ(r.item.fullName, u8("020301_往来单位/快递类/快递公司"));
 
     r = look(QStringLiteral("02"), QString(), u8("不存在"), "a1505");
@@ -498,7 +478,7 @@ TEST_F(LookitemTest, ResultsAreWrittenIntoTheTargetRow)
     const int row = vta05.append();
     const LookItemResult r = look(QString(), QStringLiteral("10201"), u8("x"), "a0513");
     EXPECT_TRUE(applyLookedItem(vta05, row, QStringLiteral("a0513"), r));
-    EXPECT_EQ(vta05.text(row, "a0513"), path({"102", "10201"}));
+    EXPECT_EQ(vta05.text(row, "a0513"), pathId({"102", "10201"}));
     EXPECT_EQ(vta05.text(row, "a0513name"), u8("10201_存货/客户丁"));
     EXPECT_EQ(vta05.text(row, "a0513nameold"), u8("10201_存货/客户丁"));
     EXPECT_EQ(vta05.text(row, "a0513unit"), u8("箱"));
@@ -506,7 +486,7 @@ TEST_F(LookitemTest, ResultsAreWrittenIntoTheTargetRow)
 
     // Not found leaves the row; an empty name clears it.
     EXPECT_FALSE(applyLookedItem(vta05, row, QStringLiteral("a0513"), look(QString(), {}, u8("无"), "a0513")));
-    EXPECT_EQ(vta05.text(row, "a0513"), path({"102", "10201"}));
+    EXPECT_EQ(vta05.text(row, "a0513"), pathId({"102", "10201"}));
     const LookItemResult cleared = look(QString(), QStringLiteral("10201"), QStringLiteral("  "), "a0513");
     EXPECT_EQ(cleared.outcome, LookItemResult::Outcome::Cleared);
     EXPECT_TRUE(applyLookedItem(vta05, row, QStringLiteral("a0513"), cleared));
@@ -604,7 +584,7 @@ TEST_F(ItemsTest, ImportChecksEveryRowAndWritesAllOrNothing)
     const QString stock = m_rows->item({}, "03", u8("存货"), 3, 0);
     const QString sub = m_rows->item(stock, "0301", u8("五金"), 3, 0);
     const QString leaf = m_rows->item(sub, "030101", u8("螺丝"), 3, 1, u8("个"));
-    const int before = m_rows->count();
+    const int before = m_rows->itemCount();
 
     ScriptedPrompter prompter;
     const QList<PastedItem> bad =
@@ -612,17 +592,17 @@ TEST_F(ItemsTest, ImportChecksEveryRowAndWritesAllOrNothing)
                        itemFileFields());
     EXPECT_FALSE(importItems(*m_db, prompter, sub, bad, QDate(2016, 7, 9)));
     EXPECT_EQ(prompter.reportText(), u8("序号:2/编码不能重复！\n序号:3/编码不能为汉字！/存货明细应录入计量单位！"));
-    EXPECT_EQ(m_rows->count(), before);
+    EXPECT_EQ(m_rows->itemCount(), before);
 
     EXPECT_FALSE(importItems(*m_db, prompter, leaf, bad.mid(0, 1)));
     EXPECT_EQ(prompter.last().text, u8("明细项目下不能增加项目！"));
-    EXPECT_FALSE(importItems(*m_db, prompter, path({"03", "09"}), bad.mid(0, 1)));
+    EXPECT_FALSE(importItems(*m_db, prompter, pathId({"03", "09"}), bad.mid(0, 1)));
     EXPECT_EQ(prompter.last().text, u8("上级分类项目不存在！"));
-    EXPECT_EQ(m_rows->count(), before);
+    EXPECT_EQ(m_rows->itemCount(), before);
 
     const std::optional<int> written = importItems(*m_db, prompter, sub, bad.mid(0, 1), QDate(2016, 7, 9));
     ASSERT_EQ(written, 1);
-    const DbRow row = *m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(path({"03", "0301", "030102"})));
+    const DbRow row = *m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(pathId({"03", "0301", "030102"})));
     EXPECT_EQ(row.text("a1418"), u8("只"));
     EXPECT_EQ(row.text("a1404"), QStringLiteral("lm"));
     EXPECT_EQ(row.integer("a1406"), 3);

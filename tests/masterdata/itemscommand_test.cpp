@@ -4,6 +4,7 @@
 #include "storage/sqltext.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 
 #include <QDate>
 #include <QFile>
@@ -12,11 +13,6 @@
 namespace {
 
 using namespace testbooks;
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ItemsCommand : public ::testing::Test {
 protected:
@@ -28,7 +24,9 @@ protected:
         db.open(params);
         makeMinimalBook(db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("7'39"));
         // An inventory class to import into.
-        db.exec(QStringLiteral("insert into a14 values('','03','03','ch',") + sqlText(u8("存货")) + QStringLiteral(",3")
+        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,a1412,"
+                               "a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) "
+                               "values('','03','03','ch',") + sqlText(u8("存货")) + QStringLiteral(",3")
                 + QString(",''").repeated(15) + ',' + db.dateLiteral(QDate(2015, 3, 1)) + QStringLiteral(",0,0)"));
     }
 

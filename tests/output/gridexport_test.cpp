@@ -3,7 +3,8 @@
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
-#include "books/xlsxreader.h"
+#include "support/testtext.h"
+#include "support/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A grid like the opening balances: texts, an amount, a quantity, an integer, a date, and a
 // hidden column between them.
@@ -29,13 +25,13 @@ protected:
                  WorkField::date(QStringLiteral("day"))}),
           model(&table)
     {
-        model.setColumns({{QStringLiteral("code"), q("科目编码")},
-                          {QStringLiteral("secret"), q("隐藏")},
-                          {QStringLiteral("name"), q("科目名称")},
-                          {QStringLiteral("mon"), q("年初余额")},
-                          {QStringLiteral("num"), q("数量")},
+        model.setColumns({{QStringLiteral("code"), u8("科目编码")},
+                          {QStringLiteral("secret"), u8("隐藏")},
+                          {QStringLiteral("name"), u8("科目名称")},
+                          {QStringLiteral("mon"), u8("年初余额")},
+                          {QStringLiteral("num"), u8("数量")},
                           {QStringLiteral("level"), QString()}, // captioned by its field name
-                          {QStringLiteral("day"), q("日期")}});
+                          {QStringLiteral("day"), u8("日期")}});
         model.setQuantity(QStringLiteral("num"));
         model.setHiddenColumns(QStringLiteral("/secret/"));
     }
@@ -59,13 +55,13 @@ protected:
                 QDate day = QDate())
     {
         const int r = table.append();
-        table.setText(r, "code", q(code));
+        table.setText(r, "code", u8(code));
         table.setText(r, "secret", QStringLiteral("never exported"));
-        table.setText(r, "name", q(name));
+        table.setText(r, "name", u8(name));
         if (*mon)
-            table.setValue(r, "mon", q(mon));
+            table.setValue(r, "mon", u8(mon));
         if (*num)
-            table.setValue(r, "num", q(num));
+            table.setValue(r, "num", u8(num));
         table.setInteger(r, "level", level);
         table.setDate(r, "day", day);
     }
@@ -105,8 +101,8 @@ TEST(GridExportNumberTest, WhatCountsAsANumber)
         {"¥12", false, false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(isSpreadsheetNumber(q(c.text)), c.number) << c.text;
-        EXPECT_EQ(isSpreadsheetInteger(q(c.text)), c.integer) << c.text;
+        EXPECT_EQ(isSpreadsheetNumber(u8(c.text)), c.number) << c.text;
+        EXPECT_EQ(isSpreadsheetInteger(u8(c.text)), c.integer) << c.text;
     }
 }
 
@@ -115,13 +111,13 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
     addRow("001", "库存现金", "500", "1.5", 1, QDate(2024, 1, 31));
     addRow("1002", "'quoted", "1234.5", "", 2);   // amount shown as 1,234.50; no quantity, no date
     addRow("12e3", "12.50", "0", "", 5000000000); // zero amount shown empty; integer beyond 32 bits
-    const QString title = q("科目建账余额明细表 with a title longer than any cell");
+    const QString title = u8("科目建账余额明细表 with a title longer than any cell");
 
     const xlsxtest::Workbook book = exportAndRead(title);
 
     // Title in A1, captions in row 2 without the hidden column and without gaps.
     EXPECT_EQ(book.text(QStringLiteral("A1")), title);
-    const QStringList header = {q("科目编码"), q("科目名称"), q("年初余额"), q("数量"), QStringLiteral("level"), q("日期")};
+    const QStringList header = {u8("科目编码"), u8("科目名称"), u8("年初余额"), u8("数量"), QStringLiteral("level"), u8("日期")};
     for (int i = 0; i < header.size(); ++i)
         EXPECT_EQ(book.text(excelAddress(2, i + 1)), header[i]) << i;
     EXPECT_FALSE(book.cell(QStringLiteral("G2")).has_value());
@@ -143,16 +139,16 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
         {"E5", Number, "5000000000"},
     };
     for (const auto &e : expected) {
-        const auto cell = book.cell(q(e.address));
+        const auto cell = book.cell(u8(e.address));
         ASSERT_TRUE(cell.has_value()) << e.address; // every cell of the body is framed
         switch (e.kind) {
         case Text:
             EXPECT_TRUE(cell->isText()) << e.address;
-            EXPECT_EQ(cell->value, q(e.value)) << e.address;
+            EXPECT_EQ(cell->value, u8(e.value)) << e.address;
             break;
         case Number:
             EXPECT_TRUE(cell->isNumber()) << e.address;
-            EXPECT_DOUBLE_EQ(cell->number(), q(e.value).toDouble()) << e.address;
+            EXPECT_DOUBLE_EQ(cell->number(), u8(e.value).toDouble()) << e.address;
             break;
         case Blank:
             EXPECT_TRUE(cell->value.isEmpty()) << e.address;
@@ -188,7 +184,7 @@ TEST_F(GridExportTest, WithoutTitleTheHeaderIsRowOneAndFramedFromA1)
 {
     addRow("1001", "库存现金", "500", "", 1);
     const xlsxtest::Workbook book = exportAndRead(QString());
-    EXPECT_EQ(book.text(QStringLiteral("A1")), q("科目编码"));
+    EXPECT_EQ(book.text(QStringLiteral("A1")), u8("科目编码"));
     EXPECT_EQ(book.style(QStringLiteral("A1")).fontSize, 10);
     EXPECT_TRUE(book.style(QStringLiteral("A1")).thinBorders);
     EXPECT_TRUE(book.style(QStringLiteral("F2")).thinBorders);
@@ -198,9 +194,9 @@ TEST_F(GridExportTest, WithoutTitleTheHeaderIsRowOneAndFramedFromA1)
 
 TEST_F(GridExportTest, EmptyTableGivesTitleAndHeaderOnly)
 {
-    const xlsxtest::Workbook book = exportAndRead(q("会计科目明细表"));
-    EXPECT_EQ(book.text(QStringLiteral("A1")), q("会计科目明细表"));
-    EXPECT_EQ(book.text(QStringLiteral("A2")), q("科目编码"));
+    const xlsxtest::Workbook book = exportAndRead(u8("会计科目明细表"));
+    EXPECT_EQ(book.text(QStringLiteral("A1")), u8("会计科目明细表"));
+    EXPECT_EQ(book.text(QStringLiteral("A2")), u8("科目编码"));
     EXPECT_TRUE(book.style(QStringLiteral("F2")).thinBorders);
     for (const auto &address : book.cells.keys())
         EXPECT_TRUE(address.endsWith(QLatin1Char('1')) || address.endsWith(QLatin1Char('2'))) << address.toStdString();
@@ -210,9 +206,9 @@ TEST_F(GridExportTest, GridWithEveryColumnHiddenExportsTheTitleOnly)
 {
     addRow("1001", "库存现金", "500", "", 1);
     model.setHiddenColumns(QStringLiteral("/code/secret/name/mon/num/level/day/"));
-    const xlsxtest::Workbook book = exportAndRead(q("试算平衡表"));
+    const xlsxtest::Workbook book = exportAndRead(u8("试算平衡表"));
     EXPECT_EQ(book.cells.keys(), QStringList{QStringLiteral("A1")});
-    EXPECT_EQ(book.text(QStringLiteral("A1")), q("试算平衡表"));
+    EXPECT_EQ(book.text(QStringLiteral("A1")), u8("试算平衡表"));
 }
 
 TEST_F(GridExportTest, WithoutASpreadsheetApplicationTheUserLearnsWhereTheFileIs)

@@ -1,7 +1,8 @@
 #include "output/spreadsheet.h"
 
 #include "app/scriptedprompter.h"
-#include "books/xlsxreader.h"
+#include "support/testtext.h"
+#include "support/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Every test saves into its own folder and opens through a recording opener.
 class SpreadsheetTest : public ::testing::Test {
@@ -60,7 +56,7 @@ TEST(SpreadsheetAddressTest, ColumnLettersAndAddresses)
     } cases[] = {{0, "A"},    {1, "B"},    {25, "Z"},     {26, "AA"},   {27, "AB"},  {51, "AZ"},
                  {52, "BA"},  {701, "ZZ"}, {702, "AAA"}, {703, "AAB"}, {16383, "XFD"}, {-1, ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(excelcols(c.index), q(c.letters)) << c.index;
+        EXPECT_EQ(excelcols(c.index), u8(c.letters)) << c.index;
 
     EXPECT_EQ(excelAddress(1, 1), QStringLiteral("A1"));
     EXPECT_EQ(excelAddress(12, 27), QStringLiteral("AA12"));
@@ -76,15 +72,15 @@ TEST(SpreadsheetAddressTest, ParsesAddressesAndRefusesOthers)
     } good[] = {{"A1", 1, 1}, {"b12", 12, 2}, {"$C$3", 3, 3}, {"AA100", 100, 27}, {"XFD1048576", 1048576, 16384}};
     for (const auto &g : good) {
         int row = 0, column = 0;
-        ASSERT_TRUE(parseExcelAddress(q(g.text), row, column)) << g.text;
+        ASSERT_TRUE(parseExcelAddress(u8(g.text), row, column)) << g.text;
         EXPECT_EQ(row, g.row) << g.text;
         EXPECT_EQ(column, g.column) << g.text;
         // Letters and row number read back to the same address.
-        EXPECT_EQ(excelAddress(row, column), q(g.text).remove(QLatin1Char('$')).toUpper());
+        EXPECT_EQ(excelAddress(row, column), u8(g.text).remove(QLatin1Char('$')).toUpper());
     }
     for (const char *bad : {"", "A", "1", "A0", "1A", "A1B", "A 1", "XFE1", "A1048577", "A-1", "甲1"}) {
         int row = -7, column = -7;
-        EXPECT_FALSE(parseExcelAddress(q(bad), row, column)) << bad;
+        EXPECT_FALSE(parseExcelAddress(u8(bad), row, column)) << bad;
         EXPECT_EQ(row, -7) << bad;
     }
 }
@@ -120,14 +116,14 @@ TEST_F(SpreadsheetTest, ValuesKeepTheirTypesInTheWorkbook)
                     {"A2", false, "001"},                {"B2", false, "'quoted"},     {"C2", false, "=SUM(A1:A2)"},
                     {"A3", false, "123"},                {"A4", false, "  lead and trail  "}};
     for (const auto &e : expected) {
-        const auto cell = book.cell(q(e.address));
+        const auto cell = book.cell(u8(e.address));
         ASSERT_TRUE(cell.has_value()) << e.address;
         EXPECT_EQ(cell->isNumber(), e.number) << e.address;
         EXPECT_EQ(cell->isText(), !e.number) << e.address;
         if (e.number)
-            EXPECT_DOUBLE_EQ(cell->number(), q(e.value).toDouble()) << e.address;
+            EXPECT_DOUBLE_EQ(cell->number(), u8(e.value).toDouble()) << e.address;
         else
-            EXPECT_EQ(cell->value, q(e.value)) << e.address;
+            EXPECT_EQ(cell->value, u8(e.value)) << e.address;
     }
     EXPECT_FALSE(book.cell(QStringLiteral("B3")).has_value()); // no value, no format: not written
     EXPECT_FALSE(book.cell(QStringLiteral("C3")).has_value());
@@ -201,11 +197,11 @@ TEST_F(SpreadsheetTest, FormatsAppliedAfterTheValuesCombinePerCell)
     } expected[] = {{"A1", 14, false, "center"}, {"A2", 10, true, ""},     {"B2", 10, true, "right"},
                     {"A3", 10, true, "left"},    {"B3", 10, true, "right"}};
     for (const auto &e : expected) {
-        ASSERT_TRUE(book.cell(q(e.address)).has_value()) << e.address;
-        const xlsxtest::Style s = book.style(q(e.address));
+        ASSERT_TRUE(book.cell(u8(e.address)).has_value()) << e.address;
+        const xlsxtest::Style s = book.style(u8(e.address));
         EXPECT_EQ(s.fontSize, e.size) << e.address;
         EXPECT_EQ(s.thinBorders, e.borders) << e.address;
-        EXPECT_EQ(s.horizontal, q(e.align)) << e.address;
+        EXPECT_EQ(s.horizontal, u8(e.align)) << e.address;
     }
     EXPECT_EQ(book.text(QStringLiteral("A2")), QStringLiteral("head again"));
     EXPECT_TRUE(book.cell(QStringLiteral("B2"))->isNumber());

@@ -26,6 +26,8 @@
 // Items: class 02 往来单位 with 0201, 0202; class 03 部门 with 0301.
 
 #include "books/statbook.h"
+#include "support/bookrows.h"
+#include "support/testtext.h"
 #include "common/guid.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
@@ -35,29 +37,32 @@
 
 namespace formulabook {
 
-using statbook::id;
+using testbooks::pathId;
 
 inline const QDate kFrom(2025, 4, 1);
 inline const QDate kTo(2025, 6, 30);
 
-inline QString cash() { return id({"1", "1001"}); }
-inline QString petty() { return id({"1", "10011"}); }
-inline QString receivableA() { return id({"1", "1122", "112201"}); }
-inline QString receivableB() { return id({"1", "1122", "112202"}); }
-inline QString stock() { return id({"1", "1405"}); }
-inline QString payable() { return id({"2", "2202"}); }
-inline QString revenue() { return id({"6", "6001"}); }
-inline QString customerA() { return id({"02", "0201"}); }
-inline QString customerB() { return id({"02", "0202"}); }
-inline QString sales() { return id({"03", "0301"}); }
+inline QString cash() { return pathId({"1", "1001"}); }
+inline QString petty() { return pathId({"1", "10011"}); }
+inline QString receivableA() { return pathId({"1", "1122", "112201"}); }
+inline QString receivableB() { return pathId({"1", "1122", "112202"}); }
+inline QString stock() { return pathId({"1", "1405"}); }
+inline QString payable() { return pathId({"2", "2202"}); }
+inline QString revenue() { return pathId({"6", "6001"}); }
+inline QString customerA() { return pathId({"02", "0201"}); }
+inline QString customerB() { return pathId({"02", "0202"}); }
+inline QString sales() { return pathId({"03", "0301"}); }
 
 inline void item(Db &db, const QStringList &path, const QString &name)
 {
-    const QString parent = id(path.mid(0, path.size() - 1));
-    db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1405,a1406,a1418,a1423,a1424) values(") + sqlText(parent)
-            + QLatin1Char(',') + sqlText(id(path)) + QLatin1Char(',') + sqlText(path.last()) + QLatin1Char(',') + sqlText(name)
-            + QStringLiteral(",1,'',") + QString::number(path.size() - 1) + QLatin1Char(',')
-            + QString::number(path.size() > 1 ? 1 : 0) + QLatin1Char(')'));
+    testbooks::insertItem(db, {.parent = pathId(path.mid(0, path.size() - 1)), .code = path.last(), .name = name,
+                               .attribute = 1, .detail = path.size() > 1, .level = int(path.size()) - 1});
+}
+
+inline void account(Db &db, const QStringList &path, const QString &name, bool detail)
+{
+    testbooks::insertAccount(db, {.parent = pathId(path.mid(0, path.size() - 1)), .code = path.last(), .name = name,
+                                  .detail = detail, .created = QDate(2026, 3, 1)});
 }
 
 struct Opening {
@@ -112,7 +117,6 @@ inline testbooks::VoucherEntry credit(const QString &account, const char *amount
 
 inline void fill(Db &db)
 {
-    using statbook::account;
     account(db, {"1"}, QStringLiteral("资产"), false);
     account(db, {"1", "1001"}, QStringLiteral("库存现金"), true);
     account(db, {"1", "10011"}, QStringLiteral("备用金"), true);

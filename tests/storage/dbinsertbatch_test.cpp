@@ -11,6 +11,9 @@ namespace {
 
 using namespace testbooks;
 
+const QStringList kA04Columns =
+    QStringLiteral("a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410").split(QLatin1Char(','));
+
 class InsertBatch : public ::testing::TestWithParam<BackendKind> {
 protected:
     void SetUp() override
@@ -52,7 +55,7 @@ protected:
 TEST_P(InsertBatch, ValuesComeBackAsWrittenAndRowsNotFillingAStatementAreFlushed)
 {
     // Seven rows in statements of three on the servers: two full statements and a last one of one row.
-    DbInsertBatch batch(m_db, QStringLiteral("a04"), 10, 3);
+    DbInsertBatch batch(m_db, QStringLiteral("a04"), kA04Columns, 3);
     EXPECT_EQ(batch.rowsPerStatement(), GetParam() == BackendKind::Access ? 1 : 3);
     const QString remark = QStringLiteral("O'Brien \"引号\" 50% a_b \\ 𠮷");
     const Money amounts[] = {Money::fromTicks(1), Money::parseOrZero(u"123456789012.3456"), Money(),
@@ -86,7 +89,7 @@ TEST_P(InsertBatch, ValuesComeBackAsWrittenAndRowsNotFillingAStatementAreFlushed
 
 TEST_P(InsertBatch, AFailedRowAbortsTheTransactionAndAWrongRowIsRefused)
 {
-    DbInsertBatch batch(m_db, QStringLiteral("a04"), 10, 2);
+    DbInsertBatch batch(m_db, QStringLiteral("a04"), kA04Columns, 2);
     // The same key twice: the statement fails and the transaction writes nothing.
     EXPECT_THROW(m_db.transaction([&] {
         addHeader(batch, 1, QStringLiteral("a"), Money::fromUnits(1), QDate(2024, 1, 1));
@@ -98,7 +101,7 @@ TEST_P(InsertBatch, AFailedRowAbortsTheTransactionAndAWrongRowIsRefused)
     EXPECT_TRUE(m_db.query(QStringLiteral("select * from a04")).empty());
 
     // A row with a value too few is refused before anything is sent; the batch goes on afterwards.
-    DbInsertBatch other(m_db, QStringLiteral("a16"), 2);
+    DbInsertBatch other(m_db, QStringLiteral("a16"), {QStringLiteral("a1601"), QStringLiteral("a1602")});
     other.flush(); // nothing held: nothing sent
     other.integer(1);
     EXPECT_THROW(other.endRow(), DbError);

@@ -67,9 +67,11 @@ std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, co
 void makeMinimalBook(Db &db, const QString &userCode, const QString &userName, const QString &password)
 {
     createBookTables(db);
-    db.exec(QStringLiteral("insert into r01 values(") + sqlText(userCode) + QLatin1Char(',') + sqlText(userName)
+    db.exec(QStringLiteral("insert into r01 (r0101,r0102,r0103,r0104) "
+                           "values(") + sqlText(userCode) + QLatin1Char(',') + sqlText(userName)
             + QLatin1Char(',') + sqlText(password) + QStringLiteral(",'')"));
-    db.exec(QStringLiteral("insert into a11 values(") + db.dateLiteral(QDate(2015, 3, 1))
+    db.exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,a1107,a1108,a1109,a1110,a1111,a1112) "
+                           "values(") + db.dateLiteral(QDate(2015, 3, 1))
             + QStringLiteral(",'测试公司','','','','','','','','','','')"));
 }
 

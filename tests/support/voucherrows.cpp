@@ -22,7 +22,8 @@ void insertVoucher(Db &db, const VoucherHeader &header)
                                 sqlText(header.checker),    sqlText(header.supervisor),  sqlText(QString()),
                                 sqlText(QString()),         QString::number(header.voided),
                                 QStringLiteral("0"),        QStringLiteral("0")};
-    db.exec(QStringLiteral("insert into a04 values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    db.exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) "
+                           "values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 QString insertEntry(Db &db, const QString &voucherId, int line, const VoucherEntry &entry)
@@ -35,7 +36,9 @@ QString insertEntry(Db &db, const QString &voucherId, int line, const VoucherEnt
         sqlText(entry.item2),      number(entry.received),       number(entry.issued),      sqlText(QString()),
         sqlText(QString()),        sqlText(QString()),
     };
-    db.exec(QStringLiteral("insert into a05 values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,"
+                           "a0510,a0511,a0512,a0513,a0514,a0515,a0516,a0517,a0518) "
+                           "values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     return id;
 }
 

@@ -11,23 +11,23 @@ class Db;
 namespace testbooks {
 
 struct VoucherHeader {
-    QString id;        // a0401
-    QDate date;
-    QString preparer;  // a0403
-    QString checker;   // a0404
-    QString supervisor; // a0405
+    QString id{};         // a0401
+    QDate date{};
+    QString preparer{};   // a0403
+    QString checker{};    // a0404
+    QString supervisor{}; // a0405
     int voided = 0;    // a0408
 };
 
 struct VoucherEntry {
-    QString account;   // a1202
-    QString debit;     // decimal text, empty for zero
-    QString credit;
-    QString item1;     // a1402 or empty
-    QString item2;
-    QString received;
-    QString issued;
-    QString summary;
+    QString account{}; // a1202
+    QString debit{};   // decimal text, empty for zero
+    QString credit{};
+    QString item1{};   // a1402 or empty
+    QString item2{};
+    QString received{};
+    QString issued{};
+    QString summary{};
 };
 
 void insertVoucher(Db &db, const VoucherHeader &header);

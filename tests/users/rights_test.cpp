@@ -2,6 +2,7 @@
 // rights tree.
 #include "app/commandregistry.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "users/rightscatalogue.h"
 #include "users/userbooks.h"
 
@@ -10,7 +11,7 @@
 namespace {
 
 using namespace testbooks;
-using userbooks::count;
+using testbooks::countRows;
 
 // The main window's commands that rights govern, as the main window lists them.
 const QStringList kMainCommands = QStringLiteral(
@@ -147,9 +148,9 @@ TEST_F(RightsBook, WritesTheUserAndOneRowPerNode)
     EXPECT_EQ(rows[0].text(QStringLiteral("r0203")), QString());
     EXPECT_EQ(rows[0].integer(QStringLiteral("r0207")), 0);
 
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 144);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0206=''")), 16);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0204='101040106' and "
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 144);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0206=''")), 16);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0204='101040106' and "
                                           "r0206='frmcatanew.savecata' and r0203='1010401' and r0207=4")),
               4);
 }
@@ -159,7 +160,7 @@ TEST_F(RightsBook, AFailedWriteLeavesNoUserBehind)
     m_db->exec(QStringLiteral("drop table r02"));
     EXPECT_THROW(writrightlist(*m_db, QStringLiteral("0009"), QStringLiteral("x"), QStringLiteral("x"), QString(), true),
                  DbError);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01 where r0101='0009'")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01 where r0101='0009'")), 0);
 }
 
 TEST_F(RightsBook, NoBookLeavesOnlyLoginNewBookAndAbout)
@@ -189,8 +190,8 @@ TEST_F(RightsBook, GrantingANodeGrantsItsSubtreeToThatUserOnly)
     const QString expected = setOf(kVoucherCommands + QStringList{QStringLiteral("logout"), QStringLiteral("about")});
     EXPECT_EQ(kVoucherCommands.size(), 22);
     EXPECT_EQ(enabledAfterLogin(QStringLiteral("0001")), expected);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=1")), 23);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0202='0002' and r0208=1")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=1")), 23);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0002' and r0208=1")), 0);
 
     // Node 1030110 is shared by two commands; its prefix does not reach 1030111.
     setrightflag(*m_db, QStringLiteral("0002"), QStringLiteral("1030110"), true);
@@ -198,7 +199,7 @@ TEST_F(RightsBook, GrantingANodeGrantsItsSubtreeToThatUserOnly)
               QStringLiteral("about cataitembook logout zzbook"));
 
     setrightflag(*m_db, QStringLiteral("0000"), QStringLiteral("1"), false);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02 where r0208=1")), 23 + 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0208=1")), 23 + 2);
 }
 
 TEST_F(RightsBook, ACommandOfTwoNodesIsUsableWhenEitherIsGranted)
@@ -291,8 +292,8 @@ TEST(RightsMysql, GrantAndApplyOnMariaDb)
     writrightlist(db, QStringLiteral("0%1"), QStringLiteral("other"), QStringLiteral("x"), QString(), false);
 
     setrightflag(db, QStringLiteral("0_1"), QStringLiteral("102"), true);
-    EXPECT_EQ(count(db, QStringLiteral("select count(*) from r02 where r0202='0_1' and r0208=1")), 23);
-    EXPECT_EQ(count(db, QStringLiteral("select count(*) from r02 where r0202='0%1' and r0208=1")), 0);
+    EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from r02 where r0202='0_1' and r0208=1")), 23);
+    EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from r02 where r0202='0%1' and r0208=1")), 0);
 
     CommandRegistry commands;
     addMainCommands(commands);

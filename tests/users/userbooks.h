@@ -22,9 +22,4 @@ inline std::unique_ptr<Db> openNewBook(const testbooks::TempFolder &folder, cons
     return db;
 }
 
-inline qint64 count(Db &db, const QString &sql)
-{
-    return db.queryOne(sql)->value(0).toLongLong();
-}
-
 } // namespace userbooks

@@ -1,6 +1,7 @@
 // The user management window without a display: the list, the rights tree and its commands.
 #include "app/scriptedprompter.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "users/userbooks.h"
 #include "app/datamodule.h"
 #include "users/userwindow.h"
@@ -10,7 +11,7 @@
 namespace {
 
 using namespace testbooks;
-using userbooks::count;
+using testbooks::countRows;
 
 class UserWindowTest : public ::testing::Test {
 protected:
@@ -42,7 +43,7 @@ protected:
 
     qint64 rightsOf(const QString &code, const QString &extra = {})
     {
-        return count(*m_db, QString(QStringLiteral("select count(*) from r02 where r0202=") + sqlText(code) + extra));
+        return countRows(*m_db, QString(QStringLiteral("select count(*) from r02 where r0202=") + sqlText(code) + extra));
     }
 
     TempFolder m_folder;
@@ -163,8 +164,8 @@ TEST_F(UserWindowTest, SaveRefusesDuplicatesAndAnEmptyPassword)
         EXPECT_EQ(m_prompter.last().title, c.message ? QStringLiteral("提示信息") : QStringLiteral("信息提示"));
         EXPECT_EQ(m_window->isEditing(), c.message != nullptr);
     }
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r02")), 288);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02")), 288);
     EXPECT_EQ(m_db->queryOne(QStringLiteral("select r0103 from r01 where r0101='0001'"))->text(QStringLiteral("r0103")),
               QStringLiteral("new"));
 }
@@ -187,7 +188,7 @@ TEST_F(UserWindowTest, RenamingACodeMovesTheUsersRights)
     EXPECT_EQ(rightsOf(QStringLiteral("A'1")), 144);
     EXPECT_EQ(rightsOf(QStringLiteral("A'1"), QStringLiteral(" and r0208=1")), 23);
     EXPECT_EQ(rightsOf(QStringLiteral("0000"), QStringLiteral(" and r0208=1")), 144);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01 where r0101='A''1' and r0102='张三丰'")), 1);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01 where r0101='A''1' and r0102='张三丰'")), 1);
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("A'1"));
     EXPECT_EQ(nodeText(QStringLiteral("10201_增加凭证")), QStringLiteral("10201_增加凭证 √"));
 }
@@ -204,7 +205,7 @@ TEST_F(UserWindowTest, DeleteRemovesTheUserAndHisRightsAfterConfirmation)
 
     m_prompter.answer(true);
     m_window->deluser();
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 1);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 1);
     EXPECT_EQ(rightsOf(QStringLiteral("0000")), 0);
     EXPECT_EQ(rightsOf(QStringLiteral("0001")), 144);
     ASSERT_EQ(m_vtr01.rowCount(), 1);
@@ -232,7 +233,7 @@ TEST_F(UserWindowTest, DeleteRefusesTheLoggedInUserWithoutAQuestion)
     EXPECT_EQ(m_prompter.last().kind, PromptKind::Info);
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除当前登录用户！"));
     EXPECT_EQ(m_prompter.last().title, QStringLiteral("提示信息"));
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
     EXPECT_EQ(rightsOf(QStringLiteral("0001")), 144);
     EXPECT_EQ(m_vtr01.rowCount(), 2);
 
@@ -260,7 +261,7 @@ TEST_F(UserWindowTest, DeleteRefusesTheLoggedInUserWithoutAQuestion)
     m_prompter.answer(true);
     m_window->deluser();
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("删除后不能恢复，确定删除吗？"));
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01 where r0101='0008'")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01 where r0101='0008'")), 0);
     EXPECT_EQ(rightsOf(QStringLiteral("0008")), 0);
 }
 
@@ -318,7 +319,7 @@ TEST_F(UserWindowTest, UnsavedEditsAreGivenUpOnlyOnYes)
     m_window->refreshuser();
     EXPECT_FALSE(m_window->isEditing());
     EXPECT_EQ(m_vtr01.rowCount(), 2);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
 }
 
 TEST_F(UserWindowTest, GrantingAndRefusingChangeTheSelectedSubtreeOfTheShownUser)
@@ -381,7 +382,7 @@ TEST_F(UserWindowTest, ADatabaseFailureIsShownAndChangesNothing)
     m_prompter.answer(true);
     m_window->deluser();
     EXPECT_EQ(m_prompter.records(PromptKind::Info).size(), 1);
-    EXPECT_EQ(count(*m_db, QStringLiteral("select count(*) from r01")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
     EXPECT_EQ(m_vtr01.rowCount(), 2);
 }
 

@@ -5,8 +5,10 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 #include "vouchers/voucherimport.h"
 
 #include <QFile>
@@ -15,13 +17,6 @@
 namespace {
 
 using namespace testbooks;
-
-const QString S = QString(QChar(0x2534));
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Start date 2015-03-01. 112202 requires item class 02, 1403 requires class 03 (stock in 吨).
 void fillBook(Db &db)
@@ -32,7 +27,7 @@ void fillBook(Db &db)
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
     const auto item = [&](const QString &parent, const QString &code, const QString &name, int attribute, int detail,
                           const QString &unit) {
-        const QString id = parent.isEmpty() ? code : parent + S + code;
+        const QString id = childId(parent, code);
         db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1405,a1406,a1418,a1423,a1424) values(")
                 + sqlText(parent) + QLatin1Char(',') + sqlText(id) + QLatin1Char(',') + sqlText(code) + QLatin1Char(',')
                 + sqlText(name) + QLatin1Char(',') + QString::number(attribute) + QLatin1Char(',') + sqlText(unit)
@@ -75,8 +70,6 @@ protected:
         fillBook(*m_db);
     }
 
-    qint64 count(const QString &sql) { return m_db->queryOne(sql)->value(0).toLongLong(); }
-
     TempFolder m_folder;
     QString m_path = m_folder.file(QStringLiteral("book.mdb"));
     std::unique_ptr<Db> m_db;
@@ -101,8 +94,8 @@ TEST_F(VoucherImport, SavesTheGoodVouchersAndRefusesTheOthersWhole)
         EXPECT_EQ(outcomes[i].id, ids[i]) << i;
         EXPECT_EQ(outcomes[i].messages, messages[i]) << i;
     }
-    EXPECT_EQ(count(QStringLiteral("select count(*) from a04")), 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from a05")), 4);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05")), 4);
 
     const auto h = m_db->queryOne(QStringLiteral("select * from a04 where a0401='201503000001'"));
     EXPECT_EQ(h->text("a0403"), QStringLiteral("admin"));
@@ -111,12 +104,12 @@ TEST_F(VoucherImport, SavesTheGoodVouchersAndRefusesTheOthersWhole)
     const DbRows rows = m_db->query(QStringLiteral("select * from a05 where a0503='201503000001' order by a0501"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text("a0504"), u8("购钢材"));
-    EXPECT_EQ(rows[0].text("a0512"), QStringLiteral("03") + S + QStringLiteral("0301"));
+    EXPECT_EQ(rows[0].text("a0512"), pathId({"03", "0301"}));
     EXPECT_EQ(rows[0].money("a0514"), Money::parse(u8("2.5")));
     EXPECT_EQ(rows[0].text("a0506"), u8("银行存款"));
     EXPECT_EQ(rows[0].text("a0517"), u8("1403_原材料"));
     EXPECT_EQ(rows[0].text("a0518"), u8("0301_材料/钢材"));
-    EXPECT_EQ(rows[1].text("a0505"), QStringLiteral("1") + S + QStringLiteral("1002"));
+    EXPECT_EQ(rows[1].text("a0505"), pathId({"1", "1002"}));
     EXPECT_EQ(rows[1].text("a0509"), u8("支票"));
     EXPECT_EQ(rows[1].text("a0510"), QStringLiteral("0012"));
     EXPECT_EQ(rows[1].text("a0506"), u8("原材料"));
@@ -134,7 +127,7 @@ TEST_F(VoucherImport, ResolvesItemsAgainstTheAccountsClasses)
                                                  u8("分录2:不要求辅助1核算！")}));
     EXPECT_EQ(outcomes[1].messages,
               (QStringList{u8("分录1:辅助1录入错误或没有录入！"), u8("分录2:会计科目没有录入或不正确！")}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from a04")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 0);
 }
 
 class VouchersCommand : public VoucherImport {
@@ -156,7 +149,6 @@ protected:
         f.write(content.toUtf8());
         return path;
     }
-
 
     void SetUp() override
     {

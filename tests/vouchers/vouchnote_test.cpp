@@ -7,6 +7,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 #include "vouchers/vouchnote.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 namespace {
 
 using namespace testbooks;
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class Vouchnote : public ::testing::Test {
 protected:
@@ -77,7 +73,7 @@ TEST_F(Vouchnote, NewSummariesAreNumberedAfterTheHighestStoredOne)
     EXPECT_EQ(m_vta16.rowCount(), 3);
 
     // After deleting up to 7 the next one is 8: gaps are not reused.
-    m_db->exec(QStringLiteral("insert into a16 values(7,'x')"));
+    m_db->exec(QStringLiteral("insert into a16 (a1601,a1602) values(7,'x')"));
     m_db->exec(QStringLiteral("delete from a16 where a1601=2"));
     typeNew({u8("报销差旅费")});
     m_notes->savenote();
@@ -126,9 +122,9 @@ TEST_F(Vouchnote, NewInEditModeAsksFirst)
 
 TEST_F(Vouchnote, SearchDeleteModifyAndRefresh)
 {
-    m_db->exec(u8("insert into a16 values(1,'提现')"));
-    m_db->exec(u8("insert into a16 values(2,'购材料')"));
-    m_db->exec(u8("insert into a16 values(3,'购办公用品')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(1,'提现')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(2,'购材料')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(3,'购办公用品')"));
     m_notes->refresh();
     ASSERT_EQ(m_vta16.rowCount(), 3);
 

@@ -16,7 +16,9 @@
 #include "storage/db.h"
 #include "lifecycle/opendialogs.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 #include "support/voucherrows.h"
 #include "users/rights.h"
 #include "vouchers/vouchnote.h"
@@ -30,13 +32,7 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534));
 const QDate kStart(2015, 3, 1);
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The standard chart with 1002 split into 100201 工行 and 100202 建行; 112201 and 112202 require
 // item class 02 (往来单位), 1403 requires 03 (材料, stock in 吨). Items 0201 客户甲 and 0202 客户丙
@@ -47,37 +43,21 @@ void fillBook(Db &db)
     ScriptedPrompter prompter;
     prompter.answer(true);
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, kStart)) << qPrintable(prompter.transcript());
-    const auto account = [&](const QString &code, const QString &pinyin, const QString &name) {
-        db.exec(QStringLiteral("insert into a12 (a1201,a1202,a1203,a1204,a1205,a1206,a1207,a1208,a1209,a1210,a1211,a1212,"
-                               "a1213) values(")
-                + sqlText(QString(QStringLiteral("1") + S + QStringLiteral("1002"))) + QLatin1Char(',')
-                + sqlText(QString(QStringLiteral("1") + S + QStringLiteral("1002") + S + code)) + QLatin1Char(',') + sqlText(code)
-                + QLatin1Char(',') + sqlText(pinyin) + QLatin1Char(',') + sqlText(name) + QStringLiteral(",2,1,'','','',")
-                + db.dateLiteral(kStart) + QStringLiteral(",0,'')"));
-    };
     db.exec(QStringLiteral("update a12 set a1207=0 where a1203='1002'"));
-    account(QStringLiteral("100201"), QStringLiteral("gh"), u8("工行"));
-    account(QStringLiteral("100202"), QStringLiteral("jh"), u8("建行"));
-    const auto item = [&](const QString &parent, const QString &code, const QString &name, int detail, const QString &unit) {
-        const QString id = parent.isEmpty() ? code : parent + S + code;
-        QStringList values = {sqlText(parent), sqlText(id), sqlText(code), sqlText(QString()), sqlText(name),
-                              QStringLiteral("2")};
-        for (int c = 1407; c <= 1417; ++c)
-            values << sqlText(QString());
-        values << sqlText(unit) << sqlText(unit.isEmpty() ? QString() : u8("Q235")) << sqlText(QString())
-               << sqlText(QString()) << db.dateLiteral(kStart) << QString::number(parent.isEmpty() ? 0 : 1)
-               << QString::number(detail);
-        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,"
-                               "a1412,a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) values(")
-                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    };
-    item({}, QStringLiteral("02"), u8("往来单位"), 0, {});
-    item(QStringLiteral("02"), QStringLiteral("0201"), u8("客户甲"), 1, {});
-    item(QStringLiteral("02"), QStringLiteral("0202"), u8("客户丙"), 1, {});
-    item({}, QStringLiteral("021"), u8("其他往来"), 0, {});
-    item(QStringLiteral("021"), QStringLiteral("02101"), u8("客户乙"), 1, {});
-    item({}, QStringLiteral("03"), u8("材料"), 0, {});
-    item(QStringLiteral("03"), QStringLiteral("0301"), u8("钢材"), 1, u8("吨"));
+    insertAccount(db, {.parent = pathId({"1", "1002"}), .code = QStringLiteral("100201"), .name = u8("工行"),
+                       .pinyin = QStringLiteral("gh")});
+    insertAccount(db, {.parent = pathId({"1", "1002"}), .code = QStringLiteral("100202"), .name = u8("建行"),
+                       .pinyin = QStringLiteral("jh")});
+    // Every item, class or not, has attribute 2.
+    insertItem(db, {.code = QStringLiteral("02"), .name = u8("往来单位"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0201"), .name = u8("客户甲"), .attribute = 2});
+    insertItem(db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0202"), .name = u8("客户丙"), .attribute = 2});
+    insertItem(db, {.code = QStringLiteral("021"), .name = u8("其他往来"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("021"), .code = QStringLiteral("02101"), .name = u8("客户乙"),
+                    .attribute = 2});
+    insertItem(db, {.code = QStringLiteral("03"), .name = u8("材料"), .attribute = 2, .detail = false});
+    insertItem(db, {.parent = QStringLiteral("03"), .code = QStringLiteral("0301"), .name = u8("钢材"), .attribute = 2,
+                    .unit = u8("吨"), .modelNo = u8("Q235")});
     db.exec(QStringLiteral("update a12 set a1208='02' where a1203='112201' or a1203='112202'"));
     db.exec(QStringLiteral("update a12 set a1208='03' where a1203='1403'"));
 }
@@ -133,13 +113,16 @@ protected:
 
     void storeVoucher(const QString &id, const QString &preparer, const QString &checker = QString(), int voided = 0)
     {
-        m_db->exec(QStringLiteral("insert into a04 values(") + sqlText(id) + QLatin1Char(',')
+        m_db->exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) "
+                                  "values(") + sqlText(id) + QLatin1Char(',')
                    + m_db->dateLiteral(QDate(2015, 3, 2)) + QLatin1Char(',') + sqlText(preparer) + QLatin1Char(',')
                    + sqlText(checker) + QStringLiteral(",'','',") + sqlText(u8("备注")) + QLatin1Char(',')
                    + QString::number(voided) + QStringLiteral(",100,100)"));
         int line = 1;
         for (const char *code : {"100101", "100201"}) {
-            m_db->exec(QStringLiteral("insert into a05 values(") + QString::number(line) + QStringLiteral(",'") + id
+            m_db->exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,"
+                                      "a0510,a0511,a0512,a0513,a0514,a0515,a0516,a0517,a0518) "
+                                      "values(") + QString::number(line) + QStringLiteral(",'") + id
                        + QString::number(line) + QStringLiteral("',") + sqlText(id) + QStringLiteral(",'x',")
                        + sqlText(accountId(*m_db, QString::fromLatin1(code))) + QStringLiteral(",'',")
                        + (line == 1 ? QStringLiteral("100,0") : QStringLiteral("0,100"))
@@ -209,7 +192,7 @@ TEST_F(VouchPage, AddvouchStartsAHeaderAndTwoEntries)
     WorkTableModel *list = m_page->listModel();
     ASSERT_TRUE(list->setData(list->index(0, list->columnOfField(QStringLiteral("a0407"))), u8("购'材料")));
     EXPECT_EQ(header("a0407"), u8("购材料"));
-    type(0, "a0504", u8("提'现") + S);
+    type(0, "a0504", u8("提'现") + kPathSeparator);
     EXPECT_EQ(cell(0, "a0504"), u8("提现"));
 }
 
@@ -316,12 +299,12 @@ TEST_F(VouchPage, TheItemSlotFollowsTheAccount)
     EXPECT_EQ(cell(0, "a0512rootid"), QStringLiteral("02"));
     EXPECT_EQ(cell(0, "a0512name"), u8("02_往来单位"));
     type(0, "a0512name", u8("客户甲"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0201_往来单位/客户甲"));
 
     // Another account requiring 02 keeps the item.
     type(0, "a0505name", QStringLiteral("112201"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     // One requiring 03 clears it and prompts with the class; its unit and model go too.
     type(0, "a0512name", QString());
     type(0, "a0505name", QStringLiteral("1403"));
@@ -352,10 +335,10 @@ TEST_F(VouchPage, TypedItemsStayInTheAccountsClass)
         picker.chooseRow(1);
     });
     type(0, "a0512name", u8("客户"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0202"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0202"}));
     // Nothing found: the item and its display stay.
     type(0, "a0512name", u8("客户乙"));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0202"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0202"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0202_往来单位/客户丙"));
 }
 
@@ -400,16 +383,16 @@ TEST_F(VouchPage, PickingAccountsAndItemsFromTheirWindows)
     EXPECT_EQ(pickedClass, QStringLiteral("02"));
     EXPECT_EQ(m_prompter.texts(), QStringList({u8("不要求进行辅助2核算，或会计科目录入不正！"),
                                                u8("项目选择与会计科目要求不符！"), u8("请选择明细项目！")}));
-    EXPECT_EQ(cell(0, "a0512"), QStringLiteral("02") + S + QStringLiteral("0201"));
+    EXPECT_EQ(cell(0, "a0512"), pathId({"02", "0201"}));
     EXPECT_EQ(cell(0, "a0512name"), u8("0201_往来单位/客户甲"));
     EXPECT_EQ(cell(0, "a0512nameold"), u8("0201_往来单位/客户甲"));
 }
 
 TEST_F(VouchPage, SummariesComeFromThePickerAndTheRemark)
 {
-    m_db->exec(u8("insert into a16 values(1,'提现')"));
-    m_db->exec(u8("insert into a16 values(2,'购材料')"));
-    m_db->exec(u8("insert into a16 values(3,'购设备')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(1,'提现')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(2,'购材料')"));
+    m_db->exec(u8("insert into a16 (a1601,a1602) values(3,'购设备')"));
     m_page->addvouch();
     m_page->addrow();
 
@@ -635,7 +618,7 @@ protected:
             fillBook(db);
             db.exec(QStringLiteral("delete from r01"));
             writrightlist(db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-            db.exec(u8("insert into a16 values(1,'提现')"));
+            db.exec(u8("insert into a16 (a1601,a1602) values(1,'提现')"));
         }
         m_prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
         m_main = std::make_unique<MainController>(m_prompter, SettingsFile(m_folder.file(QStringLiteral("mycw.ini"))));

@@ -5,6 +5,7 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/testtext.h"
 #include "users/rights.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
@@ -17,13 +18,6 @@
 namespace {
 
 using namespace testbooks;
-
-const QString S = QString(QChar(0x2534));
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 class VouchReview : public ::testing::Test {
 protected:
@@ -41,8 +35,8 @@ protected:
     void store(const VoucherHeader &header, const char *amount = "100")
     {
         insertVoucher(*m_db, header);
-        insertEntry(*m_db, header.id, 1, {.account = QStringLiteral("1") + S + QStringLiteral("1001"), .debit = u8(amount)});
-        insertEntry(*m_db, header.id, 2, {.account = QStringLiteral("1") + S + QStringLiteral("1002"), .credit = u8(amount)});
+        insertEntry(*m_db, header.id, 1, {.account = pathId({"1", "1001"}), .debit = u8(amount)});
+        insertEntry(*m_db, header.id, 2, {.account = pathId({"1", "1002"}), .credit = u8(amount)});
     }
 
     // The voucher list as the page loads it; the current row is the first.
@@ -242,7 +236,9 @@ TEST_F(VouchReview, BatchCommandsRefuseInEditModeAndInAClosedYear)
     }
 
     // 2015 is closed once a15 holds balances dated 1 January 2016.
-    m_db->exec(QStringLiteral("insert into a15 values('2016-01-01x','2016-01-01','1','','','',0,0,0,0,0,0,'','2016-01-01')"));
+    m_db->exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                              "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                              "values('2016-01-01x','2016-01-01','1','','','',0,0,0,0,0,0,'','2016-01-01')"));
     ReviewContext reviewer{*m_db, m_prompter, u8("王五"), false};
     for (const auto &command : commands) {
         m_prompter.clear();
@@ -422,7 +418,9 @@ TEST_F(VouchersReviewCommand, ChecksAndApprovesTheRangeWithTheWindowsRules)
     EXPECT_EQ(none.err, u8("所选期间没有凭证！"));
 
     m_db->open(accessParams(m_folder.file(QStringLiteral("book.mdb"))));
-    m_db->exec(QStringLiteral("insert into a15 values('x',") + m_db->dateLiteral(QDate(2016, 1, 1))
+    m_db->exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,"
+                              "a1508,a1509,a1510,a1511,a1512,a1513,a1514) "
+                              "values('x',") + m_db->dateLiteral(QDate(2016, 1, 1))
                + QStringLiteral(",'1','','','',0,0,0,0,0,0,''") + QLatin1Char(',') + m_db->dateLiteral(QDate(2016, 1, 1))
                + QLatin1Char(')'));
     m_db->close();

@@ -6,7 +6,9 @@
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
+#include "support/testtext.h"
 #include "vouchers/vouchsave.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +19,7 @@ namespace {
 
 using namespace testbooks;
 
-const QString S = QString(QChar(0x2534));
 const QDate kStart(2015, 3, 1);
-
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 // One entry as the voucher page would hold it after its lookups.
 struct Entry {
@@ -48,7 +44,7 @@ void fillBook(Db &db)
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, kStart)) << qPrintable(prompter.transcript());
     const auto item = [&](const QString &parent, const QString &code, const QString &name, int attribute, int detail,
                           const QString &unit) {
-        const QString id = parent.isEmpty() ? code : parent + S + code;
+        const QString id = childId(parent, code);
         QStringList values = {sqlText(parent), sqlText(id), sqlText(code), sqlText(QString()), sqlText(name),
                               QString::number(attribute)};
         for (int c = 1407; c <= 1417; ++c)
@@ -98,7 +94,7 @@ public:
         vta05.setText(row, QStringLiteral("a0504"), u8(e.summary));
         const QString code = u8(e.account);
         if (code == QLatin1String("?")) {
-            vta05.setText(row, QStringLiteral("a0505"), QStringLiteral("9") + S + QStringLiteral("9999"));
+            vta05.setText(row, QStringLiteral("a0505"), pathId({"9", "9999"}));
         } else if (!code.isEmpty()) {
             const auto a = m_db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code));
             EXPECT_TRUE(a) << e.account;
@@ -127,8 +123,6 @@ public:
         vta05.setText(row, QString(slot + QStringLiteral("unit")), item->text(QStringLiteral("a1418")));
     }
 
-    qint64 count(const QString &sql) { return m_db.queryOne(sql)->value(0).toLongLong(); }
-
     Db &m_db;
     WorkTable vta04;
     WorkTable vta05;
@@ -148,7 +142,8 @@ protected:
 
     void storeHeader(const QString &id)
     {
-        m_db->exec(QStringLiteral("insert into a04 values(") + sqlText(id) + QLatin1Char(',')
+        m_db->exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) "
+                                  "values(") + sqlText(id) + QLatin1Char(',')
                    + m_db->dateLiteral(QDate(2015, 3, 2)) + QStringLiteral(",'admin','','','','',0,0,0)"));
     }
 
@@ -270,7 +265,7 @@ TEST_F(VouchSave, IdsOfConvertedBooksWithoutADigitSequenceNeverBreakNumbering)
     ASSERT_TRUE(savevoucher(*m_db, prompter, QStringLiteral("admin"), m_book->vta04, m_book->vta05))
         << qPrintable(prompter.transcript());
     EXPECT_EQ(m_book->vta04.text(0, "a0401"), QStringLiteral("201503000002"));
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05 where a0503='201503000002'")), 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05 where a0503='201503000002'")), 2);
 }
 
 TEST_F(VouchSave, OppositeAccountsAreTheOtherSidesLevelOneNamesInLineOrder)
@@ -331,11 +326,11 @@ TEST_F(VouchSave, SavingANewVoucherNumbersItAndWritesHeaderAndEntries)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer("a0501"), 1);
     EXPECT_EQ(rows[0].text("a0504"), u8("买O'Neil的钢材"));
-    EXPECT_EQ(rows[0].text("a0505"), QStringLiteral("1") + S + QStringLiteral("1403"));
+    EXPECT_EQ(rows[0].text("a0505"), pathId({"1", "1403"}));
     EXPECT_EQ(rows[0].text("a0506"), u8("银行存款"));
     EXPECT_EQ(rows[0].money("a0507"), Money::parse(u8("1234.5678")));
     EXPECT_EQ(rows[0].money("a0514"), Money::parse(u8("2.5")));
-    EXPECT_EQ(rows[0].text("a0512"), QStringLiteral("03") + S + QStringLiteral("0301"));
+    EXPECT_EQ(rows[0].text("a0512"), pathId({"03", "0301"}));
     EXPECT_EQ(rows[0].text("a0517"), u8("1403_原材料"));
     EXPECT_EQ(rows[0].text("a0518"), u8("0301_名"));
     EXPECT_EQ(rows[1].integer("a0501"), 2);
@@ -357,8 +352,8 @@ TEST_F(VouchSave, AFailedCheckWritesNothingAndShowsTheReport)
     ASSERT_EQ(prompter.records().size(), 1);
     EXPECT_EQ(prompter.last().kind, PromptKind::ValidationReport);
     EXPECT_EQ(prompter.last().text, u8("\r借贷不相等！"));
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a04")), 0);
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05")), 0);
     EXPECT_EQ(m_book->vta04.text(0, "a0401"), QString());
 }
 
@@ -386,7 +381,7 @@ TEST_F(VouchSave, SavingAModifiedVoucherUpdatesDeletesAndInserts)
 
     EXPECT_EQ(m_book->vta04.text(0, "a0401"), id);
     const auto h = m_db->queryOne(QStringLiteral("select * from a04"));
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a04")), 1);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 1);
     EXPECT_EQ(h->text("a0403"), QStringLiteral("admin"));
     EXPECT_EQ(h->money("a0409"), Money::fromUnits(100));
     EXPECT_EQ(h->money("a0410"), Money::fromUnits(100));
@@ -401,7 +396,7 @@ TEST_F(VouchSave, SavingAModifiedVoucherUpdatesDeletesAndInserts)
     EXPECT_EQ(rows[2].integer("a0501"), 3);
     EXPECT_EQ(rows[2].text("a0503"), id);
     EXPECT_EQ(rows[0].text("a0506"), u8("银行存款/原材料"));
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05 where a0502=") + sqlText(second)), 0);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05 where a0502=") + sqlText(second)), 0);
 
     // The working rows follow: the marked row is gone, the others carry their ids and lines.
     ASSERT_EQ(m_book->vta05.rowCount(), 3);
@@ -413,7 +408,7 @@ TEST_F(VouchSave, SavingAModifiedVoucherUpdatesDeletesAndInserts)
     m_db->exec(QStringLiteral("delete from a04"));
     m_book->add({.account = "1002", .credit = "1", .summary = "late"});
     EXPECT_THROW(savevouch(*m_db, QStringLiteral("admin"), m_book->vta04, m_book->vta05), DbError);
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05")), 3);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05")), 3);
 }
 
 TEST_F(VouchSave, AFailingStatementLeavesBookAndWorkingRowsAsTheyWere)
@@ -434,8 +429,8 @@ TEST_F(VouchSave, AFailingStatementLeavesBookAndWorkingRowsAsTheyWere)
     EXPECT_FALSE(savevoucher(*m_db, prompter, QStringLiteral("admin"), m_book->vta04, m_book->vta05));
     EXPECT_EQ(prompter.last().kind, PromptKind::Info);
     EXPECT_TRUE(prompter.last().text.contains(QStringLiteral("boom refused"))) << qPrintable(prompter.transcript());
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05")), 3);
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a05 where a0508=40")), 1);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05")), 3);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05 where a0508=40")), 1);
     EXPECT_EQ(m_book->vta05.rowCount(), 4);
     EXPECT_EQ(m_book->vta05.integer(1, "isdel"), 1);
     EXPECT_EQ(m_book->vta05.text(3, "a0502"), QString());
@@ -443,7 +438,7 @@ TEST_F(VouchSave, AFailingStatementLeavesBookAndWorkingRowsAsTheyWere)
     // A new voucher whose entry fails leaves no header behind and keeps no number.
     m_book->start(QDate(2015, 4, 5), {{.account = "100101", .debit = "9"}, {.account = "1002", .credit = "9", .summary = "boom"}});
     EXPECT_THROW(savevouch(*m_db, QStringLiteral("admin"), m_book->vta04, m_book->vta05), DbError);
-    EXPECT_EQ(m_book->count(QStringLiteral("select count(*) from a04")), 1);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 1);
     EXPECT_EQ(m_book->vta04.text(0, "a0401"), QString());
     EXPECT_EQ(m_book->vta05.text(0, "a0502"), QString());
 }
@@ -471,7 +466,7 @@ TEST(VouchSaveMysql, SavesAndModifiesOnTheServer)
     ASSERT_TRUE(savevoucher(db, prompter, QStringLiteral("admin"), book.vta04, book.vta05)) << qPrintable(prompter.transcript());
     const DbRows rows = db.query(QStringLiteral("select * from a05 order by a0501"));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].text("a0505"), QStringLiteral("1") + S + QStringLiteral("1002"));
+    EXPECT_EQ(rows[0].text("a0505"), pathId({"1", "1002"}));
     EXPECT_EQ(rows[1].integer("a0501"), 2);
     EXPECT_EQ(rows[1].text("a0506"), u8("银行存款"));
     EXPECT_EQ(getvid(db, QDate(2015, 3, 9)), QStringLiteral("201503000002"));

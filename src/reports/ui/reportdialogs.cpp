@@ -6,16 +6,8 @@
 
 void registerReportDialogs()
 {
-    QtPrompter::registerDialog(QStringLiteral("Tfrmformulate1"), [](DialogController &dialog, QWidget *parent) {
-        return static_cast<QDialog *>(new Tfrmformulate1(static_cast<FormulaEditorDialog &>(dialog), parent));
-    });
-    QtPrompter::registerDialog(QStringLiteral("Tfrmformulate2"), [](DialogController &dialog, QWidget *parent) {
-        return static_cast<QDialog *>(new Tfrmformulate2(static_cast<FunctionCallDialog &>(dialog), parent));
-    });
-    QtPrompter::registerDialog(QStringLiteral("Tfrmformulate3"), [](DialogController &dialog, QWidget *parent) {
-        return static_cast<QDialog *>(new Tfrmformulate3(static_cast<CellReferenceDialog &>(dialog), parent));
-    });
-    QtPrompter::registerDialog(QStringLiteral("Tfrmrepfunc"), [](DialogController &dialog, QWidget *parent) {
-        return static_cast<QDialog *>(new Tfrmrepfunc(static_cast<RepfuncDialog &>(dialog), parent));
-    });
+    QtPrompter::registerWindow<Tfrmformulate1, FormulaEditorDialog>();
+    QtPrompter::registerWindow<Tfrmformulate2, FunctionCallDialog>();
+    QtPrompter::registerWindow<Tfrmformulate3, CellReferenceDialog>();
+    QtPrompter::registerWindow<Tfrmrepfunc, RepfuncDialog>();
 }

@@ -5,6 +5,7 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/db.h"
+#include "support/widgetlookup.h"
 #include "users/modpw.h"
 #include "users/rights.h"
 #include "users/ui/frmmodpw.h"
@@ -36,15 +37,6 @@ std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
     writrightlist(*db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
     writrightlist(*db, QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("1"), QString(), false);
     return db;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &prefix)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0).startsWith(prefix))
-            return *it;
-    }
-    return nullptr;
 }
 
 int itemCount(QTreeWidget *tree)
@@ -92,8 +84,8 @@ private Q_SLOTS:
         QTreeWidgetItem *top = m_window->tree()->topLevelItem(0);
         QCOMPARE(top->text(0), QStringLiteral("1_权限表"));
         QVERIFY(top->isExpanded());
-        QTreeWidgetItem *group = findItem(m_window->tree(), QStringLiteral("102_"));
-        QTreeWidgetItem *command = findItem(m_window->tree(), QStringLiteral("10206_"));
+        QTreeWidgetItem *group = findItem(m_window->tree(), QStringLiteral("102_"), Qt::MatchStartsWith);
+        QTreeWidgetItem *command = findItem(m_window->tree(), QStringLiteral("10206_"), Qt::MatchStartsWith);
         QCOMPARE(command->text(0), QStringLiteral("10206_保存凭证 √"));
         QCOMPARE(command->parent(), group);
         QVERIFY(group->icon(0).cacheKey() != command->icon(0).cacheKey());
@@ -106,7 +98,7 @@ private Q_SLOTS:
         m_window->action(QStringLiteral("刷新用户"))->trigger();
         m_window->grid()->setCurrentIndex(m_window->grid()->model()->index(1, 0));
         QCOMPARE(m_controller->treeUser(), QStringLiteral("0001"));
-        QTreeWidgetItem *group = findItem(m_window->tree(), QStringLiteral("102_"));
+        QTreeWidgetItem *group = findItem(m_window->tree(), QStringLiteral("102_"), Qt::MatchStartsWith);
         m_window->tree()->setCurrentItem(group);
         QCOMPARE(m_controller->rightsTree()[m_controller->selectedNode()].id, QStringLiteral("102"));
 

@@ -2,7 +2,7 @@
 // modeless, dialogs made for the occasion, and a window nobody registered.
 #include "app/dialogcontroller.h"
 #include "app/ui/qtprompter.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QDialog>
 #include <QLabel>

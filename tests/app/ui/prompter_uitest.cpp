@@ -1,6 +1,7 @@
 #include "app/ui/frmmsg.h"
 #include "app/ui/qtprompter.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
+#include "support/testtext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,8 +18,6 @@
 #include <functional>
 
 namespace {
-
-QString q(const char *text) { return QString::fromUtf8(text); }
 
 struct BoxSeen {
     QString title, text;
@@ -57,23 +56,23 @@ void PrompterTest::validationReportIsOneNonBlockingWindowOnTop()
 {
     QtPrompter prompter;
     QCOMPARE(prompter.reportWindow(), nullptr);
-    prompter.validationReport(q("第1行：科目不能为空\n第3行：借贷不平"));
+    prompter.validationReport(u8("第1行：科目不能为空\n第3行：借贷不平"));
 
     Tfrmmsg *window = prompter.reportWindow();
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), q("信息提示"));
+    QCOMPARE(window->windowTitle(), u8("信息提示"));
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window->isWindow());
     QVERIFY(window->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(window->memo()->isReadOnly());
-    QCOMPARE(window->memo()->toPlainText(), q("第1行：科目不能为空\n第3行：借贷不平"));
+    QCOMPARE(window->memo()->toPlainText(), u8("第1行：科目不能为空\n第3行：借贷不平"));
 
     window->close();
-    prompter.validationReport(q("第2行：金额不能为零"));
+    prompter.validationReport(u8("第2行：金额不能为零"));
     QCOMPARE(prompter.reportWindow(), window);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->reportText(), q("第2行：金额不能为零"));
+    QCOMPARE(window->reportText(), u8("第2行：金额不能为零"));
     int reportWindows = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         reportWindows += qobject_cast<Tfrmmsg *>(w) ? 1 : 0;
@@ -86,13 +85,13 @@ void PrompterTest::validationReportIsOneNonBlockingWindowOnTop()
     QVERIFY(!window->isVisible());
 
     // Its own button closes it, and so does the success of the command it reported on.
-    prompter.validationReport(q("第2行：金额不能为零"));
+    prompter.validationReport(u8("第2行：金额不能为零"));
     auto *close = window->findChild<QPushButton *>(QStringLiteral("btnclose"));
     QVERIFY(close);
-    QCOMPARE(close->text(), q("关闭"));
+    QCOMPARE(close->text(), u8("关闭"));
     close->click();
     QVERIFY(!window->isVisible());
-    prompter.validationReport(q("第2行：金额不能为零"));
+    prompter.validationReport(u8("第2行：金额不能为零"));
     prompter.closeValidationReport();
     QVERIFY(!window->isVisible());
 }
@@ -105,18 +104,18 @@ void PrompterTest::infoShowsOneOkButton()
         seen = describe(box);
         box->button(QMessageBox::Ok)->click();
     });
-    prompter.info(q("科目编码不能为空！"));
-    QCOMPARE(seen.title, q("提示信息"));
-    QCOMPARE(seen.text, q("科目编码不能为空！"));
+    prompter.info(u8("科目编码不能为空！"));
+    QCOMPARE(seen.title, u8("提示信息"));
+    QCOMPARE(seen.text, u8("科目编码不能为空！"));
     QCOMPARE(seen.icon, QMessageBox::Information);
-    QCOMPARE(seen.buttonTexts, QStringList{q("确定")});
+    QCOMPARE(seen.buttonTexts, QStringList{u8("确定")});
 
     onNextModal<QMessageBox>([&](QMessageBox *box) {
         seen = describe(box);
         box->accept();
     });
-    prompter.info(q("账簿备份成功！"), Prompter::questionTitle());
-    QCOMPARE(seen.title, q("信息提示"));
+    prompter.info(u8("账簿备份成功！"), Prompter::questionTitle());
+    QCOMPARE(seen.title, u8("信息提示"));
 }
 
 void PrompterTest::confirmPreselectsCancel()
@@ -127,17 +126,17 @@ void PrompterTest::confirmPreselectsCancel()
         seen = describe(box);
         QTest::keyClick(box, Qt::Key_Return); // the preselected button
     });
-    QCOMPARE(prompter.confirm(q("确定退出当前账簿吗？")), false);
-    QCOMPARE(seen.title, q("信息提示"));
-    QCOMPARE(seen.text, q("确定退出当前账簿吗？"));
-    QCOMPARE(seen.buttonTexts, (QStringList{q("取消"), q("确定")}));
-    QCOMPARE(seen.defaultButton, q("取消"));
+    QCOMPARE(prompter.confirm(u8("确定退出当前账簿吗？")), false);
+    QCOMPARE(seen.title, u8("信息提示"));
+    QCOMPARE(seen.text, u8("确定退出当前账簿吗？"));
+    QCOMPARE(seen.buttonTexts, (QStringList{u8("取消"), u8("确定")}));
+    QCOMPARE(seen.defaultButton, u8("取消"));
 
     onNextModal<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(prompter.confirm(q("确定要备份当前账簿？")), false);
+    QCOMPARE(prompter.confirm(u8("确定要备份当前账簿？")), false);
 
     onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
-    QCOMPARE(prompter.confirm(q("确定要备份当前账簿？")), true);
+    QCOMPARE(prompter.confirm(u8("确定要备份当前账簿？")), true);
 }
 
 void PrompterTest::askUsesTheChosenDefaultButton()
@@ -148,26 +147,26 @@ void PrompterTest::askUsesTheChosenDefaultButton()
         seen = describe(box);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QCOMPARE(prompter.ask(q("确定要删除当前科目码？"), Prompter::checkTitle()), true);
-    QCOMPARE(seen.title, q("提示信息"));
-    QCOMPARE(seen.buttonTexts, (QStringList{q("否"), q("是")}));
-    QCOMPARE(seen.defaultButton, q("是"));
+    QCOMPARE(prompter.ask(u8("确定要删除当前科目码？"), Prompter::checkTitle()), true);
+    QCOMPARE(seen.title, u8("提示信息"));
+    QCOMPARE(seen.buttonTexts, (QStringList{u8("否"), u8("是")}));
+    QCOMPARE(seen.defaultButton, u8("是"));
 
     onNextModal<QMessageBox>([&](QMessageBox *box) {
         seen = describe(box);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QCOMPARE(prompter.ask(q("确定新增吗？"), Prompter::checkTitle(), false), false);
-    QCOMPARE(seen.defaultButton, q("否"));
+    QCOMPARE(prompter.ask(u8("确定新增吗？"), Prompter::checkTitle(), false), false);
+    QCOMPARE(seen.defaultButton, u8("否"));
 
     onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
-    QCOMPARE(prompter.ask(q("确定新增吗？"), Prompter::checkTitle(), false), true);
+    QCOMPARE(prompter.ask(u8("确定新增吗？"), Prompter::checkTitle(), false), true);
 }
 
 void PrompterTest::chooseReturnsTheCheckedOption()
 {
     QtPrompter prompter;
-    const QStringList options{q("A4纵项"), q("A4横项"), q("A3纵项"), q("A3横项")};
+    const QStringList options{u8("A4纵项"), u8("A4横项"), u8("A3纵项"), u8("A3横项")};
     QString title;
     QStringList shown;
     int preselected = -1;
@@ -182,16 +181,16 @@ void PrompterTest::chooseReturnsTheCheckedOption()
         radios[2]->click();
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    QCOMPARE(prompter.choose(q("报表打印选项"), q("纸张"), options, 1), 2);
-    QCOMPARE(title, q("报表打印选项"));
+    QCOMPARE(prompter.choose(u8("报表打印选项"), u8("纸张"), options, 1), 2);
+    QCOMPARE(title, u8("报表打印选项"));
     QCOMPARE(shown, options);
     QCOMPARE(preselected, 1);
 
     onNextModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
-    QCOMPARE(prompter.choose(q("报表打印选项"), q("纸张"), options, 1), -1);
+    QCOMPARE(prompter.choose(u8("报表打印选项"), u8("纸张"), options, 1), -1);
 
     onNextModal<QDialog>([](QDialog *dialog) { dialog->accept(); });
-    QCOMPARE(prompter.choose(q("报表打印选项"), q("纸张"), options, 3), 3);
+    QCOMPARE(prompter.choose(u8("报表打印选项"), u8("纸张"), options, 3), 3);
 }
 
 void PrompterTest::saveFileAddsTheDefaultSuffix()
@@ -205,22 +204,22 @@ void PrompterTest::saveFileAddsTheDefaultSuffix()
         dialog->selectFile(dir.filePath(QStringLiteral("demo_201635")));
         static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept, as its button does
     });
-    const QString chosen = prompter.saveFile(q("备份账簿"), q("Access数据库户文件(*.mdb)|*.mdb"), QStringLiteral("mdb"),
+    const QString chosen = prompter.saveFile(u8("备份账簿"), u8("Access数据库户文件(*.mdb)|*.mdb"), QStringLiteral("mdb"),
                                              dir.path());
-    QCOMPARE(caption, q("备份账簿"));
+    QCOMPARE(caption, u8("备份账簿"));
     QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(dir.filePath(QStringLiteral("demo_201635.mdb"))));
 
     onNextModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-    QCOMPARE(prompter.openFile(q("打开账簿"), q("Access数据库文件|*.mdb"), QStringLiteral("mdb"), dir.path()), QString());
+    QCOMPARE(prompter.openFile(u8("打开账簿"), u8("Access数据库文件|*.mdb"), QStringLiteral("mdb"), dir.path()), QString());
 }
 
 void PrompterTest::filtersAreTranslated_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << q("Access数据库文件|*.mdb") << q("Access数据库文件 (*.mdb)");
-    QTest::newRow("described") << q("Access数据库文件(*.mdb)|*.mdb") << q("Access数据库文件(*.mdb)");
-    QTest::newRow("several") << q("账簿备份文件|*.acc;*.bak|所有文件|*.*") << q("账簿备份文件 (*.acc *.bak);;所有文件 (*.*)");
+    QTest::newRow("plain") << u8("Access数据库文件|*.mdb") << u8("Access数据库文件 (*.mdb)");
+    QTest::newRow("described") << u8("Access数据库文件(*.mdb)|*.mdb") << u8("Access数据库文件(*.mdb)");
+    QTest::newRow("several") << u8("账簿备份文件|*.acc;*.bak|所有文件|*.*") << u8("账簿备份文件 (*.acc *.bak);;所有文件 (*.*)");
     QTest::newRow("empty") << QString() << QString();
 }
 

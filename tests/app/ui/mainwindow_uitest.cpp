@@ -7,9 +7,10 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "lifecycle/ui/frmopenbook.h"
+#include "support/testtext.h"
 #include "users/rights.h"
 #include "users/ui/frmmodpw.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +35,6 @@
 #include <memory>
 
 namespace {
-
-QString q(const char *text) { return QString::fromUtf8(text); }
 
 // Picks an option of the backend choice and presses "确定".
 void chooseBackend(int index)
@@ -77,7 +76,9 @@ void MainWindowTest::initTestCase()
         db.open(params);
         creataccessdata(db);
         writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-        db.exec(QStringLiteral("insert into a11 values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
+        db.exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,"
+                               "a1107,a1108,a1109,a1110,a1111,a1112) "
+                               "values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
     }
     registerUsersWindows();
     registerLifecycleWindows();
@@ -99,16 +100,16 @@ void MainWindowTest::cleanupTestCase()
 void MainWindowTest::layoutMirrorsTheCommands()
 {
     Tfrmmain &w = *m_window;
-    QCOMPARE(w.windowTitle(), q("Corvane 账务处理软件免费版 for Access, Mysql, SQLServer"));
+    QCOMPARE(w.windowTitle(), u8("Corvane 账务处理软件免费版 for Access, Mysql, SQLServer"));
 
     QStringList menus;
     for (QAction *menu : w.menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({q("登录"), q("系统"), q("用户"), q("科目"), q("其他"), q("帮助")}));
+    QCOMPARE(menus, QStringList({u8("登录"), u8("系统"), u8("用户"), u8("科目"), u8("其他"), u8("帮助")}));
     QStringList loginMenu;
     for (QAction *entry : w.menuBar()->actions().first()->menu()->actions())
         loginMenu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
-    QCOMPARE(loginMenu, QStringList({q("登录账簿"), q("修改登录口令"), QStringLiteral("-"), q("退出当前账簿")}));
+    QCOMPARE(loginMenu, QStringList({u8("登录账簿"), u8("修改登录口令"), QStringLiteral("-"), u8("退出当前账簿")}));
 
     // Pages, sub-pages and the eight pickers.
     QTabWidget *pages = w.pages();
@@ -116,7 +117,7 @@ void MainWindowTest::layoutMirrorsTheCommands()
     for (int i = 0; i < pages->count(); ++i)
         if (pages->isTabVisible(i))
             titles << pages->tabText(i);
-    QCOMPARE(titles, QStringList({q("记账凭证"), q("会计账簿"), q("财务报表"), q("统计分析")}));
+    QCOMPARE(titles, QStringList({u8("记账凭证"), u8("会计账簿"), u8("财务报表"), u8("统计分析")}));
     QCOMPARE(pages->currentIndex(), 0);
     for (const QString &name : Session::pickerNames())
         QVERIFY2(w.findChild<QDateEdit *>(name), qPrintable(name));
@@ -127,8 +128,8 @@ void MainWindowTest::layoutMirrorsTheCommands()
             texts << tabs->tabText(i);
         return texts;
     };
-    QCOMPARE(tabTexts("pcbook"), QStringList({q("科目账"), q("辅助账")}));
-    QCOMPARE(tabTexts("pcrep"), QStringList({q("报表公式"), q("报表数据"), q("存档报表")}));
+    QCOMPARE(tabTexts("pcbook"), QStringList({u8("科目账"), u8("辅助账")}));
+    QCOMPARE(tabTexts("pcrep"), QStringList({u8("报表公式"), u8("报表数据"), u8("存档报表")}));
 
     // Status bar panels and the hidden progress strip.
     const QList<int> widths = {150, 150, 158, 120, 218};
@@ -137,9 +138,9 @@ void MainWindowTest::layoutMirrorsTheCommands()
     QVERIFY(w.statusPanel(5));
     QVERIFY(!w.progressBar()->isVisible());
     QVERIFY(!w.messageLabel()->isVisible());
-    m_controller->showProgress(10, q("正在计算"));
+    m_controller->showProgress(10, u8("正在计算"));
     QVERIFY(w.progressBar()->isVisible());
-    QCOMPARE(w.messageLabel()->text(), q("正在计算"));
+    QCOMPARE(w.messageLabel()->text(), u8("正在计算"));
     m_controller->hideProgress();
     QVERIFY(!w.progressBar()->isVisible());
 
@@ -156,7 +157,7 @@ void MainWindowTest::layoutMirrorsTheCommands()
     QStringList dropDown;
     for (QAction *entry : check->menu()->actions())
         dropDown << entry->text();
-    QCOMPARE(dropDown, QStringList({q("凭证批量审核"), q("主管批量审批")}));
+    QCOMPARE(dropDown, QStringList({u8("凭证批量审核"), u8("主管批量审批")}));
 }
 
 void MainWindowTest::loginAndLogoutThroughTheDialogs()
@@ -185,11 +186,11 @@ void MainWindowTest::loginAndLogoutThroughTheDialogs()
 
     QVERIFY(!openEnabledBeforePassword);
     QVERIFY(m_controller->isBookOpen());
-    QCOMPARE(w.statusPanel(0)->text(), q("数据库：Access"));
-    QCOMPARE(w.statusPanel(1)->text(), q("账簿名：corp"));
-    QCOMPARE(w.statusPanel(2)->text(), q("用户名：admin"));
-    QCOMPARE(w.statusPanel(3)->text(), q("建账：2015-03-01"));
-    QCOMPARE(w.statusPanel(4)->text(), q("公司名：测试公司"));
+    QCOMPARE(w.statusPanel(0)->text(), u8("数据库：Access"));
+    QCOMPARE(w.statusPanel(1)->text(), u8("账簿名：corp"));
+    QCOMPARE(w.statusPanel(2)->text(), u8("用户名：admin"));
+    QCOMPARE(w.statusPanel(3)->text(), u8("建账：2015-03-01"));
+    QCOMPARE(w.statusPanel(4)->text(), u8("公司名：测试公司"));
     QCOMPARE(w.statusPanel(5)->text(), m_book);
     QVERIFY(!w.commandAction(QStringLiteral("login"))->isEnabled());
     QVERIFY(w.commandAction(QStringLiteral("logout"))->isEnabled());
@@ -206,12 +207,12 @@ void MainWindowTest::loginAndLogoutThroughTheDialogs()
     // Logout: cancelling keeps the book; OK closes it.
     onNextModal([](QWidget *m) { return qobject_cast<QMessageBox *>(m) != nullptr; }, [](QWidget *m) {
         auto *box = static_cast<QMessageBox *>(m);
-        QCOMPARE(box->text(), q("确定退出当前账簿吗？"));
+        QCOMPARE(box->text(), u8("确定退出当前账簿吗？"));
         box->button(QMessageBox::Cancel)->click();
     });
     w.commandAction(QStringLiteral("logout"))->trigger();
     QVERIFY(m_controller->isBookOpen());
-    QCOMPARE(w.statusPanel(2)->text(), q("用户名：admin"));
+    QCOMPARE(w.statusPanel(2)->text(), u8("用户名：admin"));
 
     onNextModal([](QWidget *m) { return qobject_cast<QMessageBox *>(m) != nullptr; },
                 [](QWidget *m) { static_cast<QMessageBox *>(m)->button(QMessageBox::Ok)->click(); });
@@ -237,7 +238,7 @@ void MainWindowTest::serverDialogShowsItsDefaults()
         dialog->findChild<QPushButton *>(QStringLiteral("btexit"))->click();
     });
     m_window->commandAction(QStringLiteral("login"))->trigger();
-    QCOMPARE(title, q("打开账簿(MySql数据库)"));
+    QCOMPARE(title, u8("打开账簿(MySql数据库)"));
     QCOMPARE(server, QStringLiteral("localhost"));
     QCOMPARE(user, QStringLiteral("root"));
     QVERIFY(!openEnabled);

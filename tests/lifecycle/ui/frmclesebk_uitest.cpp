@@ -6,6 +6,7 @@
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/db.h"
+#include "support/bookrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-const QString S = QString(QChar(0x2534)); // "┴"
 
 QString cell(QTableView *grid, int row, int column)
 {
@@ -43,21 +42,21 @@ private Q_SLOTS:
         m_db->open(params);
         creataccessdata(*m_db);
         const QString start = m_db->dateLiteral(QDate(2015, 3, 1));
-        m_db->exec(QStringLiteral("insert into a11 values(") + start + QStringLiteral(",'测试公司','','','','','','','','','','')"));
-        for (const auto &[parent, code, name, level, detail] :
-             {std::tuple{"", "1", "资产", 0, 0}, std::tuple{"1", "1001", "库存现金", 1, 1}, std::tuple{"", "4", "权益", 0, 0},
-              std::tuple{"4", "4001", "实收资本", 1, 1}}) {
-            const QString p = QString::fromUtf8(parent);
-            const QString id = p.isEmpty() ? QString::fromUtf8(code) : p + S + QString::fromUtf8(code);
-            m_db->exec(QStringLiteral("insert into a12 values('%1','%2','%3','','%4',%5,%6,'','','',%7,0,'')")
-                           .arg(p, id, QString::fromUtf8(code), QString::fromUtf8(name))
-                           .arg(level)
-                           .arg(detail)
-                           .arg(start));
+        m_db->exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,a1107,a1108,a1109,a1110,a1111,"
+                                  "a1112) values(")
+                   + start + QStringLiteral(",'测试公司','','','','','','','','','','')"));
+        for (const auto &[path, name, detail] : {std::tuple{"1", "资产", false}, std::tuple{"1/1001", "库存现金", true},
+                                                 std::tuple{"4", "权益", false}, std::tuple{"4/4001", "实收资本", true}}) {
+            const QString id = testbooks::pathOf(path);
+            testbooks::insertAccount(*m_db, {.parent = testbooks::parentId(id),
+                                             .code = testbooks::codeOf(id),
+                                             .name = QString::fromUtf8(name),
+                                             .detail = detail});
         }
-        for (const auto &[account, amount] : {std::pair{"1", "100"}, std::pair{"4", "-100"}}) {
-            const QString id = QString::fromLatin1(account) + S + QString::fromLatin1(account) + QStringLiteral("001");
-            m_db->exec(QStringLiteral("insert into a15 values('2015-03-01┌%1┐┌┐┌┐',%2,'%1','','','',%3,0,0,0,0,0,'',%2)")
+        for (const auto &[account, amount] : {std::pair{"1/1001", "100"}, std::pair{"4/4001", "-100"}}) {
+            const QString id = testbooks::pathOf(account);
+            m_db->exec(QStringLiteral("insert into a15 (a1501,a1502,a1503,a1504,a1505,a1506,a1507,a1508,a1509,a1510,a1511,"
+                                      "a1512,a1513,a1514) values('2015-03-01┌%1┐┌┐┌┐',%2,'%1','','','',%3,0,0,0,0,0,'',%2)")
                            .arg(id, start, QString::fromLatin1(amount)));
         }
 

@@ -6,7 +6,7 @@
 #include "lifecycle/compinfo.h"
 #include "lifecycle/ui/frmcompinfo.h"
 #include "lifecycle/ui/frmcreatbk.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -13,6 +13,8 @@
 #include "storage/bookschema.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 
 #include <QAbstractButton>
@@ -31,20 +33,6 @@
 
 namespace {
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
-void item(Db &db, const QString &parent, const QString &code, const QString &name, int attribute, int kind)
-{
-    const QString id = parent.isEmpty() ? code : parent + S + code;
-    const int level = parent.isEmpty() ? 0 : int(parent.count(S)) + 1;
-    QString sql = QStringLiteral("insert into a14 values(") + sqlText(parent) + ',' + sqlText(id) + ',' + sqlText(code)
-                  + ",''," + sqlText(name) + ',' + QString::number(attribute);
-    for (int n = 7; n <= 21; ++n)
-        sql += QStringLiteral(",''");
-    sql += ',' + db.dateLiteral(QDate(2015, 3, 1)) + ',' + QString::number(level) + ',' + QString::number(kind) + ')';
-    db.exec(sql);
-}
-
 std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
 {
     auto db = std::make_unique<Db>(name);
@@ -53,29 +41,15 @@ std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
     db->open(params);
     creataccessdata(*db);
     writrightlist(*db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    item(*db, {}, QStringLiteral("01"), QStringLiteral("通用项目"), 0, 0);
-    item(*db, {}, QStringLiteral("02"), QStringLiteral("往来单位"), 2, 0);
-    item(*db, QStringLiteral("02"), QStringLiteral("0201"), QStringLiteral("客户甲"), 2, 1);
-    item(*db, QStringLiteral("02"), QStringLiteral("0202"), QStringLiteral("分公司"), 2, 0);
+    testbooks::insertItem(*db, {.code = QStringLiteral("01"), .name = QStringLiteral("通用项目"), .attribute = 0,
+                                .detail = false});
+    testbooks::insertItem(*db, {.code = QStringLiteral("02"), .name = QStringLiteral("往来单位"), .attribute = 2,
+                                .detail = false});
+    testbooks::insertItem(*db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0201"),
+                                .name = QStringLiteral("客户甲"), .attribute = 2});
+    testbooks::insertItem(*db, {.parent = QStringLiteral("02"), .code = QStringLiteral("0202"),
+                                .name = QStringLiteral("分公司"), .attribute = 2, .detail = false});
     return db;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
-}
-
-int columnOf(QAbstractItemModel *model, const QString &caption)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == caption)
-            return c;
-    }
-    return -1;
 }
 
 } // namespace
@@ -146,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompter->last().text, QStringLiteral("保存完毕！"));
         QVERIFY(!m_controller->isEditMode());
         const std::optional<DbRow> row =
-            m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(QString(QStringLiteral("02") + S + QStringLiteral("0203"))));
+            m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(testbooks::pathId({"02", "0203"})));
         QVERIFY(row);
         QCOMPARE(row->text(QStringLiteral("a1405")), QStringLiteral("客户丙")); // the grid drops "'"
         QCOMPARE(m_window->action(QStringLiteral("pasteitem"))->text(), QStringLiteral("从EXCEL粘贴明细项目"));

@@ -13,6 +13,8 @@
 #include "storage/bookschema.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -31,16 +33,7 @@
 
 namespace {
 
-const QString S = QString(QChar(0x2534)); // "┴"
-
-void account(Db &db, const QString &parent, const QString &code, const QString &name, bool detail)
-{
-    const QString id = parent.isEmpty() ? code : parent + S + code;
-    const int level = parent.isEmpty() ? 0 : int(parent.count(S)) + 1;
-    db.exec(QStringLiteral("insert into a12 values(") + sqlText(parent) + ',' + sqlText(id) + ',' + sqlText(code) + ",'',"
-            + sqlText(name) + ',' + QString::number(level) + ',' + (detail ? "1" : "0") + ",'','','',"
-            + db.dateLiteral(QDate(2015, 3, 1)) + ",0,'')");
-}
+using namespace testbooks;
 
 std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
 {
@@ -50,22 +43,16 @@ std::unique_ptr<Db> makeBook(const QTemporaryDir &dir, const QString &name)
     db->open(params);
     creataccessdata(*db);
     writrightlist(*db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-    account(*db, {}, QStringLiteral("1"), QStringLiteral("资产"), false);
-    account(*db, QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("库存现金"), false);
-    account(*db, QStringLiteral("1") + S + QStringLiteral("1001"), QStringLiteral("100101"), QStringLiteral("人民币现金"), true);
-    account(*db, QStringLiteral("1"), QStringLiteral("10011"), QStringLiteral("备用金"), true);
-    account(*db, {}, QStringLiteral("6"), QStringLiteral("损益"), false);
-    account(*db, QStringLiteral("6"), QStringLiteral("6602"), QStringLiteral("管理费用"), false);
+    insertAccount(*db, {.code = QStringLiteral("1"), .name = QStringLiteral("资产"), .detail = false});
+    insertAccount(*db, {.parent = QStringLiteral("1"), .code = QStringLiteral("1001"), .name = QStringLiteral("库存现金"),
+                        .detail = false});
+    insertAccount(*db, {.parent = pathId({"1", "1001"}), .code = QStringLiteral("100101"),
+                        .name = QStringLiteral("人民币现金")});
+    insertAccount(*db, {.parent = QStringLiteral("1"), .code = QStringLiteral("10011"), .name = QStringLiteral("备用金")});
+    insertAccount(*db, {.code = QStringLiteral("6"), .name = QStringLiteral("损益"), .detail = false});
+    insertAccount(*db, {.parent = QStringLiteral("6"), .code = QStringLiteral("6602"), .name = QStringLiteral("管理费用"),
+                        .detail = false});
     return db;
-}
-
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -116,7 +103,7 @@ private Q_SLOTS:
 
         // A click on a node lists its accounts.
         tree->setCurrentItem(cash);
-        QCOMPARE(m_controller->currentNode()->pid, QStringLiteral("1") + S + QStringLiteral("1001"));
+        QCOMPARE(m_controller->currentNode()->pid, testbooks::pathId({"1", "1001"}));
         QCOMPARE(m_window->grid()->model()->rowCount(), 2);
     }
 
@@ -149,15 +136,16 @@ private Q_SLOTS:
         QCOMPARE(added->parent()->text(0), QStringLiteral("6602_管理费用"));
         QCOMPARE(m_window->tree()->currentItem()->text(0), QStringLiteral("6602_管理费用"));
         const auto saved = m_db->queryOne(QStringLiteral("select * from a12 where a1202=")
-                                          + sqlText(QString(QStringLiteral("6") + S + QStringLiteral("6602") + S
-                                                            + QStringLiteral("660232"))));
+                                          + sqlText(testbooks::pathId({"6", "6602", "660232"})));
         QVERIFY(saved);
         QCOMPARE(saved->integer(QStringLiteral("a1207")), 1);
     }
 
     void itemCellsOfferTheClassPickList()
     {
-        m_db->exec(QStringLiteral("insert into a14 values('','01','01','kh','客户',2,'','','','','','','','','','','','','','','',")
+        m_db->exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,a1412,"
+                                  "a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) "
+                                  "values('','01','01','kh','客户',2,'','','','','','','','','','','','','','','',")
                    + m_db->dateLiteral(QDate(2015, 3, 1)) + QStringLiteral(",0,0)"));
         m_window->action(QStringLiteral("refeshcata"))->trigger();
         m_window->tree()->setCurrentItem(findItem(m_window->tree(), QStringLiteral("6602_管理费用")));

@@ -15,11 +15,13 @@
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
 #include "lifecycle/ui/frmopenbook.h"
+#include "support/testtext.h"
+#include "support/widgetlookup.h"
 #include "users/rights.h"
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/vouchpagewidget.h"
 #include "vouchers/vouchpage.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,20 +41,6 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
-
-namespace {
-
-QString q(const char *text) { return QString::fromUtf8(text); }
-
-int columnOf(QTableView *grid, const char *caption)
-{
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == q(caption))
-            return c;
-    return -1;
-}
-
-} // namespace
 
 class VouchPageTest : public QObject {
     Q_OBJECT
@@ -86,11 +74,13 @@ void VouchPageTest::initTestCase()
         db.open(params);
         creataccessdata(db);
         writrightlist(db, QStringLiteral("0000"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
-        db.exec(QStringLiteral("insert into a11 values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
+        db.exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,"
+                               "a1107,a1108,a1109,a1110,a1111,a1112) "
+                               "values(#2015-03-01#,'测试公司','','','','','','','','','','')"));
         ScriptedPrompter scripted;
         scripted.answer(true);
         QVERIFY(importBuiltinChart(db, scripted, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
-        db.exec(QStringLiteral("insert into a16 values(1,") + sqlText(q("提现备用金")) + QLatin1Char(')'));
+        db.exec(QStringLiteral("insert into a16 (a1601,a1602) values(1,") + sqlText(u8("提现备用金")) + QLatin1Char(')'));
     }
     registerLifecycleWindows();
     registerMasterdataWindows();
@@ -113,7 +103,7 @@ void VouchPageTest::cleanupTestCase()
 
 QLineEdit *VouchPageTest::editCell(QTableView *grid, int row, const char *caption)
 {
-    const int column = columnOf(grid, caption);
+    const int column = columnOf(grid->model(), u8(caption));
     if (column < 0)
         return nullptr;
     const QModelIndex index = grid->model()->index(row, column);
@@ -170,8 +160,8 @@ void VouchPageTest::addTypeSaveAndList()
     QTableView *entriesA = page->entriesA();
     QTableView *entriesB = page->entriesB();
     QCOMPARE(list->model()->rowCount(), 0);
-    QCOMPARE(columnOf(list, "备注"), 7);
-    QCOMPARE(columnOf(entriesB, "价格"), 8);
+    QCOMPARE(columnOf(list->model(), u8("备注")), 7);
+    QCOMPARE(columnOf(entriesB->model(), u8("价格")), 8);
 
     // "增加凭证" from the tool bar.
     QAction *add = w.commandAction(QStringLiteral("addvouch"));
@@ -187,17 +177,17 @@ void VouchPageTest::addTypeSaveAndList()
         pickerRows = grid->model()->rowCount();
         dialog->findChild<QAction *>(QStringLiteral("ok"))->trigger();
     });
-    typeText(entriesA, 0, "摘要", q("提现"));
+    typeText(entriesA, 0, "摘要", u8("提现"));
     QCOMPARE(pickerRows, 1);
     const WorkTable &vta05 = m_controller->dmdata().vta05();
-    QCOMPARE(vta05.text(0, QStringLiteral("a0504")), q("提现备用金"));
+    QCOMPARE(vta05.text(0, QStringLiteral("a0504")), u8("提现备用金"));
 
     // Accounts by code and by name; amounts; a "'" typed into a cell is dropped.
     typeText(entriesA, 0, "科目编码及名称", QStringLiteral("100101"));
-    QCOMPARE(vta05.text(0, QStringLiteral("a0505name")), q("100101_库存现金/人民币现金"));
+    QCOMPARE(vta05.text(0, QStringLiteral("a0505name")), u8("100101_库存现金/人民币现金"));
     typeText(entriesA, 0, "借方金额", QStringLiteral("1234.5"));
-    typeText(entriesA, 1, "科目编码及名称", q("银行存款"));
-    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), q("1002_银行存款"));
+    typeText(entriesA, 1, "科目编码及名称", u8("银行存款"));
+    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("1002_银行存款"));
     typeText(entriesA, 1, "贷方金额", QStringLiteral("1234.5"));
     QLineEdit *edit = editCell(entriesA, 1, "票据号");
     QVERIFY(edit);
@@ -205,11 +195,11 @@ void VouchPageTest::addTypeSaveAndList()
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::qWait(20);
     QCOMPARE(vta05.text(1, QStringLiteral("a0510")), QStringLiteral("A1"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "借方合计")).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("借方合计"))).data().toString(), QStringLiteral("1,234.50"));
 
     // Down on the last row appends one; "删除分录" marks it, and the save leaves it out.
     entriesA->setFocus();
-    entriesA->setCurrentIndex(entriesA->model()->index(1, columnOf(entriesA, "摘要")));
+    entriesA->setCurrentIndex(entriesA->model()->index(1, columnOf(entriesA->model(), u8("摘要"))));
     QTest::keyClick(entriesA, Qt::Key_Down);
     QCOMPARE(entriesA->model()->rowCount(), 3);
     QCOMPARE(vta05.integer(2, QStringLiteral("a0501")), 3);
@@ -226,14 +216,15 @@ void VouchPageTest::addTypeSaveAndList()
     });
     QTest::mouseClick(w.toolBar(QStringLiteral("vouch"))->widgetForAction(w.commandAction(QStringLiteral("savev"))),
                       Qt::LeftButton);
-    QCOMPARE(saved, q("凭证保存完毕！"));
+    QCOMPARE(saved, u8("凭证保存完毕！"));
     QVERIFY(!m_controller->vouchers().vouchWindow()->isEditing());
     QCOMPARE(list->model()->rowCount(), 1);
-    QCOMPARE(list->model()->index(0, columnOf(list, "凭证编号")).data().toString(), QStringLiteral("201503000001"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "制单")).data().toString(), QStringLiteral("admin"));
-    QCOMPARE(list->model()->index(0, columnOf(list, "贷方合计")).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("凭证编号"))).data().toString(),
+             QStringLiteral("201503000001"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("制单"))).data().toString(), QStringLiteral("admin"));
+    QCOMPARE(list->model()->index(0, columnOf(list->model(), u8("贷方合计"))).data().toString(), QStringLiteral("1,234.50"));
     QCOMPARE(entriesA->model()->rowCount(), 2);
-    QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list, "备注"))) & Qt::ItemIsEditable));
+    QVERIFY(!(list->model()->flags(list->model()->index(0, columnOf(list->model(), u8("备注")))) & Qt::ItemIsEditable));
 
     // Tab runs from the list to the entry grids and back.
     w.activateWindow();

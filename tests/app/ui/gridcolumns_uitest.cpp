@@ -1,5 +1,6 @@
 #include "app/ui/gridcolumns.h"
 #include "app/worktablemodel.h"
+#include "support/testtext.h"
 
 #include <QBrush>
 #include <QLineEdit>
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace {
-
-QString q(const char *text) { return QString::fromUtf8(text); }
 
 struct Grid {
     Grid()
@@ -21,12 +20,12 @@ struct Grid {
             const int r = table.append();
             table.setText(r, "sn", QString::number(i + 1));
             table.setText(r, "a1202", QStringLiteral("100%1").arg(i + 1));
-            table.setText(r, "a1203", q("库存现金"));
+            table.setText(r, "a1203", u8("库存现金"));
         }
-        model.setColumns({{QStringLiteral("sn"), q("序号"), 4},
-                          {QStringLiteral("a1202"), q("科目编码"), 12},
-                          {QStringLiteral("a1203"), q("科目名称"), 20},
-                          {QStringLiteral("a1507"), q("期初余额")}});
+        model.setColumns({{QStringLiteral("sn"), u8("序号"), 4},
+                          {QStringLiteral("a1202"), u8("科目编码"), 12},
+                          {QStringLiteral("a1203"), u8("科目名称"), 20},
+                          {QStringLiteral("a1507"), u8("期初余额")}});
         view.resize(600, 300);
         bindWorkGrid(&view, &model);
         view.show();
@@ -83,7 +82,7 @@ void GridColumnsTest::visibleListHidesColumnsAndShadesCells()
     dbgrdcolvisible(&g.view, QString());
     for (int c = 0; c < 4; ++c)
         QVERIFY(!g.view.isColumnHidden(c));
-    QCOMPARE(g.model.headerData(2, Qt::Horizontal).toString(), q("科目名称"));
+    QCOMPARE(g.model.headerData(2, Qt::Horizontal).toString(), u8("科目名称"));
     QVERIFY(g.view.columnWidth(2) > g.view.columnWidth(0));
 }
 
@@ -107,9 +106,9 @@ void GridColumnsTest::readOnlyListLocksColumnsInEditMode()
     g.view.edit(g.model.index(1, 2));
     auto *editor = qobject_cast<QLineEdit *>(g.view.indexWidget(g.model.index(1, 2)));
     QVERIFY(editor);
-    editor->setText(q("银行存款'"));
+    editor->setText(u8("银行存款'"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(g.table.text(1, "a1203"), q("银行存款'")); // the delegate commits from its event loop turn
+    QTRY_COMPARE(g.table.text(1, "a1203"), u8("银行存款'")); // the delegate commits from its event loop turn
 }
 
 void GridColumnsTest::controllerStateReachesTheBoundView()

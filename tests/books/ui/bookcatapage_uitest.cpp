@@ -110,6 +110,9 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     m_window->pages()->setCurrentIndex(1);
     QTest::qWait(50);
     QVERIFY(grid->isVisible());
+    // The current row shows selected; the coloured rows are looked at while another row is current.
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QVERIFY(grid->selectionModel()->isRowSelected(1, QModelIndex()));
     QImage shot = grid->viewport()->grab().toImage();
     const QRect opening = grid->visualRect(grid->model()->index(0, 3));
     QCOMPARE(QColor(shot.pixel(opening.center().x(), opening.bottom() - 1)), QColor(227, 191, 155));

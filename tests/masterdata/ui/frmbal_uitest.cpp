@@ -12,6 +12,8 @@
 #include "storage/bookschema.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/testtext.h"
+#include "support/widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,10 +33,9 @@
 
 namespace {
 
-const QString S = QString(QChar(0x2534)); // "┴"
 const QDate kStart(2015, 3, 1);
-const QString kBankId = QStringLiteral("1") + S + QStringLiteral("1002");
-const QString kCapitalId = QStringLiteral("4") + S + QStringLiteral("4001");
+const QString kBankId = testbooks::pathId({"1", "1002"});
+const QString kCapitalId = testbooks::pathId({"4", "4001"});
 
 // The grid's columns, in order.
 const QStringList kCaptions = {
@@ -75,15 +76,6 @@ std::shared_ptr<Boxes> answerBoxes(QMessageBox::StandardButton answer, int count
     return boxes;
 }
 
-QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text)
-            return *it;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class FrmbalUiTest : public QObject {
@@ -99,7 +91,9 @@ private Q_SLOTS:
         params.createFile = true;
         m_db->open(params);
         creataccessdata(*m_db);
-        m_db->exec(QStringLiteral("insert into a11 values(") + m_db->dateLiteral(kStart)
+        m_db->exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,"
+                                  "a1107,a1108,a1109,a1110,a1111,a1112) "
+                                  "values(") + m_db->dateLiteral(kStart)
                    + QStringLiteral(",'测试公司','','','','','','','','','','')"));
         ScriptedPrompter importPrompter;
         importPrompter.answer(true);

@@ -4,10 +4,11 @@
 #include "reports/formuladialogs.h"
 #include "reports/ui/formulawindows.h"
 #include "reports/ui/reportdialogs.h"
-#include "books/statbook.h"
+#include "support/bookrows.h"
+#include "support/testtext.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
-#include "ui/modalwatch.h"
+#include "support/modalwatch.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,8 +30,10 @@ private Q_SLOTS:
         params.createFile = true;
         m_db.open(params);
         creataccessdata(m_db);
-        statbook::account(m_db, {"1"}, QStringLiteral("资产"), false);
-        statbook::account(m_db, {"1", "1001"}, QStringLiteral("库存现金"), true);
+        testbooks::insertAccount(m_db, {.code = QStringLiteral("1"), .name = QStringLiteral("资产"), .detail = false,
+                                        .created = QDate(2026, 3, 1)});
+        testbooks::insertAccount(m_db, {.parent = QStringLiteral("1"), .code = QStringLiteral("1001"),
+                                        .name = QStringLiteral("库存现金"), .created = QDate(2026, 3, 1)});
     }
 
     void buildsAFunctionCallThroughTheWindows()
@@ -62,7 +65,7 @@ private Q_SLOTS:
             editor->findChild<QToolButton *>(QStringLiteral("btnok"))->click();
         });
         const std::optional<QString> text =
-            editFormula(m_db, prompter, QString(), 5, true, [] { return std::optional<QString>(statbook::id({"1", "1001"})); });
+            editFormula(m_db, prompter, QString(), 5, true, [] { return std::optional<QString>(testbooks::pathId({"1", "1001"})); });
         QVERIFY(builderSeen);
         QCOMPARE(text.value_or(QStringLiteral("<none>")), QStringLiteral("={QM.JF.YE,1001,,,3}"));
     }
