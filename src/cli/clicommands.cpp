@@ -7,6 +7,7 @@
 #include "cli/democommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
+#include "cli/reportdefscommand.h"
 #include "cli/statcommand.h"
 #include "cli/userscommand.h"
 #include "cli/voucherscommand.h"
@@ -166,6 +167,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
         {QStringLiteral("stat"), statCommandUsage(), statCommand},
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
+        {QStringLiteral("report"), reportDefsCommandUsage(), reportDefsCommand},
     };
     return commands;
 }

@@ -163,13 +163,14 @@ TEST_F(AccountsTest, ItemAndCatalogueTrees)
                                          QStringLiteral("02_材料[存货]")}));
     EXPECT_EQ(items.selected, 2);
 
-    // The catalogue stores no parent column: the parent is the id without its last segment.
+    // The catalogue stores no parent column: the parent is the id without its last segment. Root
+    // categories carry the type of type 0, "[通用]".
     const QString date = m_db->dateLiteral(QDate(2015, 3, 1));
     m_db->exec("insert into a08 values('1','1','','月报',0,0,''," + date + ")");
     m_db->exec("insert into a08 values('1" + S + "11','11','','资产类',1,0,''," + date + ")");
     m_db->exec("insert into a08 values('2" + S + "21','21','','无上级',1,0,''," + date + ")");
     EXPECT_EQ(texts(retree(*m_db, {}, QStringLiteral("a08"))),
-              QStringList({QStringLiteral("1_月报"), QStringLiteral("-11_资产类")}));
+              QStringList({QStringLiteral("1_月报[通用]"), QStringLiteral("-11_资产类")}));
 }
 
 TEST_F(AccountsTest, RecataLoadsLabelsParentCodesAndFullNames)

@@ -3,6 +3,7 @@
 #include "lifecycle/ui/lifecyclewindows.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "output/ui/spreadsheetopener.h"
+#include "reports/ui/reportwindows.h"
 #include "shell/maincontroller.h"
 #include "shell/ui/frmmain.h"
 #include "users/ui/userswindows.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     registerLifecycleWindows();
     registerMasterdataWindows();
     registerVouchersWindows();
+    registerReportsWindows();
     installDesktopSpreadsheetOpener();
 
     QtPrompter prompter;
