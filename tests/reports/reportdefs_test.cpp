@@ -298,3 +298,40 @@ TEST_F(ReportDefs, RefreshAsksWhileEditingAndDeletingAReportTakesItsRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportDefsMysql, SavesAndRewritesTheSameWay)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    const auto database = testbooks::createMysqlDatabase(*login, serverDatabaseName(testbooks::uniqueBookName()));
+    Tdmdata dmdata;
+    dmdata.mycon().open(serverParams(BackendKind::MySql, *login, database->name()));
+    testbooks::makeMinimalBook(dmdata.mycon());
+    dmdata.activetable();
+    ScriptedPrompter prompter;
+    ReportPageController page(dmdata, prompter);
+    ASSERT_TRUE(addReportCategory(dmdata.mycon(), prompter, {QStringLiteral("A"), QStringLiteral("月报"), {}, true},
+                                  QDate(2026, 5, 20)));
+    page.load();
+    page.treea08Click(0);
+    page.addrep();
+    WorkTable &vta06 = page.vta06();
+    WorkTable &vta07 = page.vta07();
+    vta06.setText(0, "a0605", QStringLiteral("01"));
+    vta06.setText(0, "a0606", QStringLiteral("O'Brien \\ 表"));
+    vta06.setText(0, "a0607", QStringLiteral("甲公司"));
+    for (int r = 1; r < 3; ++r)
+        page.addreprow();
+    vta07.setText(2, formulaField(12), QStringLiteral("=[1,1]+[3,12]+'x'"));
+    vta07.setCurrentRow(1);
+    page.delreprow();
+    page.saverep();
+    ASSERT_EQ(prompter.last().text, QStringLiteral("报表保存完毕！")) << prompter.transcript().toStdString();
+    Db &db = dmdata.mycon();
+    EXPECT_EQ(db.queryOne(QStringLiteral("select a0606 from a06"))->text(0), QStringLiteral("O'Brien \\ 表"));
+    EXPECT_EQ(db.queryOne(QStringLiteral("select a0608 from a06"))->date(0), QDate(1899, 1, 1));
+    EXPECT_EQ(db.queryOne(QStringLiteral("select a0712 from a07 where sn=2"))->text(0), QStringLiteral("=[1,1]+[2,12]+'x'"));
+}
+
+} // namespace

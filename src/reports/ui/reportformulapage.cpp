@@ -3,16 +3,52 @@
 #include "app/commandregistry.h"
 #include "app/ui/gridcolumns.h"
 #include "app/worktable.h"
+#include "reports/reportcatalogue.h"
 #include "reports/reportpage.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeWidget>
 
 namespace {
+
+// The report list's "货币" and "标题行" cells are edited with their choice lists.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QHash<int, QStringList> choices, QObject *parent)
+        : QStyledItemDelegate(parent), m_choices(std::move(choices)) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_choices.contains(index.column()))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        combo->addItems(m_choices.value(index.column()));
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            model->setData(index, combo->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    QHash<int, QStringList> m_choices;
+};
 
 QTableView *makeGrid(QWidget *parent, const QString &name, WorkTableModel *model)
 {
@@ -46,7 +82,11 @@ ReportFormulaPage::ReportFormulaPage(ReportPageController &controller, CommandRe
     if (formulaParent->layout())
         formulaParent->layout()->addWidget(splitter);
     m_list = makeGrid(splitter, QStringLiteral("grdrepf1"), m_controller.listModel());
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    WorkTableModel *listModel = m_controller.listModel();
+    m_list->setItemDelegate(new ChoiceDelegate({{listModel->columnOfField(QStringLiteral("a0602")), reportUnitTexts()},
+                                                {listModel->columnOfField(QStringLiteral("a0603")),
+                                                 {reportTitleText(1), reportTitleText(0)}}},
+                                               m_list));
     m_cells = makeGrid(splitter, QStringLiteral("grdrepf2"), m_controller.cellModel());
     splitter->addWidget(m_list);
     splitter->addWidget(m_cells);

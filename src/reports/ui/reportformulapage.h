@@ -1,8 +1,9 @@
 #pragma once
 // The widgets of the reports page: the catalogue tree treea08, and on the tab "报表公式" the report
-// list grdrepf1 above the cell grid grdrepf2, kept in step with the ReportPageController. Tab moves
-// between the two grids; while editing, Down is swallowed in the list and appends a row on the last
-// row of the cell grid. A double click on the cell grid runs "addrepfunction".
+// list grdrepf1 ("货币" and "标题行" edited with their choice lists) above the cell grid grdrepf2,
+// kept in step with the ReportPageController. Tab moves between the two grids; while editing, Down
+// is swallowed in the list and appends a row on the last row of the cell grid. A double click on
+// the cell grid runs "addrepfunction".
 
 #include "masterdata/ui/masterdatawidgets.h"
 
