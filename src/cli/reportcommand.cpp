@@ -2,6 +2,7 @@
 
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "cli/reportdefscommand.h"
 #include "reports/reportformula.h"
 #include "storage/db.h"
 
@@ -10,11 +11,15 @@
 QString reportCommandUsage()
 {
     return QStringLiteral("report eval ") + bookUserUsage()
-           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--report KEY] FORMULA");
+           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--report KEY] FORMULA\n  corvane-cli ")
+           + reportDefsCommandUsage();
 }
 
 int reportCommand(const CliArgs &args)
 {
+    // The catalogue and the report list have their own file.
+    if (isReportDefsSubcommand(args.positionals.value(0)))
+        return reportDefsCommand(args);
     if (args.positionals.value(0) != QLatin1String("eval") || args.positionals.size() != 2)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + reportCommandUsage());
     QDate from;

@@ -278,6 +278,7 @@ DataTree buildDataTree(const DbRows &rows, const QString &tablename)
     const QString table = tablename.toLower();
     const bool accounts = table == QLatin1String("a12");
     const bool items = table == QLatin1String("a14");
+    const bool catalogue = table == QLatin1String("a08");
 
     struct Pending {
         DataTreeNode node;
@@ -295,7 +296,8 @@ DataTree buildDataTree(const DbRows &rows, const QString &tablename)
         node.grade = int(row.integer(QStringLiteral("grade")));
         node.itemtype = int(row.integer(QStringLiteral("itemtype")));
         node.text = node.id + QLatin1Char('_') + node.name;
-        if (items && node.grade == 0)
+        // Item classes and root report categories carry their type: "[通用]" for type 0.
+        if ((items || catalogue) && node.grade == 0)
             node.text += QLatin1Char('[') + itypeName(node.itemtype) + QLatin1Char(']');
         if (accounts) {
             node.a1208 = row.text(QStringLiteral("a1208"));

@@ -74,7 +74,7 @@ struct DataTreeNode {
     int itemtype = 0; // a12: detail flag a1207; a14: attribute a1406; a08: a0806
     QString a1208;    // a12 only
     QString a1209;
-    QString text;     // id + "_" + name; item classes add "[" + attribute name + "]"
+    QString text;     // id + "_" + name; item classes and root report categories add "[" + attribute name + "]"
     int parent = -1;  // position of the parent node; -1 for a top node
     int depth = 0;    // 0 for a top node
 

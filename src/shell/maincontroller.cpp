@@ -5,6 +5,7 @@
 #include "lifecycle/lifecyclecommands.h"
 #include "lifecycle/opendialogs.h"
 #include "masterdata/masterdatacommands.h"
+#include "reports/reportcommands.h"
 #include "users/rights.h"
 #include "users/userscommands.h"
 #include "vouchers/vouchcommands.h"
@@ -245,6 +246,7 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     m_masterdata = std::make_unique<MasterdataCommands>(*this);
     m_vouchers = std::make_unique<VouchCommands>(*this, *m_masterdata);
     m_books = std::make_unique<BookCommands>(*this);
+    m_reports = std::make_unique<ReportCommands>(*this);
 
     session().startup();
     disrightlist(commands());

@@ -11,6 +11,7 @@
 #include <memory>
 
 class BookCommands;
+class ReportCommands;
 class LifecycleCommands;
 class MasterdataCommands;
 class UsersCommands;
@@ -86,6 +87,7 @@ public:
     MasterdataCommands &masterdata() const { return *m_masterdata; }
     VouchCommands &vouchers() const { return *m_vouchers; }
     BookCommands &books() const { return *m_books; }
+    ReportCommands &reports() const { return *m_reports; }
 
 private:
     void completeLogin(const OpenedBook &opened);
@@ -96,4 +98,5 @@ private:
     std::unique_ptr<MasterdataCommands> m_masterdata;
     std::unique_ptr<VouchCommands> m_vouchers;
     std::unique_ptr<BookCommands> m_books;
+    std::unique_ptr<ReportCommands> m_reports;
 };

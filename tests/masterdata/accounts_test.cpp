@@ -130,7 +130,8 @@ TEST_F(AccountsTest, ItemAndCatalogueTrees)
                                          QStringLiteral("02_材料[存货]")}));
     EXPECT_EQ(items.selected, 2);
 
-    // The catalogue stores no parent column: the parent is the id without its last segment.
+    // The catalogue stores no parent column: the parent is the id without its last segment. Root
+    // categories carry the type of type 0, "[通用]".
     const QString date = m_db->dateLiteral(QDate(2015, 3, 1));
     m_db->exec("insert into a08 (a0801,a0802,a0803,a0804,a0805,a0806,a0807,a0808) "
                "values('1','1','','月报',0,0,''," + date + ")");
@@ -139,7 +140,7 @@ TEST_F(AccountsTest, ItemAndCatalogueTrees)
     m_db->exec("insert into a08 (a0801,a0802,a0803,a0804,a0805,a0806,a0807,a0808) "
                "values('2" + kPathSeparator + "21','21','','无上级',1,0,''," + date + ")");
     EXPECT_EQ(texts(retree(*m_db, {}, QStringLiteral("a08"))),
-              QStringList({QStringLiteral("1_月报"), QStringLiteral("-11_资产类")}));
+              QStringList({QStringLiteral("1_月报[通用]"), QStringLiteral("-11_资产类")}));
 }
 
 TEST_F(AccountsTest, RecataLoadsLabelsParentCodesAndFullNames)

@@ -4,6 +4,8 @@
 #include "books/bookcommands.h"
 #include "books/ui/bookcatapage.h"
 #include "books/ui/statpage.h"
+#include "reports/reportcommands.h"
+#include "reports/ui/reportformulapage.h"
 #include "shell/maincontroller.h"
 #include "vouchers/ui/vouchpagewidget.h"
 #include "vouchers/vouchcommands.h"
@@ -47,6 +49,8 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     buildStatusBar();
     m_bookCataPage = new BookCataPage(m_controller.books().bookPage(), m_controller.commands(), pageArea(QStringLiteral("bktree")),
                                       pageArea(QStringLiteral("bk")), captionLabel(QStringLiteral("lbbk")), this);
+    m_reportFormulaPage = new ReportFormulaPage(m_controller.reports().reportPage(), m_controller.commands(),
+                                                pageArea(QStringLiteral("reptree")), pageArea(QStringLiteral("repformula")), this);
 
     connect(&m_controller.commands(), &CommandRegistry::commandChanged, this, &Tfrmmain::updateCommand);
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);

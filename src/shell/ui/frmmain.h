@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolBar;
+class ReportFormulaPage;
 class VouchPageWidget;
 
 class Tfrmmain : public QMainWindow {
@@ -45,6 +46,8 @@ public:
     VouchPageWidget *vouchPage() const { return m_vouchPage; }
     // The tree and grid of the books page's sub-page "科目账".
     BookCataPage *bookCataPage() const { return m_bookCataPage; }
+    // The catalogue tree and the definition grids of the reports page.
+    ReportFormulaPage *reportFormulaPage() const { return m_reportFormulaPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -76,4 +79,5 @@ private:
     QProgressBar *m_progress = nullptr;
     VouchPageWidget *m_vouchPage = nullptr;
     BookCataPage *m_bookCataPage = nullptr;
+    ReportFormulaPage *m_reportFormulaPage = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "lifecycle/ui/lifecyclewindows.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "output/ui/spreadsheetopener.h"
-#include "reports/ui/reportdialogs.h"
+#include "reports/ui/reportwindows.h"
 #include "shell/maincontroller.h"
 #include "shell/ui/frmmain.h"
 #include "users/ui/userswindows.h"
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     registerLifecycleWindows();
     registerMasterdataWindows();
     registerVouchersWindows();
-    registerReportDialogs();
+    registerReportsWindows();
     installDesktopSpreadsheetOpener();
 
     QtPrompter prompter;

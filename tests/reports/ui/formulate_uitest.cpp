@@ -3,7 +3,7 @@
 #include "app/ui/qtprompter.h"
 #include "reports/formuladialogs.h"
 #include "reports/ui/formulawindows.h"
-#include "reports/ui/reportdialogs.h"
+#include "reports/ui/reportwindows.h"
 #include "support/bookrows.h"
 #include "support/testtext.h"
 #include "storage/bookidentity.h"
@@ -25,7 +25,7 @@ class FormulateTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        registerReportDialogs();
+        registerReportsWindows();
         DbParams params = accessParams(m_folder.filePath(QStringLiteral("formulate.mdb")));
         params.createFile = true;
         m_db.open(params);

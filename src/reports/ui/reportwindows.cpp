@@ -1,11 +1,17 @@
-#include "reports/ui/reportdialogs.h"
+#include "reports/ui/reportwindows.h"
 
 #include "app/ui/qtprompter.h"
+#include "reports/addrepcata.h"
 #include "reports/formuladialogs.h"
+#include "reports/repdate.h"
+#include "reports/ui/frmaddrepcata.h"
 #include "reports/ui/formulawindows.h"
+#include "reports/ui/frmrepdate.h"
 
-void registerReportDialogs()
+void registerReportsWindows()
 {
+    QtPrompter::registerWindow<Tfrmaddrepcata, AddrepcataDialog>();
+    QtPrompter::registerWindow<Tfrmrepdate, RepdateDialog>();
     QtPrompter::registerWindow<Tfrmformulate1, FormulaEditorDialog>();
     QtPrompter::registerWindow<Tfrmformulate2, FunctionCallDialog>();
     QtPrompter::registerWindow<Tfrmformulate3, CellReferenceDialog>();

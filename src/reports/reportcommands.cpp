@@ -1,0 +1,47 @@
+#include "reports/reportcommands.h"
+
+#include "app/workbench.h"
+#include "reports/repdate.h"
+#include "reports/reportpage.h"
+
+ReportCommands::ReportCommands(Workbench &workbench)
+    : m_workbench(workbench),
+      m_reportPage(std::make_unique<ReportPageController>(workbench.dmdata(), workbench.prompter()))
+{
+    m_reportPage->setToday([this] { return m_workbench.session().today(); });
+    const QList<std::pair<const char *, void (ReportPageController::*)()>> pageCommands = {
+        {"addrepcata", &ReportPageController::addrepcata},
+        {"modrepcata", &ReportPageController::modrepcata},
+        {"delrepcata", &ReportPageController::delrepcata},
+        {"refreshrepcata", &ReportPageController::refreshrepcata},
+        {"addrep", &ReportPageController::addrep},
+        {"modrep", &ReportPageController::modrep},
+        {"delrep", &ReportPageController::delrep},
+        {"addreprow", &ReportPageController::addreprow},
+        {"delreprow", &ReportPageController::delreprow},
+        {"addrepcol", &ReportPageController::addrepcol},
+        {"delrepcol", &ReportPageController::delrepcol},
+        {"saverep", &ReportPageController::saverep},
+        {"refreshrep01", &ReportPageController::refreshrep01},
+    };
+    for (const auto &[name, command] : pageCommands)
+        workbench.bind(QString::fromLatin1(name), [this, command = command] { (m_reportPage.get()->*command)(); });
+
+    // A book opened or closed: the page shows the new book's catalogue, or nothing.
+    connect(&workbench, &Workbench::bookClosing, this, [this] { m_reportPage->reset(); });
+    connect(&workbench, &Workbench::bookChanged, this, [this](bool open) {
+        if (open)
+            m_reportPage->load();
+    });
+}
+
+ReportCommands::~ReportCommands() = default;
+
+RepdateDialog &ReportCommands::periodDialog()
+{
+    const QDate today = m_workbench.session().today();
+    if (!m_periodDialog)
+        m_periodDialog = std::make_unique<RepdateDialog>(m_workbench.session().buildbookdate, today);
+    m_periodDialog->setToday(today);
+    return *m_periodDialog;
+}

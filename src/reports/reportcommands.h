@@ -1,0 +1,28 @@
+#pragma once
+// The commands of the reports page "财务报表": the report catalogue and the definitions tab, with
+// the page kept for the run, and the period dialog "设置报表日期" shared by the report computation and
+// the auto-transfer vouchers.
+
+#include <QObject>
+#include <memory>
+
+class RepdateDialog;
+class ReportPageController;
+class Workbench;
+
+class ReportCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportCommands(Workbench &workbench);
+    ~ReportCommands() override;
+
+    ReportPageController &reportPage() const { return *m_reportPage; }
+    // Made on first use from the open book's start date, then kept for the run with its values;
+    // each call sets the date its choices count from to today.
+    RepdateDialog &periodDialog();
+
+private:
+    Workbench &m_workbench;
+    std::unique_ptr<ReportPageController> m_reportPage;
+    std::unique_ptr<RepdateDialog> m_periodDialog;
+};

@@ -1,0 +1,598 @@
+#include "reports/reportpage.h"
+
+#include "app/datamodule.h"
+#include "app/prompter.h"
+#include "app/worktable.h"
+#include "common/guid.h"
+#include "common/pinyin.h"
+#include "reports/addrepcata.h"
+#include "reports/reportcatalogue.h"
+#include "reports/reportgrid.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+namespace {
+
+// The stored date of a report never computed.
+QDate neverComputed() { return QDate(1899, 1, 1); }
+
+// Loading a list or the rows: moving between records does not load dependent data meanwhile.
+class LoadingScope {
+public:
+    explicit LoadingScope(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~LoadingScope() { m_flag = m_was; }
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+QString reportKeyCondition(const QString &key) { return QStringLiteral("a0601=") + sqlText(key); }
+
+} // namespace
+
+ReportPageController::ReportPageController(Tdmdata &dmdata, Prompter &prompter, QObject *parent)
+    : QObject(parent),
+      m_db(dmdata.mycon()),
+      m_prompter(prompter),
+      m_vta06(dmdata.vta06()),
+      m_vta07(dmdata.vta07()),
+      m_vtrepid(dmdata.vtrepid()),
+      m_listModel(std::make_unique<WorkTableModel>(&m_vta06)),
+      m_cellModel(std::make_unique<WorkTableModel>(&m_vta07))
+{
+    m_listModel->setColumns(reportListColumns());
+    m_listModel->setLockedColumns(QStringLiteral("/a0604/a0608/a0609/a0613/"));
+
+    QList<WorkColumn> cells = {{QStringLiteral("sn"), QStringLiteral("行")}};
+    for (int column = 1; column <= kReportColumns; ++column)
+        cells.append(WorkColumn(formulaField(column), QString::number(column)));
+    m_cellModel->setColumns(cells);
+    m_cellModel->setLockedColumns(QStringLiteral("/sn/"));
+
+    connect(&m_vta06, &WorkTable::currentRowChanged, this, [this] {
+        if (!m_loading)
+            guard([this] { loadCurrentReportRows(); });
+    });
+}
+
+ReportPageController::~ReportPageController() = default;
+
+QDate ReportPageController::today() const
+{
+    return m_today ? m_today() : QDate::currentDate();
+}
+
+bool ReportPageController::guard(const std::function<void()> &work)
+{
+    return runShowingDbError(m_prompter, Prompter::checkTitle(), work);
+}
+
+void ReportPageController::postEdits()
+{
+    if (m_postEdits)
+        m_postEdits();
+}
+
+QString ReportPageController::rowsStatement(const QString &reportKey)
+{
+    return QStringLiteral("select * from a07 where repid=") + sqlText(reportKey) + QStringLiteral(" order by sn");
+}
+
+const DataTreeNode *ReportPageController::currentNode() const
+{
+    return m_tree.selected >= 0 && m_tree.selected < m_tree.size() ? &m_tree.at(m_tree.selected) : nullptr;
+}
+
+AddrepcataDialog &ReportPageController::cataDialog()
+{
+    if (!m_cataDialog)
+        m_cataDialog = std::make_unique<AddrepcataDialog>();
+    return *m_cataDialog;
+}
+
+// ---- catalogue -------------------------------------------------------------------------------
+
+void ReportPageController::rebuildTree(const QString &selectedText)
+{
+    m_tree = retree(m_db, selectedText, QStringLiteral("a08"));
+    Q_EMIT treeChanged();
+}
+
+void ReportPageController::refreshrepcata()
+{
+    const DataTreeNode *node = currentNode();
+    const QString selected = node ? node->text : QString();
+    guard([&] { rebuildTree(selected); });
+}
+
+void ReportPageController::treea08Click(int index)
+{
+    m_tree.selected = index >= 0 && index < m_tree.size() ? index : -1;
+    Q_EMIT selectionChanged();
+    if (!m_tree.isEmpty())
+        refreshrep01();
+}
+
+void ReportPageController::addrepcata()
+{
+    const DataTreeNode *node = currentNode();
+    AddrepcataDialog &dialog = cataDialog();
+    dialog.openForAdding(node ? node->id : QString());
+    dialog.setCheck([this](AddrepcataDialog &d) {
+        bool added = false;
+        guard([&] {
+            added = addReportCategory(m_db, m_prompter, {d.code(), d.name(), d.parentCode(), d.isRoot()}, today());
+            if (added) {
+                const DataTreeNode *selected = currentNode();
+                rebuildTree(selected ? selected->text : QString());
+            }
+        });
+        return added;
+    });
+    m_prompter.execDialog(dialog);
+    dialog.setCheck({});
+}
+
+bool ReportPageController::checkCategoryStillFree(const DataTreeNode &node, const QString &childMessage,
+                                                  const QString &reportMessage)
+{
+    if (!childMessage.isEmpty()
+        && m_db.queryOne(QStringLiteral("select * from a08 where ") + subtreeCondition(QStringLiteral("a0801"), node.pid)
+                         + QStringLiteral(" and a0805=") + QString::number(node.grade + 1))) {
+        m_prompter.info(childMessage);
+        return false;
+    }
+    if (!m_db.queryOne(QStringLiteral("select * from a08 where a0801=") + sqlText(node.pid))) {
+        m_prompter.info(QStringLiteral("该分类已被删除！"));
+        return false;
+    }
+    if (m_db.queryOne(QStringLiteral("select * from a06 where a0614=") + sqlText(node.pid))) {
+        m_prompter.info(reportMessage);
+        return false;
+    }
+    return true;
+}
+
+void ReportPageController::modrepcata()
+{
+    const DataTreeNode *selected = currentNode();
+    if (!selected) {
+        m_prompter.info(QStringLiteral("请选择要修改的类别！"), Prompter::questionTitle());
+        return;
+    }
+    if (!m_tree.children(m_tree.selected).isEmpty()) {
+        m_prompter.info(QStringLiteral("有子类别不能修改！"));
+        return;
+    }
+    const DataTreeNode node = *selected;
+    bool free = false;
+    guard([&] { free = checkCategoryStillFree(node, QString(), QStringLiteral("有报表项目不能修改！")); });
+    if (!free)
+        return;
+    const QString parentCode = node.parent >= 0 ? m_tree.at(node.parent).id : QString();
+    AddrepcataDialog &dialog = cataDialog();
+    dialog.openForChanging(node.id, node.name, parentCode, node.parent < 0);
+    dialog.setCheck([this, node](AddrepcataDialog &d) { return checkChangedCategory(d, node); });
+    m_prompter.execDialog(dialog);
+    dialog.setCheck({});
+}
+
+bool ReportPageController::checkChangedCategory(AddrepcataDialog &dialog, const DataTreeNode &node)
+{
+    if (dialog.code().isEmpty()) {
+        m_prompter.info(QStringLiteral("类别编码不能为空！"), Prompter::questionTitle());
+        return false;
+    }
+    if (dialog.name().isEmpty()) {
+        m_prompter.info(QStringLiteral("类别名称不能为空！"), Prompter::questionTitle());
+        return false;
+    }
+    bool done = false;
+    guard([&] {
+        if (m_db.queryOne(QStringLiteral("select * from a08 where a0802=") + sqlText(dialog.code())
+                          + QStringLiteral(" and a0801<>") + sqlText(node.pid))) {
+            m_prompter.info(QStringLiteral("类别编码重复！"));
+            return;
+        }
+        if (!checkCategoryStillFree(node, QStringLiteral("有子类别不能修改！"), QStringLiteral("有报表项目不能修改！")))
+            return;
+        const qsizetype cut = node.pid.lastIndexOf(pathSeparator());
+        const QString parentPid = cut < 0 ? QString() : node.pid.left(cut);
+        const QString pid = parentPid.isEmpty() ? dialog.code() : parentPid + pathSeparator() + dialog.code();
+        m_db.exec(QStringLiteral("update a08 set a0801=") + sqlText(pid) + QStringLiteral(",a0802=") + sqlText(dialog.code())
+                  + QStringLiteral(",a0803=") + sqlText(getpym(dialog.name())) + QStringLiteral(",a0804=")
+                  + sqlText(dialog.name()) + QStringLiteral(",a0806=0,a0808=") + m_db.dateLiteral(today())
+                  + QStringLiteral(" where a0801=") + sqlText(node.pid));
+        rebuildTree(dialog.code() + QLatin1Char('_') + dialog.name());
+        done = true;
+    });
+    return done;
+}
+
+void ReportPageController::delrepcata()
+{
+    const DataTreeNode *selected = currentNode();
+    if (!selected) {
+        m_prompter.info(QStringLiteral("请选择要删除的类别！"), Prompter::questionTitle());
+        return;
+    }
+    const DataTreeNode node = *selected;
+    const int index = m_tree.selected;
+    if (!m_prompter.confirm(QStringLiteral("确定要删除选定分类:") + node.text + QLatin1Char('?'), Prompter::questionTitle()))
+        return;
+    if (!m_tree.children(index).isEmpty()) {
+        m_prompter.info(QStringLiteral("有子类别不能删除！"));
+        return;
+    }
+    guard([&] {
+        if (!checkCategoryStillFree(node, QStringLiteral("有子类别不能删除！"), QStringLiteral("有报表项目不能删除！")))
+            return;
+        m_db.exec(QStringLiteral("delete from a08 where a0801=") + sqlText(node.pid));
+        m_tree.removeNode(index);
+        Q_EMIT treeChanged();
+    });
+}
+
+// ---- definitions -----------------------------------------------------------------------------
+
+void ReportPageController::setEditMode(bool on)
+{
+    m_listModel->setEditMode(on);
+    m_cellModel->setEditMode(on);
+    if (m_editMode == on)
+        return;
+    m_editMode = on;
+    Q_EMIT editModeChanged(on);
+}
+
+void ReportPageController::rea06(const QString &sql)
+{
+    LoadingScope loading(m_loading);
+    fillReportList(m_vta06, m_db.query(sql));
+}
+
+void ReportPageController::rea07(const QString &sql)
+{
+    LoadingScope loading(m_loading);
+    const int current = m_vta07.currentRow();
+    const QString key = current >= 0 ? m_vta07.text(current, QStringLiteral("id")) : QString();
+    const DbRows rows = m_db.query(sql);
+    m_vtrepid.clear();
+    WorkTable::UpdateBlock block(m_vta07);
+    m_vta07.clear();
+    for (const DbRow &row : rows) {
+        const int at = m_vta07.append();
+        for (const char *field : {"id", "repid", "format"})
+            m_vta07.setText(at, QString::fromLatin1(field), row.text(QString::fromLatin1(field)));
+        for (int column = 1; column <= kReportColumns; ++column)
+            m_vta07.setText(at, formulaField(column), row.text(formulaField(column)));
+        const qint64 sn = row.integer(QStringLiteral("sn"));
+        m_vta07.setInteger(at, QStringLiteral("sn"), sn);
+        m_vta07.setInteger(at, QStringLiteral("oldsn"), sn);
+        m_vta07.setText(at, QStringLiteral("flag"), GetGUID());
+        m_vta07.setInteger(at, QStringLiteral("isdel"), 0);
+    }
+    const int back = key.isEmpty() ? -1 : m_vta07.locate(QStringLiteral("id"), key);
+    m_vta07.setCurrentRow(back >= 0 ? back : 0);
+}
+
+void ReportPageController::loadCurrentReportRows()
+{
+    const int row = m_vta06.currentRow();
+    if (row < 0) {
+        m_vta07.clear();
+        return;
+    }
+    const QString key = m_vta06.text(row, QStringLiteral("a0601"));
+    if (key.isEmpty())
+        return; // a report being added has no saved rows
+    rea07(rowsStatement(key));
+}
+
+void ReportPageController::refreshrep01()
+{
+    if (m_editMode && !m_prompter.confirm(QStringLiteral("报表没有保存,确定刷新吗?"), Prompter::questionTitle()))
+        return;
+    const DataTreeNode *node = currentNode();
+    const QString sql = reportListStatement(node ? node->pid : QString());
+    guard([&] {
+        rea06(sql);
+        if (m_vta06.isEmpty()) {
+            m_vta07.clear();
+            m_vtrepid.clear();
+        } else {
+            loadCurrentReportRows();
+        }
+    });
+    setEditMode(false);
+}
+
+void ReportPageController::appendCellRow()
+{
+    const int at = m_vta07.append();
+    m_vta07.setInteger(at, QStringLiteral("sn"), m_vta07.rowCount());
+    m_vta07.setInteger(at, QStringLiteral("oldsn"), m_vta07.rowCount());
+    m_vta07.setText(at, QStringLiteral("flag"), GetGUID());
+    m_vta07.setInteger(at, QStringLiteral("isdel"), 0);
+}
+
+void ReportPageController::addrep()
+{
+    if (m_editMode)
+        return;
+    const DataTreeNode *node = currentNode();
+    if (!node) {
+        m_prompter.info(QStringLiteral("请选择左边的分类项目！"));
+        return;
+    }
+    {
+        LoadingScope loading(m_loading);
+        m_vtrepid.clear();
+        m_vta07.clear();
+        m_vta06.clear();
+        const int at = m_vta06.append();
+        m_vta06.setText(at, QStringLiteral("a0614"), node->pid);
+        m_vta06.setText(at, QStringLiteral("a0602"), reportUnitTexts().at(0));
+        m_vta06.setText(at, QStringLiteral("a0603"), reportTitleText(1));
+        appendCellRow();
+    }
+    setEditMode(true);
+}
+
+void ReportPageController::modrep()
+{
+    const int row = m_vta06.currentRow();
+    if (row < 0)
+        return;
+    if (m_editMode) {
+        m_prompter.info(QStringLiteral("报表已处于编辑状态！"));
+        return;
+    }
+    const QString key = m_vta06.text(row, QStringLiteral("a0601"));
+    if (guard([&] {
+            rea06(QStringLiteral("select * from a06 where ") + reportKeyCondition(key));
+            rea07(rowsStatement(key));
+        }))
+        setEditMode(true);
+}
+
+void ReportPageController::delrep()
+{
+    const int row = m_vta06.currentRow();
+    if (row < 0 || m_editMode)
+        return;
+    if (!m_prompter.confirm(QStringLiteral("报表删除后不能恢复，确定删除吗？"), Prompter::questionTitle()))
+        return;
+    const QString key = m_vta06.text(row, QStringLiteral("a0601"));
+    guard([&] {
+        if (!key.isEmpty()) {
+            m_db.transaction([&] {
+                m_db.exec(QStringLiteral("delete from a07 where repid=") + sqlText(key));
+                m_db.exec(QStringLiteral("delete from a06 where ") + reportKeyCondition(key));
+            });
+        }
+        m_vta07.clear();
+        {
+            LoadingScope loading(m_loading);
+            m_vta06.remove(row);
+        }
+        loadCurrentReportRows();
+    });
+}
+
+void ReportPageController::addreprow()
+{
+    if (!m_editMode) {
+        m_prompter.info(QStringLiteral("报表不在编辑状态！"));
+        return;
+    }
+    postEdits();
+    appendCellRow();
+}
+
+bool ReportPageController::appendRowAtEnd()
+{
+    if (!m_editMode)
+        return false;
+    appendCellRow();
+    return true;
+}
+
+bool ReportPageController::requireEditWithRows()
+{
+    postEdits();
+    if (!m_editMode) {
+        m_prompter.info(QStringLiteral("报表不在编辑状态！"));
+        return false;
+    }
+    if (m_vta07.isEmpty()) {
+        m_prompter.info(QStringLiteral("没有报表明细！"));
+        return false;
+    }
+    return true;
+}
+
+bool ReportPageController::requireReportColumn()
+{
+    if (!requireEditWithRows())
+        return false;
+    if (m_selectedColumn < 1 || m_selectedColumn > kReportColumns) {
+        m_prompter.info(QStringLiteral("不能选择行号！"));
+        return false;
+    }
+    return true;
+}
+
+void ReportPageController::delreprow()
+{
+    if (!requireEditWithRows())
+        return;
+    const int row = std::max(m_vta07.currentRow(), 0);
+    const int deletedSn = int(m_vta07.integer(row, QStringLiteral("sn")));
+    const QString id = m_vta07.text(row, QStringLiteral("id"));
+    if (!id.isEmpty()) {
+        const int at = m_vtrepid.append();
+        m_vtrepid.setText(at, QStringLiteral("id"), id);
+    }
+    m_vta07.remove(row);
+    if (m_vta07.isEmpty())
+        return;
+    const QString following = m_vta07.text(std::min(row, m_vta07.rowCount() - 1), QStringLiteral("flag"));
+    rewriteAfterRowDelete(m_vta07, deletedSn);
+    m_vta07.setCurrentRow(m_vta07.locate(QStringLiteral("flag"), following));
+}
+
+void ReportPageController::addrepcol()
+{
+    if (requireReportColumn())
+        insertReportColumn(m_vta07, m_selectedColumn);
+}
+
+void ReportPageController::delrepcol()
+{
+    if (requireReportColumn())
+        deleteReportColumn(m_vta07, m_selectedColumn);
+}
+
+QString ReportPageController::validateReport(int row) const
+{
+    const auto text = [&](const char *field) { return m_vta06.text(row, QString::fromLatin1(field)).trimmed(); };
+    if (text("a0605").isEmpty())
+        return QStringLiteral("报表编号不能为空！");
+    if (text("a0606").isEmpty())
+        return QStringLiteral("报表名称不能为空！");
+    if (text("a0607").isEmpty())
+        return QStringLiteral("编制单位不能为空！");
+    if (text("a0602").isEmpty())
+        return QStringLiteral("货币不能为空！");
+    if (!reportUnitTexts().contains(text("a0602")))
+        return QStringLiteral("货币只能录入元、千元、万元！");
+    if (text("a0603") != reportTitleText(1) && text("a0603") != reportTitleText(0))
+        return QStringLiteral("有标题行只能录入\"有\"或\"无\"！");
+    return QString();
+}
+
+void ReportPageController::writeReport()
+{
+    const int row = m_vta06.currentRow();
+    const auto text = [&](const char *field) { return sqlText(m_vta06.text(row, QString::fromLatin1(field)).trimmed()); };
+    QString key = m_vta06.text(row, QStringLiteral("a0601"));
+    const bool isNew = key.isEmpty();
+    if (isNew)
+        key = GetGUID();
+    const QString unit = QString::number(reportUnitTexts().indexOf(m_vta06.text(row, QStringLiteral("a0602")).trimmed()));
+    const QString title = m_vta06.text(row, QStringLiteral("a0603")).trimmed() == reportTitleText(1) ? QStringLiteral("1")
+                                                                                                      : QStringLiteral("0");
+    const QString sequence = QString::number(m_vta06.integer(row, QStringLiteral("a0604")));
+    const QString todayLiteral = m_db.dateLiteral(today());
+
+    QList<std::pair<int, QString>> newRowIds;
+    m_db.transaction([&] {
+        if (isNew) {
+            const QString never = m_db.dateLiteral(neverComputed());
+            m_db.exec(QStringLiteral("insert into a06(a0601,a0602,a0603,a0604,a0605,a0606,a0607,a0608,a0609,a0610,a0611,"
+                                     "a0612,a0613,a0614) values(")
+                      + QStringList{sqlText(key), unit, title, sequence, text("a0605"), text("a0606"), text("a0607"), never,
+                                    never, QStringLiteral("''"), QStringLiteral("''"), text("a0612"), todayLiteral,
+                                    sqlText(m_vta06.text(row, QStringLiteral("a0614")))}
+                            .join(QLatin1Char(','))
+                      + QLatin1Char(')'));
+        } else {
+            m_db.exec(QStringLiteral("update a06 set a0602=") + unit + QStringLiteral(",a0603=") + title
+                      + QStringLiteral(",a0604=") + sequence + QStringLiteral(",a0605=") + text("a0605")
+                      + QStringLiteral(",a0606=") + text("a0606") + QStringLiteral(",a0607=") + text("a0607")
+                      + QStringLiteral(",a0612=") + text("a0612") + QStringLiteral(",a0613=") + todayLiteral
+                      + QStringLiteral(" where ") + reportKeyCondition(key));
+        }
+        for (int i = 0; i < m_vtrepid.rowCount(); ++i)
+            m_db.exec(QStringLiteral("delete from a07 where id=") + sqlText(m_vtrepid.text(i, QStringLiteral("id"))));
+
+        QStringList formulaColumns, valueColumns, emptyValues;
+        for (int column = 1; column <= kReportColumns; ++column) {
+            formulaColumns << formulaField(column);
+            valueColumns << QStringLiteral("a08") + formulaField(column).mid(3);
+            emptyValues << QStringLiteral("''");
+        }
+        const QString insertHead = QStringLiteral("insert into a07(id,repid,sn,format,") + formulaColumns.join(QLatin1Char(','))
+                                   + QLatin1Char(',') + valueColumns.join(QLatin1Char(',')) + QStringLiteral(") values(");
+        for (int r = 0; r < m_vta07.rowCount(); ++r) {
+            QStringList cells;
+            for (int column = 1; column <= kReportColumns; ++column)
+                cells << sqlText(m_vta07.text(r, formulaField(column)).trimmed());
+            const QString sn = QString::number(m_vta07.integer(r, QStringLiteral("sn")));
+            const QString id = m_vta07.text(r, QStringLiteral("id"));
+            if (!id.isEmpty()) {
+                QStringList assignments;
+                for (int column = 1; column <= kReportColumns; ++column)
+                    assignments << formulaField(column) + QLatin1Char('=') + cells[column - 1];
+                m_db.exec(QStringLiteral("update a07 set sn=") + sn + QLatin1Char(',') + assignments.join(QLatin1Char(','))
+                          + QStringLiteral(" where id=") + sqlText(id));
+            } else {
+                const QString newId = GetGUID();
+                m_db.exec(insertHead + sqlText(newId) + QLatin1Char(',') + sqlText(key) + QLatin1Char(',') + sn
+                          + QStringLiteral(",'',") + cells.join(QLatin1Char(',')) + QLatin1Char(',')
+                          + emptyValues.join(QLatin1Char(',')) + QLatin1Char(')'));
+                newRowIds.append({r, newId});
+            }
+        }
+    });
+
+    // Written: the working tables take the keys the book now holds.
+    LoadingScope loading(m_loading);
+    m_vta06.setText(row, QStringLiteral("a0601"), key);
+    m_vta06.setDate(row, QStringLiteral("a0613"), today());
+    if (isNew) {
+        m_vta06.setDate(row, QStringLiteral("a0608"), neverComputed());
+        m_vta06.setDate(row, QStringLiteral("a0609"), neverComputed());
+    }
+    m_vtrepid.clear();
+    for (const auto &[r, id] : newRowIds) {
+        m_vta07.setText(r, QStringLiteral("id"), id);
+        m_vta07.setText(r, QStringLiteral("repid"), key);
+    }
+}
+
+void ReportPageController::saverep()
+{
+    postEdits();
+    const int row = m_vta06.currentRow();
+    if (row < 0 || !m_editMode)
+        return;
+    const QString message = validateReport(row);
+    if (!message.isEmpty()) {
+        m_prompter.info(message);
+        return;
+    }
+    const int current = m_vta07.currentRow();
+    const QString flag = current >= 0 ? m_vta07.text(current, QStringLiteral("flag")) : QString();
+    if (!guard([this] { writeReport(); }))
+        return;
+    if (!flag.isEmpty())
+        m_vta07.setCurrentRow(m_vta07.locate(QStringLiteral("flag"), flag));
+    setEditMode(false);
+    m_prompter.info(QStringLiteral("报表保存完毕！"));
+}
+
+// ---- page lifetime -------------------------------------------------------------------------------
+
+void ReportPageController::reset()
+{
+    {
+        LoadingScope loading(m_loading);
+        m_vtrepid.clear();
+        m_vta07.clear();
+        m_vta06.clear();
+    }
+    setEditMode(false);
+    m_tree = DataTree();
+    m_selectedColumn = 0;
+    Q_EMIT treeChanged();
+}
+
+void ReportPageController::load()
+{
+    reset();
+    if (guard([this] { rebuildTree(QString()); }))
+        refreshrep01();
+}
