@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -236,6 +237,22 @@ void VouchPageTest::addTypeSaveAndList()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(entriesB));
     QTest::keyClick(entriesB, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+
+    // The account window, kept by its subsystem, opens over the book from the menu, twice as the same window.
+    QList<QWidget *> shown;
+    int roots = -1;
+    const auto look = [&](QWidget *dialog) {
+        shown.append(dialog);
+        roots = dialog->findChild<QTreeWidget *>(QStringLiteral("treea12"))->topLevelItemCount();
+        static_cast<QDialog *>(dialog)->reject();
+    };
+    onNextModalNamed(QStringLiteral("frmcatanew"), look);
+    w.actionsOf(QStringLiteral("cata")).first()->trigger();
+    onNextModalNamed(QStringLiteral("frmcatanew"), look);
+    w.actionsOf(QStringLiteral("cata")).first()->trigger();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], shown[1]);
+    QVERIFY(roots > 0);
 }
 
 QTEST_MAIN(VouchPageTest)
