@@ -2,7 +2,6 @@
 
 #include "app/datamodule.h"
 #include "app/prompter.h"
-#include "books/gridexport.h"
 #include "common/dates.h"
 #include "common/pinyin.h"
 #include "masterdata/bal1.h"
@@ -14,11 +13,9 @@
 
 #include <QHash>
 #include <QSet>
-#include <stdexcept>
 
 namespace {
 
-const QString kSn = QStringLiteral("sn");
 const QString kLocked = QStringLiteral("/sn/a1502/a1503name/monbal/numbal/unit/stype/price/enddorc/");
 const QString kDebit = QStringLiteral("借");
 const QString kCredit = QStringLiteral("贷");
@@ -269,8 +266,7 @@ void BalController::fillRows(const DbRows &rows, const QString &oldid, bool clea
         for (int k = 0; k < 6; ++k)
             vta15().setMoney(at, QStringLiteral("a15%1").arg(7 + k, 2, 10, QLatin1Char('0')), sums[k]);
     }
-    const int back = oldid.isEmpty() ? -1 : vta15().locate(QStringLiteral("a1501"), oldid);
-    vta15().setCurrentRow(back >= 0 ? back : 0);
+    setCurrentRowByKey(vta15(), QStringLiteral("a1501"), oldid);
 }
 
 void BalController::removeTotalRows()

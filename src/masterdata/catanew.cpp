@@ -2,20 +2,14 @@
 
 #include "app/datamodule.h"
 #include "app/prompter.h"
-#include "books/gridexport.h"
 #include "common/pinyin.h"
 #include "masterdata/accountpaste.h"
 #include "masterdata/builtincharts.h"
 #include "masterdata/catafilter.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
-#include "users/rights.h"
-
-#include <stdexcept>
 
 namespace {
-
-const QString kSn = QStringLiteral("sn");
 
 // Locked columns of the edit modes.
 const QString kLockedDetail = QStringLiteral("/sn/a1201fid/a1211/a1207/");

@@ -2,7 +2,6 @@
 
 #include "app/datamodule.h"
 #include "app/prompter.h"
-#include "books/gridexport.h"
 #include "common/pinyin.h"
 #include "masterdata/addrootcata.h"
 #include "masterdata/cashflowtemplate.h"
@@ -12,13 +11,10 @@
 #include "masterdata/itemtype.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
-#include "users/rights.h"
 
-#include <stdexcept>
 
 namespace {
 
-const QString kSn = QStringLiteral("sn");
 const QString kLeaveQuestion = QStringLiteral("当前项目还没有保存，离开会丢失，你确定离开吗?");
 
 const QString kLockedRoot = QStringLiteral("/sn/a1422/a1423/a1424/");

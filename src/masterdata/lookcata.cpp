@@ -4,7 +4,7 @@
 #include "masterdata/accounts.h"
 
 LookcataDialog::LookcataDialog(WorkTable &vtlookcata, QObject *parent)
-    : PickerDialog(vtlookcata,
+    : PickerDialog(QStringLiteral("Tfrmlookcata"), QStringLiteral("查找科目"), vtlookcata,
                    {{QStringLiteral("sn"), QStringLiteral("序号"), 5},
                     {QStringLiteral("a1205"), QStringLiteral("科目编码及名称"), 36},
                     {QStringLiteral("item1"), QStringLiteral("辅助1"), 14},

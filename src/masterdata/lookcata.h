@@ -8,11 +8,8 @@ class LookcataDialog : public PickerDialog {
     Q_OBJECT
 public:
     // vtlookcata belongs to the data module (or the caller). The grid: "序号", "科目编码及名称",
-    // "辅助1", "辅助2", "备注", "日期".
+    // "辅助1", "辅助2", "备注", "日期"; the window Tfrmlookcata.
     explicit LookcataDialog(WorkTable &vtlookcata, QObject *parent = nullptr);
-
-    QString dialogName() const override { return QStringLiteral("Tfrmlookcata"); }
-    QString caption() const override { return QStringLiteral("查找科目"); }
 
     // Loads the accounts with full names (recata). Throws DbError.
     void fill(Db &db, const DbRows &rows);

@@ -4,7 +4,7 @@
 #include "masterdata/items.h"
 
 LookitemDialog::LookitemDialog(WorkTable &vtlookitem, QObject *parent)
-    : PickerDialog(vtlookitem,
+    : PickerDialog(QStringLiteral("Tfrmlookitem"), QStringLiteral("查找辅助项目"), vtlookitem,
                    {{QStringLiteral("sn"), QStringLiteral("序号"), 5},
                     {QStringLiteral("a1403"), QStringLiteral("编码"), 10},
                     {QStringLiteral("a1405"), QStringLiteral("名称"), 30},

@@ -8,13 +8,8 @@ class LookitemDialog : public PickerDialog {
     Q_OBJECT
 public:
     // vtlookitem belongs to the data module (or the caller). The grid: "序号", "编码", "名称",
-    // "计量", "规格型号", "备注", "日期".
+    // "计量", "规格型号", "备注", "日期"; the window Tfrmlookitem. fill() loads rows with reitem.
     explicit LookitemDialog(WorkTable &vtlookitem, QObject *parent = nullptr);
-
-    QString dialogName() const override { return QStringLiteral("Tfrmlookitem"); }
-    QString caption() const override { return QStringLiteral("查找辅助项目"); }
-
-    // fill(db, rows, isfullname) loads the rows (reitem).
 };
 
 // Fills vtlookitem with the rows and shows the picker. The chosen row, or -1 when the user closed it

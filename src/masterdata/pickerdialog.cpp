@@ -3,8 +3,9 @@
 #include "app/prompter.h"
 #include "app/worktable.h"
 
-PickerDialog::PickerDialog(WorkTable &table, const QList<WorkColumn> &columns, RowReader reader, QObject *parent)
-    : DialogController(parent), m_reader(reader), m_table(table), m_model(new WorkTableModel(&table, this))
+PickerDialog::PickerDialog(const QString &dialogName, const QString &caption, WorkTable &table,
+                           const QList<WorkColumn> &columns, RowReader reader, QObject *parent)
+    : DialogController(parent), m_dialogName(dialogName), m_caption(caption), m_reader(reader), m_table(table), m_model(new WorkTableModel(&table, this))
 {
     m_model->setColumns(columns);
     m_model->setEditMode(false);

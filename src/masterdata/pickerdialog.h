@@ -12,6 +12,9 @@ class WorkTable;
 class PickerDialog : public DialogController {
     Q_OBJECT
 public:
+    QString dialogName() const override { return m_dialogName; }
+    QString caption() const override { return m_caption; }
+
     WorkTable &table() const { return m_table; }
     // The grid's columns; never editable.
     WorkTableModel *model() const { return m_model; }
@@ -35,10 +38,13 @@ protected:
     // How the rows enter the table (recata, reitem).
     using RowReader = void (*)(WorkTable &table, Db &db, const DbRows &rows, bool fullNames);
 
-    // table belongs to the data module (or the caller).
-    PickerDialog(WorkTable &table, const QList<WorkColumn> &columns, RowReader reader, QObject *parent);
+    // table belongs to the data module (or the caller); dialogName names the window that shows it.
+    PickerDialog(const QString &dialogName, const QString &caption, WorkTable &table, const QList<WorkColumn> &columns,
+                 RowReader reader, QObject *parent);
 
 private:
+    QString m_dialogName;
+    QString m_caption;
     RowReader m_reader;
     WorkTable &m_table;
     WorkTableModel *m_model;

@@ -203,8 +203,8 @@ void TreeGridEditor::clickNode(int index)
     const QString key = !keyField.isEmpty() && current >= 0 ? m_table->text(current, keyField) : QString();
     guard([&] {
         showNodeRows(node);
-        if (const int back = key.isEmpty() ? -1 : m_table->locate(keyField, key); back >= 0)
-            m_table->setCurrentRow(back);
+        if (!key.isEmpty())
+            setCurrentRowByKey(*m_table, keyField, key);
     });
     Q_EMIT selectionChanged();
 }
@@ -224,7 +224,7 @@ int TreeGridEditor::appendRow()
             m_table->setText(at, field, from >= 0 ? m_table->text(from, field) : QString());
     }
     completeAppendedRow(at, from);
-    m_table->setInteger(at, QStringLiteral("sn"), m_table->rowCount());
+    m_table->setInteger(at, kSn, m_table->rowCount());
     if (!m_tables.dateField.isEmpty())
         m_table->setDate(at, m_tables.dateField, today());
     Q_EMIT changed();

@@ -1,8 +1,8 @@
 #pragma once
 // The headless half every tree-plus-grid master-data window shares: a tree of accounts or item
 // classes on the left, a grid on a working table on the right in browse or edit mode, a tool bar
-// of commands switched by the user's rights. The account, item and opening-balance windows
-// specialise it with their columns, their rows and their commands.
+// of commands switched by the user's rights. The account, item and opening-balance windows build
+// on it with their columns, their rows and their commands.
 
 #include "app/commandregistry.h"
 #include "app/worktable.h"
@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 class Prompter;
@@ -58,6 +57,9 @@ class TreeGridEditor : public QObject {
 public:
     using Today = std::function<QDate()>;
     using ClipboardText = std::function<QString()>;
+
+    // The row number column of the grids ("序号").
+    static inline const QString kSn = QStringLiteral("sn");
 
     ~TreeGridEditor() override;
 
