@@ -166,18 +166,9 @@ bool BalController::balExecute()
         }
         if (!m_filled || start != m_startdate) {
             m_startdate = start;
-            DataTree tree = retree(db(), QString(), QStringLiteral("a12"));
-            vta15().clear();
-            setEditMode(false);
-            if (!tree.isEmpty()) {
-                tree.selected = 0;
-                m_tree = tree;
-                rebal(QStringLiteral("select * from a15 where ") + subtreeCondition(QStringLiteral("a1503"), tree.nodes[0].pid));
-            } else {
-                m_tree = tree;
-            }
-            m_filled = true;
-            Q_EMIT treeChanged();
+            refillFromFirstNode([this](const DataTreeNode &first) {
+                rebal(QStringLiteral("select * from a15 where ") + subtreeCondition(QStringLiteral("a1503"), first.pid));
+            });
         }
         open = true;
     });
@@ -762,12 +753,8 @@ void BalController::balitemfilter()
     if (refuseWhileEditing(kEditingMessage))
         return;
     guard([this] {
-        const QList<ItemfilterDialog::ItemClassEntry> classes = ItemfilterDialog::readClasses(db());
-        if (classes.isEmpty()) {
-            prompter().info(QStringLiteral("还没有设置项目！"), Prompter::checkTitle());
+        if (!m_itemfilter->offerClasses(db(), prompter()))
             return;
-        }
-        m_itemfilter->setClasses(classes);
         if (m_itemfilter->classIndex() < 0)
             m_itemfilter->setClassIndex(0);
         if (!prompter().execDialog(*m_itemfilter))

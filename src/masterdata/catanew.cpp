@@ -142,20 +142,11 @@ bool CatanewController::cataExecute()
 
 void CatanewController::refrm()
 {
-    DataTree tree = retree(db(), QString(), QStringLiteral("a12"));
-    if (!tree.isEmpty()) {
-        tree.selected = 0;
-        const QString id = tree.nodes[0].pid;
-        // Everything below the first node.
-        loadGrid(QStringLiteral("select * from a12 where ") + subtreeCondition(QStringLiteral("a1201"), id));
-    } else {
-        vta12().clear();
-    }
-    m_tree = tree;
     rebuildPickList();
-    setEditMode(false);
-    m_filled = true;
-    Q_EMIT treeChanged();
+    // Everything below the first node.
+    refillFromFirstNode([this](const DataTreeNode &first) {
+        loadGrid(QStringLiteral("select * from a12 where ") + subtreeCondition(QStringLiteral("a1201"), first.pid));
+    });
 }
 
 void CatanewController::rebuildPickList()

@@ -30,6 +30,17 @@ QList<ItemfilterDialog::ItemClassEntry> ItemfilterDialog::readClasses(Db &db)
     return classes;
 }
 
+bool ItemfilterDialog::offerClasses(Db &db, Prompter &prompter)
+{
+    const QList<ItemClassEntry> stored = readClasses(db);
+    if (stored.isEmpty()) {
+        refuse(prompter, QStringLiteral("还没有设置项目！"));
+        return false;
+    }
+    setClasses(stored);
+    return true;
+}
+
 QString ItemfilterDialog::label(Criterion criterion)
 {
     switch (criterion) {

@@ -22,6 +22,9 @@ public:
 
     // The item classes (root rows of a14) in code order. Throws DbError.
     static QList<ItemClassEntry> readClasses(Db &db);
+    // Offers the stored classes (setClasses); without any tells the user "还没有设置项目！" (title
+    // "提示信息") and returns false. Throws DbError.
+    bool offerClasses(Db &db, Prompter &prompter);
 
     explicit ItemfilterDialog(QObject *parent = nullptr);
 

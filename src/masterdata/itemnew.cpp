@@ -153,20 +153,8 @@ bool ItemnewController::itemExecute()
 
 void ItemnewController::refrm()
 {
-    DataTree tree = retree(db(), QString(), QStringLiteral("a14"));
-    setEditMode(false);
-    if (!tree.isEmpty()) {
-        tree.selected = 0;
-        m_tree = tree;
-        loadNodeRows(tree.nodes[0], true);
-        showColumns(tree.nodes[0].itemtype);
-    } else {
-        m_tree = tree;
-        vta14().clear();
-        showColumns(0);
-    }
-    m_filled = true;
-    Q_EMIT treeChanged();
+    refillFromFirstNode([this](const DataTreeNode &first) { loadNodeRows(first, true); });
+    showColumns(currentNode() ? currentNode()->itemtype : 0);
 }
 
 // ---- adding and modifying
@@ -271,13 +259,10 @@ void ItemnewController::itemfilter()
     if (refuseWhileEditing(QStringLiteral("项目处于编辑状态！")))
         return;
     guard([this] {
-        const QList<ItemfilterDialog::ItemClassEntry> classes = ItemfilterDialog::readClasses(db());
-        if (classes.isEmpty()) {
-            prompter().info(QStringLiteral("还没有设置项目！"), Prompter::checkTitle());
-            return;
-        }
         // Classes added since the last filter are offered too.
-        m_filter->setClasses(classes);
+        if (!m_filter->offerClasses(db(), prompter()))
+            return;
+        const QList<ItemfilterDialog::ItemClassEntry> classes = m_filter->classes();
         if (currentNode()) {
             int top = m_tree.selected;
             while (m_tree.nodes[top].parent >= 0)

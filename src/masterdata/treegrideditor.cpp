@@ -142,6 +142,21 @@ void TreeGridEditor::showNodeRows(const DataTreeNode &node)
     loadNodeRows(node, m_showAll);
 }
 
+void TreeGridEditor::refillFromFirstNode(const std::function<void(const DataTreeNode &)> &showFirst)
+{
+    DataTree tree = retree(m_db, QString(), m_tables.treeTable);
+    setEditMode(false);
+    if (!tree.isEmpty())
+        tree.selected = 0;
+    m_tree = tree;
+    if (const DataTreeNode *first = currentNode())
+        showFirst(*first);
+    else
+        m_table->clear();
+    m_filled = true;
+    Q_EMIT treeChanged();
+}
+
 void TreeGridEditor::rebuildTree(const QString &selectedText, const QString &selectedPid)
 {
     DataTree tree = retree(m_db, selectedText, m_tables.treeTable);

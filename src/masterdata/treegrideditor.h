@@ -176,6 +176,9 @@ protected:
     void loadGrid(const QString &sql);
     // The node's own rows, or its whole subtree. Throws DbError.
     void loadNodeRows(const DataTreeNode &node, bool everything);
+    // Reads the tree afresh with its first node selected and lists that node's rows with showFirst;
+    // an empty tree empties the grid. The window is filled then. Throws DbError.
+    void refillFromFirstNode(const std::function<void(const DataTreeNode &first)> &showFirst);
     // Reads the tree again; the node keeps its selection by id, by its text only when the id is
     // gone. Throws DbError.
     void rebuildTree(const QString &selectedText, const QString &selectedPid);

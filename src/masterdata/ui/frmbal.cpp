@@ -99,19 +99,10 @@ Tfrmbal::Tfrmbal(BalController &controller, QWidget *parent)
     m_note->setFrameShape(QFrame::StyledPanel);
     m_note->setMinimumHeight(22);
 
-    Look look;
-    look.name = QStringLiteral("frmbal");
-    look.title = m_controller.caption();
-    look.size = QSize(1100, 620);
-    look.commands = BalController::commandNames();
-    look.treeName = QStringLiteral("treea15");
-    look.keepHighlight = false;
-    look.gridName = QStringLiteral("grda15");
-    look.wholeRows = false;
-    look.ck1Caption = &BalController::ck1Caption;
-    look.note = m_note;
-    look.rightWidth = 840;
-    setUp(look,
+    setUp({.name = QStringLiteral("frmbal"), .title = m_controller.caption(), .size = QSize(1100, 620),
+           .commands = BalController::commandNames(), .treeName = QStringLiteral("treea15"), .keepHighlight = false,
+           .gridName = QStringLiteral("grda15"), .wholeRows = false, .ck1Caption = &BalController::ck1Caption,
+           .note = m_note, .rightWidth = 840},
           {"addbal", "delbal", "modbal", "balfilter>balitemfilter", "baltoexcel", "refreshbal", "savebal", "|",
            "trialbal", "exitbal"},
           new BalGridDelegate(m_controller, grid()));

@@ -21,15 +21,9 @@ Tfrmcatanew::Tfrmcatanew(CatanewController &controller, QWidget *parent)
             return row < table.rowCount() && table.integer(row, QStringLiteral("a1207")) == 0;
         },
         grid());
-    Look look;
-    look.name = QStringLiteral("frmcatanew");
-    look.title = CatanewController::caption();
-    look.size = QSize(1000, 600);
-    look.commands = CatanewController::commandNames();
-    look.treeName = QStringLiteral("treea12");
-    look.gridName = QStringLiteral("grda12");
-    look.ck1Caption = &CatanewController::ck1Caption;
-    setUp(look,
+    setUp({.name = QStringLiteral("frmcatanew"), .title = CatanewController::caption(), .size = QSize(1000, 600),
+           .commands = CatanewController::commandNames(), .treeName = QStringLiteral("treea12"),
+           .gridName = QStringLiteral("grda12"), .ck1Caption = &CatanewController::ck1Caption},
           {"addroot", "addcata", "addmxcata", "modcata", "delcata", "savecata", "|", "catafilter", "toexcel",
            "inputcata>inputsycata", "pastecata", "refeshcata", "|", "okcata", "catacecal"},
           delegate);

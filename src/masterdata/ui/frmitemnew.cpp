@@ -20,16 +20,10 @@ Tfrmitemnew::Tfrmitemnew(ItemnewController &controller, QWidget *parent)
             return row < table.rowCount() && table.integer(row, QStringLiteral("a1424")) == 0;
         },
         grid());
-    Look look;
-    look.name = QStringLiteral("frmitemnew");
-    look.title = ItemnewController::caption();
-    look.size = QSize(1000, 600);
-    look.commands = ItemnewController::commandNames();
-    look.treeName = QStringLiteral("treea13");
-    look.icons = DataTreeMirror::ClassIcons;
-    look.gridName = QStringLiteral("grda14");
-    look.ck1Caption = &ItemnewController::ck1Caption;
-    setUp(look,
+    setUp({.name = QStringLiteral("frmitemnew"), .title = ItemnewController::caption(), .size = QSize(1000, 600),
+           .commands = ItemnewController::commandNames(), .treeName = QStringLiteral("treea13"),
+           .icons = DataTreeMirror::ClassIcons, .gridName = QStringLiteral("grda14"),
+           .ck1Caption = &ItemnewController::ck1Caption},
           {"addroot", "addcata", "additem", "moditem", "delitem", "itemsave", "|", "itemfilter", "inputcash", "toexcel",
            "pasteitem", "refreshitem", "|", "ok", "cacel"},
           delegate);

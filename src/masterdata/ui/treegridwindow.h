@@ -34,16 +34,16 @@ public:
 protected:
     // How one window looks.
     struct Look {
-        QString name;  // the window's object name
-        QString title;
-        QSize size;
-        QStringList commands;
-        QString treeName;
+        QString name = {};  // the window's object name
+        QString title = {};
+        QSize size = {};
+        QStringList commands = {};
+        QString treeName = {};
         bool keepHighlight = true; // the tree's selection keeps the active colours without focus
         DataTreeMirror::Icons icons = DataTreeMirror::DetailIcons;
-        QString gridName;
+        QString gridName = {};
         bool wholeRows = true; // the grid selects whole rows
-        std::function<QString(bool)> ck1Caption;
+        std::function<QString(bool)> ck1Caption = {};
         QLabel *note = nullptr; // shown between the tool bar and the grid
         int rightWidth = 740;
     };
