@@ -3,18 +3,11 @@
 // and the reading of the copied text. The account window appends the rows as unsaved detail accounts
 // under its selected node; its save command writes them.
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <optional>
+#include "masterdata/pastedrows.h"
 
-class Prompter;
-
-// The messages of the paste command (title "提示信息").
-QString pasteNoNodeMessage();   // "请选择左边的分类科目！"
-QString pasteNoColumnMessage(); // "没有选择要粘贴的项目！"
-QString pasteNoTextMessage();   // "没有从EXCEL复制内容！"
+// The message of the paste command without a selected node (title "提示信息"):
+// "请选择左边的分类科目！". pasteNoColumnMessage() and pasteNoTextMessage() follow it.
+QString pasteNoNodeMessage();
 
 // The columns offered by the chooser: "01_编码" (a1203), "02_名称" (a1205), "03_备注" (a1210).
 QStringList pasteAccountColumns();

@@ -173,7 +173,6 @@ void recata(WorkTable &vt, Db &db, const DbRows &rows, bool isfullname)
 
     WorkTable::UpdateBlock block(vt);
     vt.clear();
-    int keepRow = -1;
     for (int i = 0; i < int(rows.size()); ++i) {
         const DbRow &row = rows[i];
         const int at = vt.append();
@@ -194,11 +193,16 @@ void recata(WorkTable &vt, Db &db, const DbRows &rows, bool isfullname)
         vt.setText(at, QStringLiteral("item2"), loaded[i].item2);
         vt.setText(at, QStringLiteral("a1210"), row.text(QStringLiteral("a1210")));
         vt.setDate(at, QStringLiteral("a1211"), row.date(QStringLiteral("a1211")));
-        if (keepRow < 0 && !keep.isEmpty() && id == keep)
-            keepRow = at;
     }
-    if (!vt.isEmpty())
-        vt.setCurrentRow(keepRow >= 0 ? keepRow : 0);
+    setCurrentRowByKey(vt, QStringLiteral("a1202"), keep);
+}
+
+void setCurrentRowByKey(WorkTable &vt, const QString &field, const QString &key)
+{
+    if (vt.isEmpty())
+        return;
+    const int back = key.isEmpty() ? -1 : vt.locate(field, key);
+    vt.setCurrentRow(back >= 0 ? back : 0);
 }
 
 void recata(WorkTable &vt, Db &db, const QString &sql, bool isfullname)

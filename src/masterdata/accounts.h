@@ -63,6 +63,9 @@ QString itemClassLabel(Db &db, const QString &itemId);
 // parent's code), item1 and item2 (itemClassLabel of a1208 and a1209). The row whose a1202 was
 // current before stays current; otherwise the first row. Throws DbError.
 void recata(WorkTable &vt, Db &db, const DbRows &rows, bool isfullname);
+// After a reload: makes the first row whose field holds key current, the first row when none does
+// (or key is empty); nothing for an empty table.
+void setCurrentRowByKey(WorkTable &vt, const QString &field, const QString &key);
 void recata(WorkTable &vt, Db &db, const QString &sql, bool isfullname);
 
 // One node of an account, item or report-catalogue tree.

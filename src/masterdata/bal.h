@@ -3,14 +3,10 @@
 // working table vta15 in browse or edit mode, one method per tool-bar command, the row check and
 // the writing of the rows. Opening balances are frozen once the first year has been closed.
 
-#include "app/commandregistry.h"
-#include "app/worktable.h"
-#include "app/worktablemodel.h"
-#include "masterdata/accounts.h"
 #include "masterdata/items.h"
+#include "masterdata/treegrideditor.h"
 
 #include <QDate>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,10 +49,9 @@ struct BalanceInput {
     QString batch;
 };
 
-class BalController : public QObject {
+class BalController : public TreeGridEditor {
     Q_OBJECT
 public:
-    using Today = std::function<QDate()>;
     // The item window as a picker: opened on the class `classId`; the chosen item's id (a1402), or
     // nullopt when the user closed it without choosing.
     using ItemWindowPicker = std::function<std::optional<QString>(const QString &classId)>;
@@ -72,17 +67,14 @@ public:
     // "初始化建账余额，建账日期：" + the start date.
     QString caption() const;
     QDate startDate() const { return m_startdate; }
-    void setToday(Today today) { m_today = std::move(today); }
-    QDate today() const;
 
-    WorkTable &vta15() const { return *m_vta15; }
-    // The grid grda15: "序号", "会计科目", "辅助1", "辅助2", "借/贷", "年初余额", "借方累计",
+    WorkTable &vta15() const { return table(); }
+    // The grid grda15 (model()): "序号", "会计科目", "辅助1", "辅助2", "借/贷", "年初余额", "借方累计",
     // "贷方累计", "借/贷", "期末余额", "年初数量", "收入累计", "发出累计", "期末结存", "结存价",
     // "计量", "规格型号", "批号". "年初余额" and "期末余额" show absolute values.
-    WorkTableModel *model() const { return m_model; }
-    // The commands by name (addbal, delbal, modbal, balfilter, balitemfilter, baltoexcel,
-    // refreshbal, savebal, trialbal, exitbal) with their hints.
-    CommandRegistry &commands() { return m_commands; }
+    // The commands (commands()) by name: addbal, delbal, modbal, balfilter, balitemfilter,
+    // baltoexcel, refreshbal, savebal, trialbal, exitbal, with their hints.
+
     // The trial balance shown by "试算平衡".
     Bal1Controller &trial() const { return *m_trial; }
 
@@ -90,20 +82,12 @@ public:
     // fills the window the first time (and after another book was opened). False when the window
     // is not to be shown.
     bool balExecute();
-    bool isFilled() const { return m_filled; }
 
-    bool isEditMode() const { return m_model->isEditMode(); }
-    QString lockedColumns() const { return m_locked; }
-
-    // ck1: ticked, a tree click lists the node's whole subtree; not ticked, the node's own rows.
-    bool showAllDescendants() const { return m_showAll; }
-    void setShowAllDescendants(bool on);
+    // ck1 ticked: a tree click lists the node's whole subtree; not ticked, the node's own rows.
     static QString ck1Caption(bool ticked);
 
-    const DataTree &tree() const { return m_tree; }
-    int selectedNode() const { return m_tree.selected; }
-    const DataTreeNode *currentNode() const;
-    void treea15Click(int index);
+    // A click on a node of the account tree treea15 (clickNode); the current row stays by its key.
+    void treea15Click(int index) { clickNode(index); }
 
     // The tool-bar commands.
     void addbal();        // "增加"
@@ -119,7 +103,7 @@ public:
 
     // A row the user inserts in the grid (edit mode only): same account, direction and classes as
     // the current row. Returns the new row, or -1.
-    int appendRow();
+    int appendRow() override;
 
     // Enter in the "辅助1" (which 1) or "辅助2" (which 2) cell: resolves the typed text into an item
     // of the account's class. Returns true when the row changed.
@@ -147,8 +131,7 @@ public:
     // the messages of what could not be resolved ("会计科目不存在！", ...). Throws DbError.
     QStringList fillRow(int row, const BalanceInput &input);
 
-    void sortByColumn(int column);
-    int sortedColumn() const { return m_sortColumn; }
+    // A calculated column's title does not sort; the marked title's second click sorts by a1503.
 
     CatafilterDialog &filterDialog() const { return *m_catafilter; }
     ItemfilterDialog &itemFilterDialog() const { return *m_itemfilter; }
@@ -158,45 +141,33 @@ public:
     static QString savedMessage() { return QStringLiteral("保存完毕！"); }
 
 Q_SIGNALS:
-    void changed();
-    void treeChanged();
-    void selectionChanged();
     // "试算平衡" filled the trial balance: the window shows it.
     void trialRequested();
-    void closeRequested();
+
+protected:
+    void readRows(const DbRows &rows) override;
+    QStringList checkRows() override { return checkbal(); }
+    void writeRows() override { writebal(); }
 
 private:
     void init();
-    void registerCommands();
-    bool guard(const std::function<void()> &work);
-    void setEditMode(bool on);
-    void loadNode(const DataTreeNode &node);
-    void clearSortMark();
+    void fillRows(const DbRows &rows, const QString &oldid, bool clearFirst);
+    // The rows of the detail ids that sql selects, each id's balances read with where + the id.
+    void loadFiltered(const QString &sql, const QString &idField, const QString &emptyMessage,
+                      const std::function<QString(const QString &id)> &balancesOf);
     QString classLabel(const QString &classId);
     QString checkonebal(int row, QHash<QString, int> &seen, const QSet<QString> &ownKeys);
     void renumber();
+    void removeTotalRows();
     void applyItem(int row, const QString &fld, const DbRow &item);
 
-    Db &m_db;
-    Prompter &m_prompter;
-    std::unique_ptr<WorkTable> m_ownVta15;
     std::unique_ptr<WorkTable> m_ownVtbal;
     std::unique_ptr<WorkTable> m_vtlookitem;
-    WorkTable *m_vta15;
     WorkTable *m_vtbal;
-    WorkTableModel *m_model;
     std::unique_ptr<Bal1Controller> m_trial;
     std::unique_ptr<CatafilterDialog> m_catafilter;
     std::unique_ptr<ItemfilterDialog> m_itemfilter;
-    CommandRegistry m_commands;
-    Today m_today;
     ItemPicker m_itemPicker;
     ItemWindowPicker m_windowPicker;
-    DataTree m_tree;
     QDate m_startdate;
-    QString m_locked;
-    bool m_showAll = false;
-    bool m_filled = false;
-    int m_sortColumn = -1;
-    QStringList m_captions;
 };

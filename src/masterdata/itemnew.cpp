@@ -2,7 +2,6 @@
 
 #include "app/datamodule.h"
 #include "app/prompter.h"
-#include "output/gridexport.h"
 #include "common/pinyin.h"
 #include "masterdata/addrootcata.h"
 #include "masterdata/cashflowtemplate.h"
@@ -12,30 +11,30 @@
 #include "masterdata/itemtype.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
-#include "users/rights.h"
 
-#include <stdexcept>
 
 namespace {
 
-const QString kSn = QStringLiteral("sn");
 const QString kLeaveQuestion = QStringLiteral("当前项目还没有保存，离开会丢失，你确定离开吗?");
 
 const QString kLockedRoot = QStringLiteral("/sn/a1422/a1423/a1424/");
 const QString kLockedBelow = QStringLiteral("/sn/a1406name/a1422/a1423/a1424/");
 
-struct CommandInfo {
-    const char *name;
-    const char16_t *hint;
+const TreeGridCommand<ItemnewController> kCommands[] = {
+    {"addroot", u"增加根分类", &ItemnewController::addroot}, {"addcata", u"增加分类", &ItemnewController::addcata},
+    {"additem", u"增加明细项目", &ItemnewController::additem}, {"moditem", u"修改项目", &ItemnewController::moditem},
+    {"delitem", u"删除项目", &ItemnewController::delitem}, {"itemsave", u"保存项目", &ItemnewController::itemsave},
+    {"itemfilter", u"筛选项目", &ItemnewController::itemfilter}, {"inputcash", u"导入现金流量项目", &ItemnewController::inputcash},
+    {"toexcel", u"输出到EXCEL", &ItemnewController::toexcel}, {"pasteitem", u"从EXCEL粘贴明细项目", &ItemnewController::pasteitem},
+    {"refreshitem", u"刷新项目", &ItemnewController::refreshitem}, {"ok", u"选定并退出", &ItemnewController::ok},
+    {"cacel", u"放弃并退出", &ItemnewController::cacel},
 };
 
-const CommandInfo kCommands[] = {
-    {"addroot", u"增加根分类"},       {"addcata", u"增加分类"},       {"additem", u"增加明细项目"},
-    {"moditem", u"修改项目"},         {"delitem", u"删除项目"},       {"itemsave", u"保存项目"},
-    {"itemfilter", u"筛选项目"},      {"inputcash", u"导入现金流量项目"}, {"toexcel", u"输出到EXCEL"},
-    {"pasteitem", u"从EXCEL粘贴明细项目"}, {"refreshitem", u"刷新项目"}, {"ok", u"选定并退出"},
-    {"cacel", u"放弃并退出"},
-};
+const TreeGridTables kItemTables = {
+    .treeTable = QStringLiteral("a14"), .rowTable = QStringLiteral("a14"), .idField = QStringLiteral("a1402"),
+    .subtreeField = QStringLiteral("a1402"), .childField = QStringLiteral("a1401"), .orderField = QStringLiteral("a1402"),
+    .dateField = QStringLiteral("a1422"), .rightsForm = QStringLiteral("frmitemnew"), .leaveQuestion = kLeaveQuestion,
+    .pickerFields = {QStringLiteral("a0512name"), QStringLiteral("a0513name"), QStringLiteral("a07a")}};
 
 // The optional text columns a1407 … a1419 in grid order, with their captions.
 struct TextColumn {
@@ -59,10 +58,7 @@ QList<WorkField> ItemnewController::vta14Fields()
 
 QStringList ItemnewController::commandNames()
 {
-    QStringList names;
-    for (const CommandInfo &c : kCommands)
-        names.append(QString::fromLatin1(c.name));
-    return names;
+    return treeGridCommandNames(kCommands);
 }
 
 QStringList ItemnewController::attributeNames()
@@ -82,18 +78,16 @@ QStringList ItemnewController::pasteLabels(int attribute)
 
 ItemnewController::ItemnewController(Db &mycon, Prompter &prompter, const QString &userid, WorkTable &vta14,
                                      QObject *parent)
-    : QObject(parent), m_db(mycon), m_prompter(prompter), m_userid(userid), m_vta14(&vta14),
-      m_model(new WorkTableModel(&vta14, this))
+    : TreeGridEditor(mycon, prompter, vta14, kItemTables, parent)
 {
+    setUserId(userid);
     init();
 }
 
 ItemnewController::ItemnewController(Db &mycon, Prompter &prompter, const QString &userid, QObject *parent)
-    : QObject(parent), m_db(mycon), m_prompter(prompter), m_userid(userid),
-      m_ownTable(std::make_unique<WorkTable>(QStringLiteral("vta14"), vta14Fields())), m_vta14(m_ownTable.get()),
-      m_model(new WorkTableModel(m_ownTable.get(), this))
+    : TreeGridEditor(mycon, prompter, QStringLiteral("vta14"), kItemTables, parent)
 {
-    m_ownTable->activate();
+    setUserId(userid);
     init();
 }
 
@@ -101,7 +95,6 @@ ItemnewController::~ItemnewController() = default;
 
 void ItemnewController::init()
 {
-    const QString refused = QStringLiteral("'") + pathSeparator();
     QList<WorkColumn> columns = {{QStringLiteral("sn"), QStringLiteral("序号"), 5},
                                  {QStringLiteral("a1403"), QStringLiteral("编码"), 10},
                                  {QStringLiteral("a1405"), QStringLiteral("名称"), 24},
@@ -111,69 +104,18 @@ void ItemnewController::init()
         columns.append({QString::fromLatin1(c.field), QString::fromUtf16(c.caption), c.width});
     columns.append({QStringLiteral("a1421"), QStringLiteral("备注"), 16});
     columns.append({QStringLiteral("a1422"), QStringLiteral("日期"), 10});
-    for (WorkColumn &column : columns) {
-        column.rejectedChars = refused;
-        m_captions.append(column.caption);
-    }
     columns[3].alignment = Qt::AlignCenter;
     columns[3].displayText = [](const WorkTable &table, int row) {
         if (table.integer(row, QStringLiteral("a1424")) == 1)
             return QStringLiteral("明细");
         return table.integer(row, QStringLiteral("a1423")) == 0 ? QStringLiteral("根类") : QStringLiteral("子类");
     };
-    m_model->setColumns(columns);
-    m_model->setEditMode(false);
+    setColumns(columns);
     showColumns(0);
-
+    m_copiedFields = {QStringLiteral("a1401"), QStringLiteral("a1406"), QStringLiteral("a1406name"),
+                      QStringLiteral("a1423"), QStringLiteral("a1424")};
     m_filter = std::make_unique<ItemfilterDialog>();
-    registerCommands();
-
-    connect(m_vta14, &WorkTable::activeChanged, this, [this](bool active) {
-        if (active)
-            return;
-        // The book was closed: whatever the window showed belongs to it.
-        m_filled = false;
-        m_tree = DataTree();
-        clearSortMark();
-        setEditMode(false);
-        Q_EMIT treeChanged();
-    });
-}
-
-void ItemnewController::registerCommands()
-{
-    for (const CommandInfo &c : kCommands) {
-        const QString name = QString::fromLatin1(c.name);
-        m_commands.add(name, QString::fromUtf16(c.hint), QStringLiteral("frmitemnew"));
-        m_commands.setHint(name, QString::fromUtf16(c.hint));
-        m_commands.setEnabled(name, true);
-    }
-    const auto bind = [this](const char *name, void (ItemnewController::*method)()) {
-        m_commands.setHandler(QString::fromLatin1(name), [this, method] { (this->*method)(); });
-    };
-    bind("addroot", &ItemnewController::addroot);
-    bind("addcata", &ItemnewController::addcata);
-    bind("additem", &ItemnewController::additem);
-    bind("moditem", &ItemnewController::moditem);
-    bind("delitem", &ItemnewController::delitem);
-    bind("itemsave", &ItemnewController::itemsave);
-    bind("itemfilter", &ItemnewController::itemfilter);
-    bind("inputcash", &ItemnewController::inputcash);
-    bind("toexcel", &ItemnewController::toexcel);
-    bind("pasteitem", &ItemnewController::pasteitem);
-    bind("refreshitem", &ItemnewController::refreshitem);
-    bind("ok", &ItemnewController::ok);
-    bind("cacel", &ItemnewController::cacel);
-}
-
-QDate ItemnewController::today() const
-{
-    return m_today ? m_today() : QDate::currentDate();
-}
-
-bool ItemnewController::guard(const std::function<void()> &work)
-{
-    return runShowingDbError(m_prompter, Prompter::questionTitle(), work);
+    addCommands(kCommands);
 }
 
 QString ItemnewController::ck1Caption(bool ticked)
@@ -181,149 +123,56 @@ QString ItemnewController::ck1Caption(bool ticked)
     return ticked ? QStringLiteral("显示下级所有项目(含本级)") : QStringLiteral("显示下一级项目");
 }
 
-void ItemnewController::setShowAllDescendants(bool on)
-{
-    if (m_showAll == on)
-        return;
-    m_showAll = on; // the grid follows at the next tree click
-    Q_EMIT changed();
-}
-
-const DataTreeNode *ItemnewController::currentNode() const
-{
-    const int selected = m_tree.selected;
-    return selected >= 0 && selected < m_tree.size() ? &m_tree.nodes[selected] : nullptr;
-}
-
 void ItemnewController::showColumns(int attribute)
 {
     const QString hidden = itemHiddenColumns(attribute);
     m_shownAttribute = attribute;
     m_hidden = hidden;
-    m_model->setHiddenColumns(hidden);
-    m_model->setLockedColumns(m_locked);
+    model()->setHiddenColumns(hidden);
+    model()->setLockedColumns(m_locked);
     Q_EMIT changed();
+}
+
+void ItemnewController::readRows(const DbRows &rows)
+{
+    reitem(vta14(), db(), rows, false);
+}
+
+void ItemnewController::showNodeRows(const DataTreeNode &node)
+{
+    loadNodeRows(node, m_showAll);
+    showColumns(node.itemtype);
 }
 
 // ---- opening
 
-void ItemnewController::applyRights()
-{
-    enrightlist(m_db, m_userid, QStringLiteral("frmitemnew"), m_commands);
-    Q_EMIT changed();
-}
-
 bool ItemnewController::itemExecute()
 {
-    m_result = false;
-    return guard([this] {
-        applyRights();
-        if (!m_filled)
-            refrm();
-    });
+    return openWith([this] { refrm(); });
 }
 
 void ItemnewController::refrm()
 {
-    DataTree tree = retree(m_db, QString(), QStringLiteral("a14"));
-    setEditMode(false);
-    if (!tree.isEmpty()) {
-        tree.selected = 0;
-        m_tree = tree;
-        loadNodeRows(tree.nodes[0], true);
-        showColumns(tree.nodes[0].itemtype);
-    } else {
-        m_tree = tree;
-        m_vta14->clear();
-        showColumns(0);
-    }
-    m_filled = true;
-    Q_EMIT treeChanged();
-}
-
-void ItemnewController::setEditMode(bool on, const QString &locked)
-{
-    m_locked = on ? locked : QString();
-    m_model->setLockedColumns(m_locked);
-    m_model->setEditMode(on);
-    Q_EMIT changed();
-}
-
-void ItemnewController::clearSortMark()
-{
-    if (m_sortColumn >= 0 && m_sortColumn < m_captions.size())
-        m_model->setCaption(m_model->column(m_sortColumn).field, m_captions[m_sortColumn]);
-    m_sortColumn = -1;
-}
-
-void ItemnewController::loadGrid(const QString &sql)
-{
-    reitem(*m_vta14, m_db, sql + QStringLiteral(" order by a1402"), false);
-    clearSortMark();
-    Q_EMIT changed();
-}
-
-void ItemnewController::loadNodeRows(const DataTreeNode &node, bool everything)
-{
-    if (everything)
-        loadGrid(QStringLiteral("select * from a14 where ") + subtreeCondition(QStringLiteral("a1402"), node.pid));
-    else
-        loadGrid(QStringLiteral("select * from a14 where a1401=") + sqlText(node.pid));
-}
-
-void ItemnewController::rebuildTree(const QString &selectedText, const QString &selectedPid)
-{
-    DataTree tree = retree(m_db, selectedText, QStringLiteral("a14"));
-    if (const int byPid = selectedPid.isEmpty() ? -1 : tree.indexOfPid(selectedPid); byPid >= 0)
-        tree.selected = byPid;
-    m_tree = tree;
-    Q_EMIT treeChanged();
-}
-
-// ---- browsing
-
-void ItemnewController::treea13Click(int index)
-{
-    if (index < 0 || index >= m_tree.size()) {
-        Q_EMIT selectionChanged();
-        return;
-    }
-    if (isEditMode()) {
-        if (!m_prompter.confirm(kLeaveQuestion, Prompter::questionTitle())) {
-            Q_EMIT selectionChanged(); // back to the node the grid belongs to
-            return;
-        }
-        setEditMode(false);
-    }
-    m_tree.selected = index;
-    const DataTreeNode node = m_tree.nodes[index];
-    guard([&] { loadNodeRows(node, m_showAll); });
-    showColumns(node.itemtype);
-    Q_EMIT selectionChanged();
+    refillFromFirstNode([this](const DataTreeNode &first) { loadNodeRows(first, true); });
+    showColumns(currentNode() ? currentNode()->itemtype : 0);
 }
 
 // ---- adding and modifying
-
-bool ItemnewController::confirmAdd()
-{
-    return !isEditMode()
-           || m_prompter.ask(QStringLiteral("项目处于编缉状态，没有保存，确定新增吗？"), Prompter::checkTitle());
-}
 
 void ItemnewController::addTemplate(int attribute, int level, const QString &parent, int kind, int columns,
                                     const QString &locked)
 {
     {
-        WorkTable::UpdateBlock block(*m_vta14);
-        m_vta14->clear();
-        const int at = m_vta14->append();
-        m_vta14->setInteger(at, kSn, 1);
-        m_vta14->setText(at, QStringLiteral("a1401"), parent);
-        m_vta14->setInteger(at, QStringLiteral("a1406"), attribute);
-        m_vta14->setText(at, QStringLiteral("a1406name"), itypeName(attribute));
-        m_vta14->setInteger(at, QStringLiteral("a1423"), level);
-        m_vta14->setInteger(at, QStringLiteral("a1424"), kind);
-        m_vta14->setDate(at, QStringLiteral("a1422"), today());
+        WorkTable::UpdateBlock block(vta14());
+        vta14().clear();
+        const int at = vta14().append();
+        vta14().setInteger(at, kSn, 1);
+        vta14().setText(at, QStringLiteral("a1401"), parent);
+        vta14().setInteger(at, QStringLiteral("a1406"), attribute);
+        vta14().setText(at, QStringLiteral("a1406name"), itypeName(attribute));
+        vta14().setInteger(at, QStringLiteral("a1423"), level);
+        vta14().setInteger(at, QStringLiteral("a1424"), kind);
+        vta14().setDate(at, QStringLiteral("a1422"), today());
     }
     clearSortMark();
     m_locked = locked;
@@ -333,81 +182,47 @@ void ItemnewController::addTemplate(int attribute, int level, const QString &par
 
 void ItemnewController::addroot()
 {
-    if (!confirmAdd())
+    if (!confirmAdd(QStringLiteral("项目处于编缉状态，没有保存，确定新增吗？")))
         return;
     ItemtypeDialog dialog;
-    if (!m_prompter.execDialog(dialog))
+    if (!prompter().execDialog(dialog))
         return;
     addTemplate(dialog.attribute(), 0, QString(), 0, 0, kLockedRoot);
 }
 
-void ItemnewController::addcata()
+void ItemnewController::addBelowNode(int kind, bool detailColumns)
 {
-    if (!confirmAdd())
+    if (!confirmAdd(QStringLiteral("项目处于编缉状态，没有保存，确定新增吗？")))
         return;
     const DataTreeNode *node = currentNode();
     if (!node) {
-        m_prompter.info(QStringLiteral("请选择左边的分类项目！"), Prompter::checkTitle());
+        prompter().info(QStringLiteral("请选择左边的分类项目！"), Prompter::checkTitle());
         return;
     }
-    addTemplate(node->itemtype, node->grade + 1, node->pid, 0, 0, kLockedBelow);
+    addTemplate(node->itemtype, node->grade + 1, node->pid, kind, detailColumns ? node->itemtype : 0, kLockedBelow);
+}
+
+void ItemnewController::addcata()
+{
+    addBelowNode(0, false);
 }
 
 void ItemnewController::additem()
 {
-    if (!confirmAdd())
-        return;
-    const DataTreeNode *node = currentNode();
-    if (!node) {
-        m_prompter.info(QStringLiteral("请选择左边的分类项目！"), Prompter::checkTitle());
-        return;
-    }
-    addTemplate(node->itemtype, node->grade + 1, node->pid, 1, node->itemtype, kLockedBelow);
+    addBelowNode(1, true);
 }
 
-int ItemnewController::appendRow()
+void ItemnewController::completeAppendedRow(int row, int from)
 {
-    if (!isEditMode())
-        return -1;
-    const int from = m_vta14->currentRow();
-    const auto copyText = [&](const char *field) {
-        return from >= 0 ? m_vta14->text(from, QString::fromLatin1(field)) : QString();
-    };
-    const auto copyNumber = [&](const char *field) {
-        return from >= 0 ? m_vta14->integer(from, QString::fromLatin1(field)) : 0;
-    };
-    const QString parent = copyText("a1401");
-    const QString attributeName = copyText("a1406name");
-    const qint64 attribute = copyNumber("a1406");
-    const qint64 level = copyNumber("a1423");
-    const qint64 kind = copyNumber("a1424");
-    const int at = m_vta14->append();
-    m_vta14->setText(at, QStringLiteral("a1401"), parent);
-    m_vta14->setInteger(at, QStringLiteral("a1406"), attribute);
-    m_vta14->setText(at, QStringLiteral("a1406name"), from >= 0 ? attributeName : itypeName(0));
-    m_vta14->setInteger(at, QStringLiteral("a1423"), level);
-    m_vta14->setInteger(at, QStringLiteral("a1424"), kind);
-    m_vta14->setInteger(at, kSn, m_vta14->rowCount());
-    m_vta14->setDate(at, QStringLiteral("a1422"), today());
-    Q_EMIT changed();
-    return at;
+    if (from < 0)
+        vta14().setText(row, QStringLiteral("a1406name"), itypeName(0));
 }
 
 void ItemnewController::moditem()
 {
-    if (m_vta14->isEmpty() || isEditMode())
-        return;
-    const QString id = m_vta14->text(m_vta14->currentRow(), QStringLiteral("a1402"));
-    guard([&] {
-        const DbRows rows = m_db.query(QStringLiteral("select * from a14 where a1402=") + sqlText(id));
-        if (rows.empty()) {
-            m_prompter.info(QStringLiteral("项目已不存在！"), Prompter::checkTitle());
-            return;
-        }
-        reitem(*m_vta14, m_db, rows, false);
-        clearSortMark();
-        const bool isClass = m_vta14->integer(0, QStringLiteral("a1423")) == 0;
-        setEditMode(true, isClass ? QStringLiteral("/sn/a1422/a1424/") : QStringLiteral("/sn/a1406name/a1422/a1424/"));
+    modifyCurrentRow(QStringLiteral("项目已不存在！"), [this]() -> QString {
+        const bool isClass = vta14().integer(0, QStringLiteral("a1423")) == 0;
+        return isClass ? QStringLiteral("/sn/a1422/a1424/") : QStringLiteral("/sn/a1406name/a1422/a1424/");
     });
 }
 
@@ -415,91 +230,40 @@ void ItemnewController::moditem()
 
 void ItemnewController::delitem()
 {
-    if (m_vta14->isEmpty())
-        return;
-    if (!m_prompter.ask(QStringLiteral("确定要删除当前项目码？"), Prompter::checkTitle()))
-        return;
-    const int row = m_vta14->currentRow();
-    const QString id = m_vta14->text(row, QStringLiteral("a1402"));
-    if (id.isEmpty()) {
-        m_vta14->remove(row);
-        Q_EMIT changed();
-        return;
-    }
-    guard([&] {
-        const QString key = sqlText(id);
-        // Children, balances, entries, and for a class the accounts naming it, keep the item.
-        if (const QString refusal = itemDeleteRefusal(m_db, id); !refusal.isEmpty()) {
-            m_prompter.info(refusal, Prompter::questionTitle());
-            return;
-        }
-        m_db.exec(QStringLiteral("delete from a14 where a1402=") + key);
-        if (const int node = m_tree.indexOfPid(id); node >= 0) {
-            const bool wasSelected = m_tree.selected == node;
-            m_tree.removeNode(node);
-            Q_EMIT treeChanged();
-            if (wasSelected)
-                Q_EMIT selectionChanged();
-        }
-        m_vta14->remove(row);
-        Q_EMIT changed();
-    });
+    // Children, balances, entries, and for a class the accounts naming it, keep the item.
+    deleteCurrentRow(QStringLiteral("确定要删除当前项目码？"),
+                     [this](const QString &id) { return itemDeleteRefusal(db(), id); });
 }
 
 // ---- saving
 
 QStringList ItemnewController::checkitem()
 {
-    return checkItemRows(m_db, *m_vta14);
+    return checkItemRows(db(), vta14());
 }
 
 void ItemnewController::saveitem()
 {
-    saveItemRows(m_db, *m_vta14, today());
+    saveItemRows(db(), vta14(), today());
 }
 
 void ItemnewController::itemsave()
 {
-    if (m_vta14->isEmpty() || !isEditMode())
-        return;
-    QStringList report;
-    if (!guard([&] { report = checkitem(); }))
-        return;
-    if (!report.isEmpty()) {
-        m_prompter.validationReport(QLatin1Char('\r') + report.join(QLatin1Char('\r')));
-        return;
-    }
-    if (!guard([this] { saveitem(); }))
-        return; // nothing written; the rows stay for correction
-    const DataTreeNode *node = currentNode();
-    const QString text = node ? node->text : QString();
-    const QString pid = node ? node->pid : QString();
-    guard([&] { rebuildTree(text, pid); });
-    setEditMode(false);
-    m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+    saveRows(true);
 }
 
 // ---- filter, refresh, export
 
 void ItemnewController::itemfilter()
 {
-    if (isEditMode()) {
-        m_prompter.info(QStringLiteral("项目处于编辑状态！"), Prompter::checkTitle());
+    if (refuseWhileEditing(QStringLiteral("项目处于编辑状态！")))
         return;
-    }
     guard([this] {
-        QList<ItemfilterDialog::ItemClassEntry> classes;
-        m_db.forEach(QStringLiteral("select * from a14 where a1423=0 order by a1402"), [&classes](const DbRow &row) {
-            classes.append({row.text(QStringLiteral("a1402")), row.text(QStringLiteral("a1403")),
-                            row.text(QStringLiteral("a1405")), int(row.integer(QStringLiteral("a1406")))});
-        });
-        if (classes.isEmpty()) {
-            m_prompter.info(QStringLiteral("还没有设置项目！"), Prompter::checkTitle());
-            return;
-        }
         // Classes added since the last filter are offered too.
-        m_filter->setClasses(classes);
-        if (const DataTreeNode *node = currentNode()) {
+        if (!m_filter->offerClasses(db(), prompter()))
+            return;
+        const QList<ItemfilterDialog::ItemClassEntry> classes = m_filter->classes();
+        if (currentNode()) {
             int top = m_tree.selected;
             while (m_tree.nodes[top].parent >= 0)
                 top = m_tree.nodes[top].parent;
@@ -507,11 +271,10 @@ void ItemnewController::itemfilter()
                 if (classes[i].id == m_tree.nodes[top].pid)
                     m_filter->setClassIndex(i);
             }
-            Q_UNUSED(node);
         }
-        if (!m_prompter.execDialog(*m_filter))
+        if (!prompter().execDialog(*m_filter))
             return;
-        const std::optional<QString> condition = m_filter->condition(m_prompter);
+        const std::optional<QString> condition = m_filter->condition(prompter());
         if (!condition)
             return;
         loadGrid(QStringLiteral("select * from a14 where ") + *condition);
@@ -528,32 +291,14 @@ ItemfilterDialog &ItemnewController::filterDialog() const
 
 void ItemnewController::refreshitem()
 {
-    if (isEditMode() && !m_prompter.confirm(kLeaveQuestion, Prompter::questionTitle()))
+    if (!confirmLeave(kLeaveQuestion))
         return;
-    const DataTreeNode *node = currentNode();
-    const QString text = node ? node->text : QString();
-    const QString pid = node ? node->pid : QString();
-    guard([&] {
-        rebuildTree(text, pid);
-        const DataTreeNode *now = currentNode();
-        if (!node || !now) {
-            m_vta14->clear();
-            clearSortMark();
-            Q_EMIT changed();
-            return;
-        }
-        loadNodeRows(*now, m_showAll);
-        showColumns(now->itemtype);
-    });
+    guard([this] { reloadTree(); });
 }
 
 void ItemnewController::toexcel()
 {
-    try {
-        ExporttoExcel(m_prompter, *m_vta14, *m_model, QStringLiteral("辅助项目明细表"));
-    } catch (const std::exception &error) {
-        m_prompter.info(QString::fromLocal8Bit(error.what()), Prompter::questionTitle());
-    }
+    exportGrid(QStringLiteral("辅助项目明细表"));
 }
 
 // ---- importing and pasting
@@ -561,15 +306,15 @@ void ItemnewController::toexcel()
 void ItemnewController::inputcash()
 {
     // Loading the imported rows replaces the grid: unsaved rows are lost only when the user agrees.
-    if (isEditMode() && !m_prompter.confirm(kLeaveQuestion, Prompter::questionTitle()))
+    if (!confirmLeave(kLeaveQuestion))
         return;
     AddrootcataDialog dialog;
-    if (!m_prompter.execDialog(dialog))
+    if (!prompter().execDialog(dialog))
         return;
     const QString root = dialog.code().trimmed();
     bool written = false;
     guard([&] {
-        written = importCashFlowItems(m_db, m_prompter, root, dialog.name(), today(),
+        written = importCashFlowItems(db(), prompter(), root, dialog.name(), today(),
                                       [this](int done, int total) { Q_EMIT importProgress(done, total); });
     });
     Q_EMIT importFinished();
@@ -590,18 +335,18 @@ void ItemnewController::pasteitem()
 {
     const DataTreeNode *node = currentNode();
     const int attribute = node ? node->itemtype : 0;
-    const std::function<QString()> clipboard = m_clipboard ? m_clipboard : ClipboardText([] { return QString(); });
-    const std::optional<QList<PastedItem>> pasted = askPastedItems(m_prompter, node != nullptr, attribute, clipboard);
+    const std::optional<QList<PastedItem>> pasted =
+        askPastedItems(prompter(), node != nullptr, attribute, [this] { return clipboardText(); });
     if (!pasted || !node)
         return;
     {
-        WorkTable::UpdateBlock block(*m_vta14);
+        WorkTable::UpdateBlock block(vta14());
         if (!isEditMode())
-            m_vta14->clear();
-        appendPastedItems(*m_vta14, ItemParent{node->pid, attribute, node->grade}, *pasted, today());
+            vta14().clear();
+        appendPastedItems(vta14(), ItemParent{node->pid, attribute, node->grade}, *pasted, today());
     }
     clearSortMark();
-    if (!m_vta14->isEmpty()) {
+    if (!vta14().isEmpty()) {
         m_locked = QStringLiteral("/sn/a1406name/a1422/a1424/");
         showColumns(attribute);
         setEditMode(true, m_locked);
@@ -614,42 +359,10 @@ void ItemnewController::pasteitem()
 
 void ItemnewController::ok()
 {
-    m_result = true;
-    Q_EMIT closeRequested(true);
+    close(true);
 }
 
 void ItemnewController::cacel()
 {
-    m_result = false;
-    Q_EMIT closeRequested(false);
-}
-
-bool ItemnewController::gridDoubleClick(int row)
-{
-    if (m_fldname != QLatin1String("a0512name") && m_fldname != QLatin1String("a0513name")
-        && m_fldname != QLatin1String("a07a"))
-        return false;
-    if (row < 0 || row >= m_vta14->rowCount())
-        return false;
-    m_vta14->setCurrentRow(row);
-    m_fldname.clear();
-    m_result = true;
-    Q_EMIT closeRequested(true);
-    return true;
-}
-
-void ItemnewController::sortByColumn(int column)
-{
-    if (column < 0 || column >= m_model->columnCount())
-        return;
-    if (column == m_sortColumn) {
-        clearSortMark();
-        m_vta14->sort(QStringLiteral("a1402"));
-        return;
-    }
-    clearSortMark();
-    const QString field = m_model->column(column).field;
-    m_vta14->sort(field);
-    m_model->setCaption(field, m_captions[column] + QStringLiteral("↓"));
-    m_sortColumn = column;
+    close(false);
 }

@@ -3,13 +3,10 @@
 #include "app/prompter.h"
 #include "app/worktable.h"
 #include "masterdata/accounts.h"
-#include "masterdata/duallist.h"
 #include "masterdata/items.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
-#include <QRegularExpression>
-#include <algorithm>
 
 namespace {
 
@@ -28,33 +25,16 @@ const PasteColumn kColumns[] = {
     {13, u"13_银行帐号", "a1415"}, {14, u"14_税号", "a1416"}, {15, u"15_网址", "a1417"}, {16, u"16_备注", "a1421"},
 };
 
-QString withoutRefusedCharacters(QString text)
-{
-    text.remove(QLatin1Char('\''));
-    text.remove(QChar(0x2534));
-    return text.trimmed();
-}
-
 } // namespace
 
 QString pasteItemsCaption()
 {
-    return QStringLiteral("从EXCEL粘贴明细项目");
+    return pasteCaption();
 }
 
 QString pasteItemsNoNodeMessage()
 {
     return QStringLiteral("请选择左边的分类项目！");
-}
-
-QString pasteItemsNoColumnMessage()
-{
-    return QStringLiteral("没有选择要粘贴的项目！");
-}
-
-QString pasteItemsNoTextMessage()
-{
-    return QStringLiteral("没有从EXCEL复制内容！");
 }
 
 QStringList pasteItemAllColumns()
@@ -110,61 +90,26 @@ QStringList itemFileFields()
 
 QList<PastedItem> parseItemLines(const QString &text, const QStringList &fields)
 {
-    const int used = std::min<int>(kUsedCells, int(fields.size()));
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QList<PastedItem> rows;
-    for (const QString &line : text.trimmed().split(lineEnd)) {
-        const QStringList cells = line.split(QLatin1Char('\t'));
-        PastedItem row;
-        bool any = false;
-        for (int i = 0; i < used && i < cells.size(); ++i) {
-            const QString &field = fields[i];
-            if (field.isEmpty())
-                continue;
-            QString cell = cells[i].trimmed();
-            if (field == QLatin1String("a1403") || field == QLatin1String("a1405"))
-                cell = withoutRefusedCharacters(cell);
-            row.values.insert(field, cell);
-            any = any || !cell.isEmpty();
-        }
-        if (any)
-            rows.append(row);
-    }
+    for (const PastedCells &cells :
+         parsePastedCells(text, fields, {QStringLiteral("a1403"), QStringLiteral("a1405")}, kUsedCells))
+        rows.append(PastedItem{cells});
     return rows;
 }
 
 QList<PastedItem> parsePastedItems(const QString &clipboardText, const QList<int> &chosenColumns)
 {
-    QList<int> columns = chosenColumns;
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    QStringList fields;
-    for (const int n : columns)
-        fields.append(pasteItemField(n)); // empty: the cell is taken and dropped
-    return parseItemLines(clipboardText, fields);
+    return parseItemLines(clipboardText, pastedFields(chosenColumns, pasteItemField));
 }
 
 std::optional<QList<PastedItem>> askPastedItems(Prompter &prompter, bool nodeSelected, int attribute,
                                                 const std::function<QString()> &clipboardText)
 {
-    if (!nodeSelected) {
-        prompter.info(pasteItemsNoNodeMessage());
+    const std::optional<PasteRequest> request =
+        askPaste(prompter, nodeSelected, pasteItemsNoNodeMessage(), pasteItemColumns(attribute), clipboardText);
+    if (!request)
         return std::nullopt;
-    }
-    DualListDialog chooser(pasteItemsCaption(), pasteItemColumns(attribute));
-    if (!prompter.execDialog(chooser))
-        return std::nullopt;
-    const QList<int> columns = chooser.chosenNumbers();
-    if (columns.isEmpty()) {
-        prompter.info(pasteItemsNoColumnMessage());
-        return std::nullopt;
-    }
-    const QString text = clipboardText ? clipboardText() : QString();
-    if (text.trimmed().isEmpty()) {
-        prompter.info(pasteItemsNoTextMessage());
-        return std::nullopt;
-    }
-    return parsePastedItems(text, columns);
+    return parsePastedItems(request->text, request->columns);
 }
 
 void appendPastedItems(WorkTable &vt, const ItemParent &parent, const QList<PastedItem> &rows, const QDate &today)
@@ -188,7 +133,7 @@ std::optional<int> importItems(Db &db, Prompter &prompter, const QString &parent
                                const QDate &today)
 {
     if (rows.isEmpty()) {
-        prompter.info(pasteItemsNoTextMessage());
+        prompter.info(pasteNoTextMessage());
         return std::nullopt;
     }
     try {

@@ -2,24 +2,18 @@
 // Pasting detail items copied from a spreadsheet ("从EXCEL粘贴明细项目"): the columns the chooser
 // offers per attribute, the reading of the copied text, and importing such rows under a class.
 
+#include "masterdata/pastedrows.h"
+
 #include <QDate>
-#include <QList>
-#include <QMap>
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <optional>
 
 class Db;
-class Prompter;
 class WorkTable;
 
-// The chooser's caption, "从EXCEL粘贴明细项目".
+// The chooser's caption, "从EXCEL粘贴明细项目" (pasteCaption()).
 QString pasteItemsCaption();
-// The messages of the paste command (title "提示信息").
-QString pasteItemsNoNodeMessage();   // "请选择左边的分类项目！"
-QString pasteItemsNoColumnMessage(); // "没有选择要粘贴的项目！"
-QString pasteItemsNoTextMessage();   // "没有从EXCEL复制内容！"
+// The message of the paste command without a selected node (title "提示信息"):
+// "请选择左边的分类项目！". pasteNoColumnMessage() and pasteNoTextMessage() follow it.
+QString pasteItemsNoNodeMessage();
 
 // Every chooser label, "01_编码" … "16_备注".
 QStringList pasteItemAllColumns();

@@ -126,7 +126,6 @@ void reitem(WorkTable &vt, Db &db, const DbRows &rows, bool isfullname)
 
     WorkTable::UpdateBlock block(vt);
     vt.clear();
-    int keepRow = -1;
     for (int i = 0; i < int(rows.size()); ++i) {
         const DbRow &row = rows[i];
         const int at = vt.append();
@@ -144,11 +143,8 @@ void reitem(WorkTable &vt, Db &db, const DbRows &rows, bool isfullname)
         vt.setInteger(at, QStringLiteral("a1423"), row.integer(QStringLiteral("a1423")));
         vt.setInteger(at, QStringLiteral("a1424"), row.integer(QStringLiteral("a1424")));
         vt.setText(at, QStringLiteral("a1406name"), itypeName(row.integer(QStringLiteral("a1406"))));
-        if (keepRow < 0 && !keep.isEmpty() && row.text(QStringLiteral("a1402")) == keep)
-            keepRow = at;
     }
-    if (!vt.isEmpty())
-        vt.setCurrentRow(keepRow >= 0 ? keepRow : 0);
+    setCurrentRowByKey(vt, QStringLiteral("a1402"), keep);
 }
 
 void reitem(WorkTable &vt, Db &db, const QString &sql, bool isfullname)

@@ -1,11 +1,11 @@
 #include "masterdata/ui/frmaddrootcata.h"
 
 #include "masterdata/addrootcata.h"
+#include "masterdata/ui/masterdatawidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -23,15 +23,8 @@ Tfrmaddrootcata::Tfrmaddrootcata(AddrootcataDialog &controller, QWidget *parent)
     form->addRow(AddrootcataDialog::codeLabel(), m_code);
     form->addRow(AddrootcataDialog::nameLabel(), m_name);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = makeOkCancelRow(
+        this, [this] { m_controller.pressOk(); }, [this] { m_controller.pressCancel(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -39,11 +32,8 @@ Tfrmaddrootcata::Tfrmaddrootcata(AddrootcataDialog &controller, QWidget *parent)
 
     connect(m_code, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setCode(t); });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller.setName(t); });
-    connect(ok, &QPushButton::clicked, this, [this] { m_controller.pressOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_controller.pressCancel(); });
     connect(&m_controller, &DialogController::changed, this, &Tfrmaddrootcata::refresh);
-    connect(&m_controller, &DialogController::finished, this,
-            [this](bool accepted) { done(accepted ? QDialog::Accepted : QDialog::Rejected); });
+    closeOnFinish(this, m_controller);
     refresh();
 }
 

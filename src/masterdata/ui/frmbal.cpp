@@ -5,17 +5,13 @@
 #include "masterdata/ui/frmbal1.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
-#include <QTreeWidget>
 
 namespace {
 
@@ -97,47 +93,29 @@ private:
 } // namespace
 
 Tfrmbal::Tfrmbal(BalController &controller, QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_ck1(new QCheckBox(this)), m_tree(new QTreeWidget(this)),
-      m_grid(new QTableView(this)), m_note(new QLabel(this)),
-      m_actions(this, controller.commands(), [this] { commitGridEdit(m_grid); })
+    : TreeGridWindow(controller, parent), m_controller(controller), m_note(new QLabel(this))
 {
-    setObjectName(QStringLiteral("frmbal"));
-    setWindowTitle(m_controller.caption());
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1100, 620);
-
-    QToolBar *toolbar = makeCommandToolBar(this);
-    m_actions.make(BalController::commandNames());
-    m_actions.fill(toolbar, {"addbal", "delbal", "modbal", "balfilter>balitemfilter", "baltoexcel", "refreshbal",
-                             "savebal", "|", "trialbal", "exitbal"});
-
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setFrameShape(QFrame::StyledPanel);
     m_note->setMinimumHeight(22);
 
-    setUpEditGrid(m_grid, QStringLiteral("grda15"), m_controller.model(), new BalGridDelegate(m_controller, m_grid),
-                  false, this);
+    setUp({.name = QStringLiteral("frmbal"), .title = m_controller.caption(), .size = QSize(1100, 620),
+           .commands = BalController::commandNames(), .treeName = QStringLiteral("treea15"), .keepHighlight = false,
+           .gridName = QStringLiteral("grda15"), .wholeRows = false, .ck1Caption = &BalController::ck1Caption,
+           .note = m_note, .rightWidth = 840},
+          {"addbal", "delbal", "modbal", "balfilter>balitemfilter", "baltoexcel", "refreshbal", "savebal", "|",
+           "trialbal", "exitbal"},
+          new BalGridDelegate(m_controller, grid()));
 
-    setUpDescendantsCheck(m_ck1, m_controller.showAllDescendants(), &BalController::ck1Caption, this,
-                          [this](bool on) { m_controller.setShowAllDescendants(on); });
-    m_treeMirror.attach(m_tree, QStringLiteral("treea15"), false, this,
-                        [this](int node) { m_controller.treea15Click(node); });
-    layOutTreeWindow(this, m_ck1, m_tree, toolbar, m_note, m_grid, 840);
-
-    connectTreeWindow(this, m_controller, m_grid, m_treeMirror, DataTreeMirror::DetailIcons, m_actions);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showNote(); });
-    connect(&m_controller, &BalController::closeRequested, this, &QDialog::reject);
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showNote(); });
     connect(&m_controller, &BalController::trialRequested, this, &Tfrmbal::showTrial);
     connect(&m_controller, &BalController::changed, this, [this] { showNote(); });
-
-    m_treeMirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons);
-    m_actions.refresh();
 }
 
 void Tfrmbal::showWindow()
 {
     setWindowTitle(m_controller.caption());
-    exec();
+    TreeGridWindow::showWindow();
 }
 
 void Tfrmbal::showTrial()
@@ -149,20 +127,6 @@ void Tfrmbal::showTrial()
 
 void Tfrmbal::showNote()
 {
-    const QModelIndex current = m_grid->currentIndex();
+    const QModelIndex current = grid()->currentIndex();
     m_note->setText(current.isValid() ? m_controller.noteText(current.row(), current.column()) : QString());
-}
-
-void Tfrmbal::keyPressEvent(QKeyEvent *event)
-{
-    if (isEnterKey(event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool Tfrmbal::eventFilter(QObject *watched, QEvent *event)
-{
-    if (appendRowOnKey(watched, event, m_grid, m_controller, m_controller.vta15().rowCount()))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

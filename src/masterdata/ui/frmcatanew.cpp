@@ -4,32 +4,9 @@
 #include "app/worktablemodel.h"
 #include "masterdata/catanew.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QTableView>
-#include <QToolBar>
-#include <QTreeWidget>
-
 Tfrmcatanew::Tfrmcatanew(CatanewController &controller, QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_ck1(new QCheckBox(this)), m_tree(new QTreeWidget(this)),
-      m_grid(new QTableView(this)), m_actions(this, controller.commands(), [this] { commitGridEdit(m_grid); })
+    : TreeGridWindow(controller, parent), m_controller(controller)
 {
-    setObjectName(QStringLiteral("frmcatanew"));
-    setWindowTitle(CatanewController::caption());
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 600);
-
-    m_controller.setClipboardText([] { return QGuiApplication::clipboard()->text(); });
-
-    QToolBar *toolbar = makeCommandToolBar(this);
-    m_actions.make(CatanewController::commandNames());
-    m_actions.fill(toolbar, {"addroot", "addcata", "addmxcata", "modcata", "delcata", "savecata", "|", "catafilter",
-                             "toexcel", "inputcata>inputsycata", "pastecata", "refeshcata", "|", "okcata",
-                             "catacecal"});
-
     // Classification rows on the button-face colour, and a pick list of the item classes in
     // "辅助1" and "辅助2".
     auto *delegate = new PickListDelegate(
@@ -43,43 +20,11 @@ Tfrmcatanew::Tfrmcatanew(CatanewController &controller, QWidget *parent)
             const WorkTable &table = m_controller.vta12();
             return row < table.rowCount() && table.integer(row, QStringLiteral("a1207")) == 0;
         },
-        m_grid);
-    setUpEditGrid(m_grid, QStringLiteral("grda12"), m_controller.model(), delegate, true, this);
-
-    setUpDescendantsCheck(m_ck1, m_controller.showAllDescendants(), &CatanewController::ck1Caption, this,
-                          [this](bool on) { m_controller.setShowAllDescendants(on); });
-    m_treeMirror.attach(m_tree, QStringLiteral("treea12"), true, this,
-                        [this](int node) { m_controller.treea12Click(node); });
-    layOutTreeWindow(this, m_ck1, m_tree, toolbar, nullptr, m_grid, 740);
-
-    connectTreeWindow(this, m_controller, m_grid, m_treeMirror, DataTreeMirror::DetailIcons, m_actions);
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            m_controller.gridDoubleClick(index.row());
-    });
-    connect(&m_controller, &CatanewController::closeRequested, this,
-            [this](bool ok) { done(ok ? QDialog::Accepted : QDialog::Rejected); });
-
-    m_treeMirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons);
-    m_actions.refresh();
-}
-
-bool Tfrmcatanew::showWindow()
-{
-    return exec() == QDialog::Accepted;
-}
-
-void Tfrmcatanew::keyPressEvent(QKeyEvent *event)
-{
-    // Enter must not close the window; Escape closes it as "放弃并退出".
-    if (isEnterKey(event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-bool Tfrmcatanew::eventFilter(QObject *watched, QEvent *event)
-{
-    if (appendRowOnKey(watched, event, m_grid, m_controller, m_controller.vta12().rowCount()))
-        return true;
-    return QDialog::eventFilter(watched, event);
+        grid());
+    setUp({.name = QStringLiteral("frmcatanew"), .title = CatanewController::caption(), .size = QSize(1000, 600),
+           .commands = CatanewController::commandNames(), .treeName = QStringLiteral("treea12"),
+           .gridName = QStringLiteral("grda12"), .ck1Caption = &CatanewController::ck1Caption},
+          {"addroot", "addcata", "addmxcata", "modcata", "delcata", "savecata", "|", "catafilter", "toexcel",
+           "inputcata>inputsycata", "pastecata", "refeshcata", "|", "okcata", "catacecal"},
+          delegate);
 }

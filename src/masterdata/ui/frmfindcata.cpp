@@ -1,6 +1,7 @@
 #include "masterdata/ui/frmfindcata.h"
 
 #include "masterdata/findcata.h"
+#include "masterdata/ui/masterdatawidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,7 @@ Tfrmfindcata::Tfrmfindcata(FindcataDialog &controller, QWidget *parent)
     connect(m_keyword, &QLineEdit::textEdited, this, [this](const QString &text) { m_controller.setKeyword(text); });
     connect(next, &QPushButton::clicked, this, [this] { m_controller.pressNext(); });
     connect(exit, &QPushButton::clicked, this, [this] { m_controller.pressExit(); });
-    connect(&m_controller, &DialogController::finished, this,
-            [this](bool accepted) { done(accepted ? QDialog::Accepted : QDialog::Rejected); });
+    closeOnFinish(this, m_controller);
 }
 
 void Tfrmfindcata::reject()

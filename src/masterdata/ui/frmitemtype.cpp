@@ -1,11 +1,11 @@
 #include "masterdata/ui/frmitemtype.h"
 
 #include "masterdata/itemtype.h"
+#include "masterdata/ui/masterdatawidgets.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -27,28 +27,18 @@ Tfrmitemtype::Tfrmitemtype(ItemtypeDialog &controller, QWidget *parent)
     }
     m_group->button(controller.attribute())->setChecked(true);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnok"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = makeOkCancelRow(
+        this, [this] { m_controller.pressOk(); }, [this] { m_controller.pressCancel(); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
 
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { m_controller.setAttribute(id); });
-    connect(ok, &QPushButton::clicked, this, [this] { m_controller.pressOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_controller.pressCancel(); });
     connect(&m_controller, &DialogController::changed, this, [this] {
         if (QAbstractButton *button = m_group->button(m_controller.attribute()))
             button->setChecked(true);
     });
-    connect(&m_controller, &DialogController::finished, this,
-            [this](bool accepted) { done(accepted ? QDialog::Accepted : QDialog::Rejected); });
+    closeOnFinish(this, m_controller);
 }
 
 void Tfrmitemtype::reject()

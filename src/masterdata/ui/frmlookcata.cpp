@@ -1,39 +1,8 @@
 #include "masterdata/ui/frmlookcata.h"
 
-#include "app/worktable.h"
 #include "masterdata/lookcata.h"
-#include "masterdata/ui/masterdatawidgets.h"
-
-#include <QTableView>
 
 Tfrmlookcata::Tfrmlookcata(LookcataDialog &controller, QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_grid(new QTableView(this))
+    : PickerWindow(controller, QStringLiteral("frmlookcata"), QStringLiteral("grdlookcata"), parent)
 {
-    setObjectName(QStringLiteral("frmlookcata"));
-    setWindowTitle(controller.caption());
-    resize(760, 420);
-
-    setUpPickerWindow(
-        this, m_grid, QStringLiteral("grdlookcata"), m_controller.model(), [this] { m_controller.pressOk(); },
-        [this] { m_controller.pressCancel(); }, [this](int row) { m_controller.chooseRow(row); });
-    closeOnFinish(this, m_controller);
-}
-
-bool Tfrmlookcata::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid) {
-        if (const std::optional<int> row = pickerEnterRow(event, m_grid, m_controller.table())) {
-            m_controller.chooseRow(*row);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfrmlookcata::reject()
-{
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
 }

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -197,46 +196,6 @@ bool isEnterKey(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// --- Tree window ---------------------------------------------------------------------------------
-
-void setUpDescendantsCheck(QCheckBox *ck1, bool checked, const std::function<QString(bool)> &caption,
-                           QObject *context, std::function<void(bool)> apply)
-{
-    ck1->setObjectName(QStringLiteral("ck1"));
-    ck1->setChecked(checked);
-    ck1->setText(caption(ck1->isChecked()));
-    QObject::connect(ck1, &QCheckBox::toggled, context, [ck1, caption, apply = std::move(apply)](bool on) {
-        ck1->setText(caption(on));
-        apply(on);
-    });
-}
-
-void layOutTreeWindow(QDialog *dialog, QCheckBox *ck1, QTreeWidget *tree, QToolBar *toolbar, QLabel *note,
-                      QTableView *grid, int rightWidth)
-{
-    auto *left = new QWidget(dialog);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(ck1);
-    leftLayout->addWidget(tree, 1);
-    auto *right = new QWidget(dialog);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(toolbar);
-    if (note)
-        rightLayout->addWidget(note);
-    rightLayout->addWidget(grid, 1);
-    auto *splitter = new QSplitter(Qt::Horizontal, dialog);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({260, rightWidth});
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(splitter);
-}
-
 // --- PickListDelegate ----------------------------------------------------------------------------
 
 PickListDelegate::PickListDelegate(std::function<std::optional<QStringList>(const QModelIndex &)> pickList,
@@ -284,48 +243,6 @@ void PickListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 // --- Pickers and dialogs -------------------------------------------------------------------------
 
-void setUpPickerWindow(QDialog *dialog, QTableView *grid, const QString &gridName, WorkTableModel *model,
-                       std::function<void()> ok, std::function<void()> cancel, std::function<void(int)> choose)
-{
-    auto *toolbar = new QToolBar(dialog);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *okAction = toolbar->addAction(QStringLiteral("选定"));
-    okAction->setObjectName(QStringLiteral("actok"));
-    okAction->setToolTip(QStringLiteral("选定并退出"));
-    QAction *cancelAction = toolbar->addAction(QStringLiteral("退出"));
-    cancelAction->setObjectName(QStringLiteral("actcancel"));
-    cancelAction->setToolTip(QStringLiteral("放弃并退出"));
-
-    grid->setObjectName(gridName);
-    bindWorkGrid(grid, model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->installEventFilter(dialog);
-
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(toolbar);
-    layout->addWidget(grid, 1);
-
-    QObject::connect(okAction, &QAction::triggered, dialog, [ok = std::move(ok)] { ok(); });
-    QObject::connect(cancelAction, &QAction::triggered, dialog, [cancel = std::move(cancel)] { cancel(); });
-    QObject::connect(grid, &QTableView::doubleClicked, dialog, [choose = std::move(choose)](const QModelIndex &index) {
-        if (index.isValid())
-            choose(index.row());
-    });
-}
-
-std::optional<int> pickerEnterRow(const QEvent *event, const QTableView *grid, const WorkTable &table)
-{
-    if (event->type() != QEvent::KeyPress)
-        return std::nullopt;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return std::nullopt;
-    return grid->currentIndex().isValid() ? grid->currentIndex().row() : table.currentRow();
-}
-
 void closeOnFinish(QDialog *dialog, DialogController &controller)
 {
     QObject::connect(&controller, &DialogController::finished, dialog,
@@ -371,20 +288,6 @@ QHBoxLayout *makeOkCancelRow(QWidget *parent, std::function<void()> ok, std::fun
     QObject::connect(okButton, &QPushButton::clicked, parent, [ok = std::move(ok)] { ok(); });
     QObject::connect(cancelButton, &QPushButton::clicked, parent, [cancel = std::move(cancel)] { cancel(); });
     return buttons;
-}
-
-void addCriterionChecks(QWidget *parent, QGridLayout *grid, QCheckBox **checks, const QStringList &labels,
-                        const bool &refreshing, const std::function<void(int, bool)> &apply)
-{
-    for (int i = 0; i < labels.size(); ++i) {
-        checks[i] = new QCheckBox(labels[i], parent);
-        checks[i]->setObjectName(QStringLiteral("ck%1").arg(i + 1));
-        grid->addWidget(checks[i], i, 0);
-        QObject::connect(checks[i], &QCheckBox::toggled, parent, [&refreshing, apply, i](bool on) {
-            if (!refreshing)
-                apply(i, on);
-        });
-    }
 }
 
 void syncText(QLineEdit *edit, const QString &text)

@@ -100,26 +100,6 @@ void commitGridEdit(QTableView *grid);
 bool isAppendRowKey(const QEvent *event, const QTableView *grid, int rowCount);
 bool isEnterKey(const QKeyEvent *event);
 
-// Wires a tree window to its controller: a header click sorts (after committing the cell being
-// typed in), the tree follows the controller's tree and selection, and the tool buttons follow
-// the commands' state.
-template <class Controller>
-void connectTreeWindow(QDialog *dialog, Controller &controller, QTableView *grid, DataTreeMirror &tree,
-                       DataTreeMirror::Icons icons, CommandActions &actions)
-{
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, dialog, [&controller, grid](int section) {
-        commitGridEdit(grid);
-        controller.sortByColumn(section);
-    });
-    QObject::connect(&controller, &Controller::treeChanged, dialog,
-                     [&controller, &tree, icons] { tree.rebuild(controller.tree(), icons); });
-    QObject::connect(&controller, &Controller::selectionChanged, dialog,
-                     [&controller, &tree] { tree.select(controller.selectedNode()); });
-    QObject::connect(&controller.commands(), &CommandRegistry::commandChanged, dialog,
-                     [&actions] { actions.refresh(); });
-    QObject::connect(&controller, &Controller::changed, dialog, [&actions] { actions.refresh(); });
-}
-
 // In edit mode, the append-row key on the grid commits the cell being typed in and appends a row;
 // returns whether it did.
 template <class Controller>
@@ -131,14 +111,6 @@ bool appendRowOnKey(QObject *watched, QEvent *event, QTableView *grid, Controlle
     controller.appendRow();
     return true;
 }
-
-// The check box ck1 ("show all descendants"): its caption follows its state, and a toggle goes to apply.
-void setUpDescendantsCheck(QCheckBox *ck1, bool checked, const std::function<QString(bool)> &caption,
-                           QObject *context, std::function<void(bool)> apply);
-
-// ck1 over the tree on the left; the tool bar, the optional note and the grid on the right.
-void layOutTreeWindow(QDialog *dialog, QCheckBox *ck1, QTreeWidget *tree, QToolBar *toolbar, QLabel *note,
-                      QTableView *grid, int rightWidth);
 
 // Grid cells with an editable pick list where pickList gives one, and rows painted on the
 // button-face colour where shaded says so.
@@ -159,14 +131,6 @@ private:
     std::function<bool(int)> m_shaded;
 };
 
-// A picker window: the tool buttons "选定" (actok) and "退出" (actcancel) over the read-only grid;
-// a double click chooses that row.
-void setUpPickerWindow(QDialog *dialog, QTableView *grid, const QString &gridName, WorkTableModel *model,
-                       std::function<void()> ok, std::function<void()> cancel, std::function<void(int)> choose);
-// The row Enter chooses in a picker grid: the grid's current row, else the table's; nothing for
-// other events.
-std::optional<int> pickerEnterRow(const QEvent *event, const QTableView *grid, const WorkTable &table);
-
 // Closes the dialog when its controller finishes, with the controller's verdict.
 void closeOnFinish(QDialog *dialog, DialogController &controller);
 
@@ -179,9 +143,5 @@ QLineEdit *makeDigitsEdit(QWidget *parent, const QString &name);
 QHBoxLayout *makeRangeRow(QWidget *parent, QLineEdit *from, QLineEdit *to);
 // "确定" (btnok, the default) and "取消" (btncancel) on the right.
 QHBoxLayout *makeOkCancelRow(QWidget *parent, std::function<void()> ok, std::function<void()> cancel);
-// One check box per label, ck1 … ckN in the first column of grid; a toggle while not refreshing
-// goes to apply with the check box's position.
-void addCriterionChecks(QWidget *parent, QGridLayout *grid, QCheckBox **checks, const QStringList &labels,
-                        const bool &refreshing, const std::function<void(int, bool)> &apply);
 // Sets the text only when it differs, so the cursor stays where the user left it.
 void syncText(QLineEdit *edit, const QString &text);
