@@ -15,30 +15,29 @@ MasterdataCommands::MasterdataCommands(Workbench &workbench) : m_workbench(workb
 
 MasterdataCommands::~MasterdataCommands() = default;
 
+template <class Window>
+Window &MasterdataCommands::kept(std::unique_ptr<Window> &window, WorkTable &table)
+{
+    if (!window) {
+        window = std::make_unique<Window>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
+                                          m_workbench.session().userid, table);
+        // Its dates follow the session, its imports the progress strip.
+        window->setToday([this] { return m_workbench.session().today(); });
+        connect(window.get(), &TreeGridEditor::importProgress, &m_workbench, &Workbench::reportProgress);
+        connect(window.get(), &TreeGridEditor::importFinished, &m_workbench, &Workbench::hideProgress);
+    }
+    window->setUserId(m_workbench.session().userid);
+    return *window;
+}
+
 CatanewController &MasterdataCommands::makeCataWindow()
 {
-    if (!m_cataWindow) {
-        m_cataWindow = std::make_unique<CatanewController>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
-                                                           m_workbench.session().userid, m_workbench.dmdata().vta12());
-        m_cataWindow->setToday([this] { return m_workbench.session().today(); });
-        connect(m_cataWindow.get(), &CatanewController::importProgress, &m_workbench, &Workbench::reportProgress);
-        connect(m_cataWindow.get(), &CatanewController::importFinished, &m_workbench, &Workbench::hideProgress);
-    }
-    m_cataWindow->setUserId(m_workbench.session().userid);
-    return *m_cataWindow;
+    return kept(m_cataWindow, m_workbench.dmdata().vta12());
 }
 
 ItemnewController &MasterdataCommands::makeItemWindow()
 {
-    if (!m_itemWindow) {
-        m_itemWindow = std::make_unique<ItemnewController>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
-                                                           m_workbench.session().userid, m_workbench.dmdata().vta14());
-        m_itemWindow->setToday([this] { return m_workbench.session().today(); });
-        connect(m_itemWindow.get(), &ItemnewController::importProgress, &m_workbench, &Workbench::reportProgress);
-        connect(m_itemWindow.get(), &ItemnewController::importFinished, &m_workbench, &Workbench::hideProgress);
-    }
-    m_itemWindow->setUserId(m_workbench.session().userid);
-    return *m_itemWindow;
+    return kept(m_itemWindow, m_workbench.dmdata().vta14());
 }
 
 void MasterdataCommands::cataExecute()

@@ -12,6 +12,7 @@
 
 class BalController;
 class ItemnewController;
+class WorkTable;
 class Workbench;
 
 class MasterdataCommands : public QObject {
@@ -36,6 +37,9 @@ public:
     BalController *balWindow() const { return m_balWindow.get(); }
 
 private:
+    // The account or item window, made on first use, for the logged-in user.
+    template <class Window>
+    Window &kept(std::unique_ptr<Window> &window, WorkTable &table);
     CatanewController &makeCataWindow();
     ItemnewController &makeItemWindow();
 
