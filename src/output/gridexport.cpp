@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <stdexcept>
 
@@ -116,6 +117,43 @@ void fillSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableModel 
     body.autoFit();
 }
 
+// A figure as a grid shows it: "1,234.50", "-12.5", "3". Its value, and the spreadsheet's number
+// format that shows it the same way ("#,##0.00" for grouped or two-decimal amounts, the general form
+// for other numbers); nullopt for any other text.
+struct ShownNumber {
+    double value = 0;
+    QString format;
+};
+
+std::optional<ShownNumber> shownNumber(const QString &text)
+{
+    const bool grouped = text.contains(QLatin1Char(','));
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    if (plain.isEmpty() || !isSpreadsheetNumber(plain) || plain.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return std::nullopt;
+    // A code with leading zeros ("03", "007") is no figure.
+    const QString digits = plain.startsWith(QLatin1Char('-')) || plain.startsWith(QLatin1Char('+')) ? plain.mid(1) : plain;
+    if (digits.size() > 1 && digits[0] == QLatin1Char('0') && digits[1].isDigit())
+        return std::nullopt;
+    // Separators only between groups of three digits before the point.
+    if (grouped) {
+        const QString whole = text.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+        const QStringList groups = whole.split(QLatin1Char(','));
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            return std::nullopt;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                return std::nullopt;
+    }
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : plain.size() - point - 1;
+    ShownNumber number{plain.toDouble(), QString()};
+    if (grouped || decimals == 2)
+        number.format = QStringLiteral("#,##0") + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
+    return number;
+}
+
 bool isLeftAligned(const WorkTableModel &grid, int column)
 {
     // Book columns carry their alignment; without one a text column is left-aligned.
@@ -174,7 +212,18 @@ void fillBookSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableMo
     }
     fillSheet(sheet, tmpvt, tmpgrd, titlename, columns, [&](int r, int column, int row, int c) {
         const QString text = tmpgrd.displayText(row, c);
-        sheet.setCell(r, column, left[c] && isSpreadsheetNumber(text) ? QString(QLatin1Char('\'') + text) : literal(text));
+        if (left[c]) {
+            sheet.setCell(r, column, isSpreadsheetNumber(text) ? QString(QLatin1Char('\'') + text) : literal(text));
+            return;
+        }
+        // Figures of a right-aligned or centred column are numbers, shown as the grid shows them.
+        if (const std::optional<ShownNumber> number = shownNumber(text)) {
+            sheet.setCell(r, column, number->value);
+            if (!number->format.isEmpty())
+                sheet.setNumberFormat(r, column, number->format);
+            return;
+        }
+        sheet.setCell(r, column, literal(text));
     });
 }
 

@@ -37,7 +37,9 @@ void fillGridSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableMo
 // Books and statistics: the title (when not empty) in A1, the captions of every grid column in the next row, then one
 // row per row of tmpvt. Every cell is written as its display text; a text that is a number
 // (isSpreadsheetNumber) in a left-aligned column keeps a leading "'" so that it stays a text (a
-// voucher number), while right-aligned amounts and centred texts are written as shown. Header and
+// voucher number); a figure in a right-aligned or centred column ("1,234.50", "12.5") is written as
+// a number, with the number format "#,##0.00" where the grid groups or shows two decimals, so a
+// spreadsheet can add it up; other texts are written as shown. Header and
 // rows get font size 10, thin borders and fitted widths. Saved in the export folder and opened
 // (Spreadsheet::saveAndOpen); returns the saved path, empty when nothing could be saved. The grid
 // must show tmpvt (std::invalid_argument otherwise).

@@ -184,6 +184,11 @@ void Spreadsheet::setCell(int row, int column, double value)
     c.text.clear();
 }
 
+void Spreadsheet::setNumberFormat(int row, int column, const QString &numberFormat)
+{
+    cell(row, column).format.numberFormat = numberFormat;
+}
+
 QVariant Spreadsheet::value(int row, int column) const
 {
     const Cell *c = findCell(row, column);
@@ -435,6 +440,8 @@ bool Spreadsheet::save(const QString &path, QString *error) const
             format_set_font_size(xf, f.fontSize);
         if (f.borders)
             format_set_border(xf, LXW_BORDER_THIN);
+        if (!f.numberFormat.isEmpty())
+            format_set_num_format(xf, f.numberFormat.toUtf8().constData());
         switch (f.align) {
         case SpreadsheetAlign::General:
             break;

@@ -40,8 +40,12 @@ struct SpreadsheetFormat {
     int fontSize = 0;
     bool borders = false; // a thin line on all four edges
     SpreadsheetAlign align = SpreadsheetAlign::General;
+    QString numberFormat; // how a number shows, e.g. "#,##0.00"; empty: the spreadsheet's general form
 
-    bool isDefault() const { return fontSize == 0 && !borders && align == SpreadsheetAlign::General; }
+    bool isDefault() const
+    {
+        return fontSize == 0 && !borders && align == SpreadsheetAlign::General && numberFormat.isEmpty();
+    }
     friend bool operator==(const SpreadsheetFormat &, const SpreadsheetFormat &) = default;
 };
 
@@ -83,6 +87,7 @@ public:
     void setCell(int row, int column, const QString &text);
     void setCell(int row, int column, qint32 value);
     void setCell(int row, int column, double value); // a value that is not finite is stored as its text
+    void setNumberFormat(int row, int column, const QString &numberFormat);
     // What a cell holds: QString, int, double, or an invalid QVariant when it holds no value.
     QVariant value(int row, int column) const;
     SpreadsheetFormat format(int row, int column) const;

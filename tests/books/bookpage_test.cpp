@@ -234,7 +234,9 @@ TEST_F(BookPage, ExportWritesEveryColumnAsShown)
     EXPECT_EQ(sheet.value(2, 9).toString(), QStringLiteral("余额"));
     EXPECT_EQ(sheet.value(4, 3).toString(), QStringLiteral("201503000001"));
     EXPECT_EQ(sheet.value(4, 5).toString(), QStringLiteral("对方"));
-    EXPECT_EQ(sheet.value(4, 6).toString(), QStringLiteral("1,000.00"));
+    // An amount is a number the spreadsheet shows as the grid does.
+    EXPECT_EQ(sheet.value(4, 6), QVariant(1000.0));
+    EXPECT_EQ(sheet.format(4, 6).numberFormat, QStringLiteral("#,##0.00"));
     EXPECT_FALSE(sheet.value(12, 1).isValid());
     EXPECT_EQ(sheet.value(11, 4).toString(), QStringLiteral("本月累计"));
 }

@@ -238,3 +238,67 @@ TEST_F(GridExportTest, TheGridMustShowTheTable)
 }
 
 } // namespace
+
+namespace {
+
+// A book grid holds texts as shown; its columns carry their alignment.
+TEST(BookExportTest, FiguresBecomeNumbersShownAsInTheGridAndCodesStayTexts)
+{
+    WorkTable table(QStringLiteral("vtbk"), {WorkField::text(QStringLiteral("no")), WorkField::text(QStringLiteral("amount")),
+                                             WorkField::text(QStringLiteral("quantity")), WorkField::text(QStringLiteral("code")),
+                                             WorkField::text(QStringLiteral("dorc"))});
+    WorkTableModel model(&table);
+    WorkColumn no(QStringLiteral("no"), u8("凭证编号"));
+    WorkColumn amount(QStringLiteral("amount"), u8("余额"));
+    amount.alignment = Qt::AlignRight;
+    WorkColumn quantity(QStringLiteral("quantity"), u8("数量"));
+    quantity.alignment = Qt::AlignRight;
+    WorkColumn code(QStringLiteral("code"), u8("月"));
+    code.alignment = Qt::AlignHCenter;
+    WorkColumn dorc(QStringLiteral("dorc"), u8("方向"));
+    dorc.alignment = Qt::AlignHCenter;
+    model.setColumns({no, amount, quantity, code, dorc});
+    struct Case {
+        const char *no, *amount, *quantity, *code, *dorc;
+    };
+    const QList<Case> rows = {{"201503000001", "29,060,868.25", "12.5", "03", "借"},
+                              {"", "-1,000.00", "3.3333", "12", "贷"},
+                              {"", "100.00", "", "1,23", ""}};
+    for (const Case &c : rows) {
+        const int r = table.append();
+        table.setText(r, "no", QString::fromUtf8(c.no));
+        table.setText(r, "amount", QString::fromUtf8(c.amount));
+        table.setText(r, "quantity", QString::fromUtf8(c.quantity));
+        table.setText(r, "code", QString::fromUtf8(c.code));
+        table.setText(r, "dorc", QString::fromUtf8(c.dorc));
+    }
+    Spreadsheet sheet;
+    fillBookSheet(sheet, table, model, QString());
+    // The header is row 1; the rows follow.
+    EXPECT_EQ(sheet.value(2, 1), QVariant(QStringLiteral("201503000001"))) << "a voucher number stays a text";
+    EXPECT_EQ(sheet.value(2, 2), QVariant(29060868.25));
+    EXPECT_EQ(sheet.format(2, 2).numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheet.value(3, 2), QVariant(-1000.0));
+    EXPECT_EQ(sheet.value(4, 2), QVariant(100.0));
+    EXPECT_EQ(sheet.format(4, 2).numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheet.value(2, 3), QVariant(12.5));
+    EXPECT_TRUE(sheet.format(2, 3).numberFormat.isEmpty());
+    EXPECT_EQ(sheet.value(3, 3), QVariant(3.3333));
+    EXPECT_EQ(sheet.value(2, 4), QVariant(QStringLiteral("03"))) << "a code with a leading zero stays a text";
+    EXPECT_EQ(sheet.value(3, 4), QVariant(12.0));
+    EXPECT_EQ(sheet.value(4, 4), QVariant(QStringLiteral("1,23"))) << "misplaced separators are no figure";
+    EXPECT_EQ(sheet.value(2, 5), QVariant(u8("借")));
+
+    // The saved workbook carries the number format, so a spreadsheet shows and sums the figures.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    QString why;
+    ASSERT_TRUE(sheet.save(path, &why)) << why.toStdString();
+    xlsxtest::Workbook read;
+    ASSERT_TRUE(read.load(path).isEmpty());
+    EXPECT_EQ(read.text(QStringLiteral("B2")), QStringLiteral("29060868.25"));
+    EXPECT_EQ(read.style(QStringLiteral("B2")).numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_TRUE(read.style(QStringLiteral("C2")).numberFormat.isEmpty());
+}
+
+} // namespace

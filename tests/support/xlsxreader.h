@@ -27,6 +27,7 @@ struct Style {
     double fontSize = 11;
     bool thinBorders = false; // thin on all four edges
     QString horizontal;       // alignment: "", "left", "center", "right"
+    QString numberFormat;     // the format code, e.g. "#,##0.00"; empty for the general form
 };
 
 class Workbook {
@@ -117,12 +118,17 @@ private:
         QList<double> fonts;
         QList<bool> borders;
         QString section;
+        // The built-in formats the exports use, then the workbook's own.
+        QMap<int, QString> numberFormats = {{3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}};
         int edges = 0;
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement()) {
                 const auto n = r.name();
-                if (n == QLatin1String("fonts") || n == QLatin1String("borders") || n == QLatin1String("cellXfs")
+                if (n == QLatin1String("numFmt")) {
+                    numberFormats.insert(r.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                         r.attributes().value(QLatin1String("formatCode")).toString());
+                } else if (n == QLatin1String("fonts") || n == QLatin1String("borders") || n == QLatin1String("cellXfs")
                     || n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs")) {
                     section = n.toString();
                 } else if (section == QLatin1String("fonts") && n == QLatin1String("font")) {
@@ -142,6 +148,7 @@ private:
                     const int border = r.attributes().value(QLatin1String("borderId")).toInt();
                     s.fontSize = font < fonts.size() ? fonts[font] : 11;
                     s.thinBorders = border < borders.size() && borders[border];
+                    s.numberFormat = numberFormats.value(r.attributes().value(QLatin1String("numFmtId")).toInt());
                     styles.append(s);
                 } else if (section == QLatin1String("cellXfs") && n == QLatin1String("alignment") && !styles.isEmpty()) {
                     styles.last().horizontal = r.attributes().value(QLatin1String("horizontal")).toString();
