@@ -24,8 +24,12 @@ BookCommands::BookCommands(Workbench &workbench)
         workbench.bind(QString::fromLatin1(name), [this, command = command] { (m_bookPage.get()->*command)(); });
     workbench.bind(QStringLiteral("catastat"), [this] { m_statPage->catastatExecute(); });
 
-    // A book opened or closed: the page shows nothing of the one before.
+    // A book closed: the page shows nothing of it; a book opened: its account tree.
     connect(&workbench, &Workbench::bookClosing, this, [this] { m_bookPage->reset(); });
+    connect(&workbench, &Workbench::bookChanged, this, [this](bool open) {
+        if (open)
+            m_bookPage->bkrecatatreeExecute();
+    });
 }
 
 BookCommands::~BookCommands() = default;

@@ -19,6 +19,9 @@ void UsersCommands::userExecute()
         m_userWindow = std::make_unique<UserWindow>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
                                                     m_workbench.dmdata().vtr01());
     m_userWindow->setLoginUser(m_workbench.session().userid);
+    // The window shows the users of the open book from its first showing on.
+    if (m_userWindow->users().isEmpty())
+        m_userWindow->refreshuser();
     m_workbench.prompter().showWindow(*m_userWindow);
 }
 

@@ -500,6 +500,8 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     ASSERT_NE(shown[0], nullptr);
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_EQ(&shown[0]->users(), &shell().dmdata().vtr01());
+    // It shows the book's users from its first showing on, without a refresh.
+    EXPECT_GT(shown[0]->users().rowCount(), 0);
 
     // modselfpw changes the password of the logged-in user.
     m_prompter.clear();

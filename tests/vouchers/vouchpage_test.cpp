@@ -3,6 +3,8 @@
 // commands run through the main controller after a login.
 #include "app/datamodule.h"
 #include "shell/maincontroller.h"
+#include "books/bookcommands.h"
+#include "books/bookpage.h"
 #include "vouchers/vouchcommands.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
@@ -649,6 +651,8 @@ TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
     VouchController *page = m_main->vouchers().vouchWindow();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->workingDate(), QDate(2015, 3, 20));
+    // The books page shows the account tree of the book without a refresh.
+    EXPECT_FALSE(m_main->books().bookPage().tree().isEmpty());
     EXPECT_EQ(&page->vta04(), &m_main->dmdata().vta04());
     EXPECT_EQ(page->username(), QStringLiteral("admin"));
 
