@@ -177,6 +177,21 @@ void VouchnoteController::refresh()
     revta16(allStatement());
 }
 
+void VouchnoteController::gridEnter()
+{
+    if (!isEditMode()) {
+        ok();
+        return;
+    }
+    const QString typed = currentSummary().trimmed();
+    savenote();
+    if (isEditMode())
+        return;
+    const int row = m_vta16.locate(QStringLiteral("a1602"), typed);
+    if (row >= 0)
+        m_vta16.setCurrentRow(row);
+}
+
 void VouchnoteController::ok()
 {
     accept();

@@ -59,8 +59,9 @@ public:
 
     // Moving past the last row in edit mode appends a new row (a1601 0); -1 in browse mode.
     int appendRow();
-    // Enter in the grid closes the window with OK.
-    void gridEnter() { ok(); }
+    // Enter in the grid: in browse mode it closes the window with OK; in edit mode it saves what was
+    // typed (the window stays open on the saved summary), so a new summary is never lost.
+    void gridEnter();
 
     // The summary of the current row; empty when the list is empty.
     QString currentSummary() const;

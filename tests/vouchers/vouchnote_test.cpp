@@ -6,6 +6,7 @@
 #include "app/datamodule.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/testbooks.h"
 #include "support/testtext.h"
 #include "vouchers/vouchnote.h"
@@ -177,6 +178,28 @@ TEST_F(Vouchnote, OkAndCloseEndTheWindow)
     m_notes->reset();
     m_notes->gridEnter();
     EXPECT_TRUE(m_notes->isAccepted());
+}
+
+TEST_F(Vouchnote, EnterAfterTypingANewSummaryKeepsIt)
+{
+    m_notes->reset();
+    m_notes->newnote();
+    ASSERT_TRUE(m_notes->isEditMode());
+    // Nothing typed yet: the check stops it, the window stays in edit mode.
+    m_notes->gridEnter();
+    EXPECT_FALSE(m_notes->isFinished());
+    EXPECT_TRUE(m_notes->isEditMode());
+    EXPECT_EQ(m_prompter.last().text, u8("常用摘要不能为空！"));
+    m_vta16.setText(m_vta16.currentRow(), QStringLiteral("a1602"), u8("支付O'Brien公司货款"));
+    m_notes->gridEnter();
+    EXPECT_FALSE(m_notes->isFinished()) << "the typed summary is saved, not lost by closing";
+    EXPECT_FALSE(m_notes->isEditMode());
+    EXPECT_EQ(m_notes->currentSummary(), u8("支付O'Brien公司货款"));
+    EXPECT_EQ(testbooks::countRows(*m_db, QStringLiteral("select count(*) from a16 where a1602=") + sqlText(u8("支付O'Brien公司货款"))), 1);
+    // The next Enter chooses it.
+    m_notes->gridEnter();
+    EXPECT_TRUE(m_notes->isAccepted());
+    EXPECT_EQ(m_notes->currentSummary(), u8("支付O'Brien公司货款"));
 }
 
 } // namespace
