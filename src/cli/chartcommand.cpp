@@ -38,8 +38,8 @@ int exportChart(Db &db, Prompter &prompter, const QString &userid, const QString
 
 QString chartCommandUsage()
 {
-    return QStringLiteral("chart import|list|export ") + bookUserUsage()
-           + QStringLiteral(" [--standard enterprise|institution] [--xlsx FILE]");
+    return QStringLiteral("chart import|list|export|find ") + bookUserUsage()
+           + QStringLiteral(" [--standard enterprise|institution] [--xlsx FILE] [TEXT]");
 }
 
 int chartCommand(const CliArgs &args)
@@ -57,6 +57,9 @@ int chartCommand(const CliArgs &args)
     } else if (action == QLatin1String("export")) {
         if (args.value(QStringLiteral("xlsx")).trimmed().isEmpty())
             return cliUsageError(QStringLiteral("请用 --xlsx 指定要保存的工作簿文件"));
+    } else if (action == QLatin1String("find")) {
+        if (args.positionals.size() != 2 || args.positionals.value(1).trimmed().isEmpty())
+            return cliUsageError(QStringLiteral("请给出要查找的科目编码、拼音码或名称"));
     } else if (action != QLatin1String("list")) {
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + chartCommandUsage());
     }
@@ -65,6 +68,12 @@ int chartCommand(const CliArgs &args)
     if (!cli.open(args))
         return cli.exitCode();
 
+    if (action == QLatin1String("find")) {
+        // The detail accounts the voucher page finds for the same typed text: code, then name.
+        for (const DbRow &row : findTypedAccounts(cli.db(), args.positionals.value(1)))
+            cliOut() << row.text(QStringLiteral("a1203")) << '\t' << row.text(QStringLiteral("a1205")) << Qt::endl;
+        return 0;
+    }
     if (action == QLatin1String("export"))
         return exportChart(cli.db(), cli.prompter, cli.opened->userid, args.value(QStringLiteral("xlsx")));
     if (!standard)

@@ -1,6 +1,7 @@
 #include "masterdata/accounts.h"
 
 #include "app/worktable.h"
+#include "common/pinyin.h"
 #include "storage/sqltext.h"
 
 #include <QHash>
@@ -362,4 +363,22 @@ DataTree retree(Db &db, const QString &seletedtxt, const QString &tablename)
     DataTree tree = buildDataTree(db.query(sql), tablename);
     tree.selected = tree.findText(seletedtxt);
     return tree;
+}
+
+DbRows findTypedAccounts(Db &db, const QString &text)
+{
+    const QString code = getnumpystr(text);
+    if (!code.isEmpty()) {
+        DbRows found;
+        for (DbRow &row : db.query(QStringLiteral("select * from a12 where a1207=1 order by a1202"))) {
+            if (row.text(QStringLiteral("a1203")).startsWith(code)
+                || row.text(QStringLiteral("a1204")).contains(code, Qt::CaseInsensitive)
+                || pinyinCodeContains(row.text(QStringLiteral("a1205")), code))
+                found.push_back(std::move(row));
+        }
+        if (!found.empty())
+            return found;
+    }
+    return db.query(QStringLiteral("select * from a12 where a1207=1 and a1205") + sqlLikeContains(text.trimmed())
+                    + QStringLiteral(" order by a1202"));
 }

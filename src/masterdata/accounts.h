@@ -54,6 +54,11 @@ QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int 
 // account does not exist. Throws DbError.
 QString getfirstcataname(Db &db, const QString &cataid);
 
+// The detail accounts an accountant's typed text finds, in a1202 order: by the text's leading code
+// (a1203 beginning with it, or the quick-search code a1204 or any reading of the name's characters
+// holding it: "yhck" finds 银行存款), and when that finds nothing, by names containing the text.
+DbRows findTypedAccounts(Db &db, const QString &text);
+
 // The display text of an item class setting (a1208, a1209): code + "_" + name + "[" + attribute
 // name + "]", e.g. 02_往来[往来]; empty when the id is empty or no such item exists. Throws DbError.
 QString itemClassLabel(Db &db, const QString &itemId);

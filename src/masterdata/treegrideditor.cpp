@@ -326,6 +326,7 @@ void TreeGridEditor::saveRows(bool treeFollows)
         guard([&] { rebuildTree(text, pid); });
     }
     setEditMode(false);
+    m_prompter.closeValidationReport();
     m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
 }
 

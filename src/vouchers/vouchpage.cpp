@@ -577,17 +577,7 @@ bool VouchController::enterAccount(int row)
             }
             return true;
         };
-        const QString id = getnumpystr(text);
-        if (!id.isEmpty()) {
-            const DbRows rows = m_db.query(QStringLiteral("select * from a12 where a1207=1 and (a1203") + sqlLikePrefix(id)
-                                           + QStringLiteral(" or a1204") + sqlLikeContains(id)
-                                           + QStringLiteral(") order by a1202"));
-            if (resolve(rows))
-                return;
-        }
-        const DbRows rows = m_db.query(QStringLiteral("select * from a12 where a1207=1 and a1205")
-                                       + sqlLikeContains(text.trimmed()) + QStringLiteral(" order by a1202"));
-        resolve(rows);
+        resolve(findTypedAccounts(m_db, text));
     });
     if (!taken) {
         // Nothing found or the picker closed: the cell shows the account it holds again.

@@ -29,6 +29,35 @@ TEST(Pinyin, AccountingPolyphones)
     EXPECT_EQ(getpym(u8("行")), u"x");
 }
 
+TEST(Pinyin, TypedCodesMatchEveryReading)
+{
+    struct Case {
+        const char *text;
+        const char *typed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"银行存款", "yxck", true},    // the stored reading
+        {"银行存款", "yhck", true},    // how accountants say it
+        {"银行存款", "hck", true},     // anywhere in the code
+        {"银行存款", "yhcx", false},
+        {"长期借款", "zqjk", true},    // 长 read zhǎng
+        {"长期借款", "cqjk", true},
+        {"重庆分公司", "cqfgs", true}, // 重 read chóng
+        {"现金(RMB)", "xjrmb", true},  // letters kept lower-cased, brackets dropped as getpym does
+        {"应付账款", "yfzk", true},
+        {"应付账款", "", true},
+        {"应付账款", "yfzkx", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pinyinCodeContains(u8(c.text), QString::fromLatin1(c.typed)), c.found) << c.text << " " << c.typed;
+    // The stored code keeps its one reading.
+    EXPECT_EQ(getpym(u8("银行存款")), u"yxck");
+    EXPECT_EQ(pinyinInitials(u'行'), QStringLiteral("xh"));
+    EXPECT_EQ(pinyinInitials(u'款'), QStringLiteral("k"));
+    EXPECT_TRUE(pinyinInitials(u'A').isEmpty());
+}
+
 TEST(Pinyin, GetPYMapsOnlyTheRange)
 {
     EXPECT_EQ(GetPY(u8("库存现金")), u"kcxj");

@@ -965,6 +965,7 @@ TEST_F(CatanewMysqlTest, SavePathOnTheServer)
     f.set(1, "a1203", QStringLiteral("100202"));
     w.savecata();
     ASSERT_EQ(f.m_prompter.last().text, QStringLiteral("保存完毕！")) << f.m_prompter.transcript().toStdString();
+    EXPECT_TRUE(f.m_prompter.reportText().isEmpty()) << "the report of the refused save goes with the save that succeeds";
     EXPECT_EQ(f.stored(pathId({"1", "1002", "100201"}))->text("a1205"), QStringLiteral("O'Brien 账户"));
     EXPECT_EQ(f.stored(pathId({"1", "1002", "100202"}))->date("a1211"), kToday);
     EXPECT_EQ(f.stored(pathId({"1", "1002"}))->integer("a1207"), 0);

@@ -78,6 +78,29 @@ TEST_F(ChartCommand, ImportsAndListsTheChart)
     EXPECT_TRUE(institution.contains(u8("1\t1┴1301\t1301\tch\t存 货\t1\t0\t\t\t\t") + today + QStringLiteral("\t0\t")));
 }
 
+TEST_F(ChartCommand, FindsWhatTypingInAVoucherFinds)
+{
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("enterprise")}).exitCode, 0);
+    const auto found = [&](const QString &text) {
+        const CliRun r = run({QStringLiteral("find"), text});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(found(QStringLiteral("yhck")), QStringList(u8("1002\t银行存款")));
+    EXPECT_EQ(found(QStringLiteral("yxck")), QStringList(u8("1002\t银行存款")));
+    EXPECT_EQ(found(QStringLiteral("1002")), QStringList(u8("1002\t银行存款")));
+    // A code finds the detail accounts below it.
+    const QStringList expenses = found(QStringLiteral("6602"));
+    ASSERT_FALSE(expenses.isEmpty());
+    for (const QString &line : expenses)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("6602"))) << line.toStdString();
+    // Names are searched when no code matches; only detail accounts are found.
+    EXPECT_TRUE(found(u8("银行存款")).contains(u8("1002\t银行存款")));
+    EXPECT_TRUE(found(u8("库存现金")).isEmpty()) << "1001 has sub-accounts";
+    EXPECT_TRUE(found(QStringLiteral("zzzzq")).isEmpty());
+    EXPECT_NE(run({QStringLiteral("find")}).exitCode, 0);
+}
+
 TEST_F(ChartCommand, ExportsTheWorkbookOfTheAccountWindow)
 {
     ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("--standard"), QStringLiteral("enterprise")}).exitCode, 0);
