@@ -63,6 +63,8 @@ ReportDataController::ReportDataController(ReportPageController &page, Db &db, P
 {
     // Another report, another list: the grid follows.
     connect(&m_page, &ReportPageController::selectionChanged, this, &ReportDataController::loadValues);
+    connect(&m_page.vta06(), &WorkTable::currentRowChanged, this, &ReportDataController::loadValues);
+    connect(&m_page.vta06(), &WorkTable::resetDone, this, &ReportDataController::loadValues);
 }
 
 QString ReportDataController::currentReportKey() const
@@ -101,7 +103,8 @@ void ReportDataController::repdata()
     const std::optional<std::pair<QDate, QDate>> period = askReportPeriod(m_prompter, m_periodDialog());
     if (!period)
         return;
-    const auto [d1, d2] = *period;
+    const QDate d1 = period->first;
+    const QDate d2 = period->second;
     if (!guard([&] { computeReport(m_db, key, d1, d2, m_evaluate, m_progress); }))
         return;
     WorkTable &list = m_page.vta06();

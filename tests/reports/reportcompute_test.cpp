@@ -162,6 +162,7 @@ TEST_F(ReportCompute, AFailedWriteLeavesThePreviousComputationWhole)
     // The first quarter gives other values, but the second row's write fails.
     db().exec(QStringLiteral("create trigger refuse before update on a07 when new.sn=2 "
                              "begin select raise(abort, '拒绝写入'); end"));
+    m_progressEnded = false;
     compute(QDate(2025, 1, 1), QDate(2025, 3, 31));
     EXPECT_TRUE(m_prompter.last().text.contains(QStringLiteral("拒绝写入"))) << m_prompter.transcript().toStdString();
     EXPECT_EQ(storedValues(), first);
