@@ -60,7 +60,7 @@ protected:
     QList<Cells> storedValues(const QString &table = QStringLiteral("a07"))
     {
         QList<Cells> rows;
-        for (const DbRow &row : db().query(QStringLiteral("select * from ") + table + QStringLiteral(" order by sn"))) {
+        for (const DbRow &row : db().query(QStringLiteral("select * from ") + table + QStringLiteral(" order by repid,sn"))) {
             Cells cells;
             for (int column = 1; column <= kReportColumns; ++column) {
                 if (!row.text(valueField(column)).isEmpty())
@@ -139,6 +139,7 @@ TEST_F(ReportCompute, RefusesWithoutAReportWhileEditingAndForAStartAfterTheEnd)
     m_page.modrep();
     m_data.repdata();
     EXPECT_EQ(lastMessage(), QStringLiteral("提示信息|报表在编辑状态不能计算报表数据！"));
+    m_prompter.answer(true);
     m_page.refreshrep01();
 
     compute(QDate(2025, 6, 30), QDate(2025, 4, 1));
