@@ -136,9 +136,17 @@ void measureReport(const QString &path, int size)
     timer.start();
     computeReport(db, key, QDate(kFirstYear + kYears - 1, 1, 1), QDate(kFirstYear + kYears - 1, 12, 31));
     const double seconds = double(timer.elapsed()) / 1000.0;
-    const std::optional<DbRow> last = db.queryOne(QStringLiteral("select a0802 from a07 where sn=60 and repid=") + sqlText(key));
-    std::printf("embedded %9d  report of 60 rows computed and stored in %.3f s (row 60: %s)\n", size, seconds,
-                last ? qPrintable(last->text(0)) : "");
+    QStringList sums;
+    int unevaluated = 0;
+    db.forEach(QStringLiteral("select sn,a0802 from a07 where repid=") + sqlText(key) + QStringLiteral(" order by sn"),
+               [&](const DbRow &row) {
+                   if (!row.text(1).isEmpty() && !row.text(1).front().isDigit() && row.text(1).front() != QLatin1Char('-'))
+                       ++unevaluated;
+                   if (row.integer(0) > 55)
+                       sums << row.text(1);
+               });
+    std::printf("embedded %9d  report of 60 rows computed and stored in %.3f s (%d cells not numbers; rows 56-60: %s)\n",
+                size, seconds, unevaluated, qPrintable(sums.join(QLatin1Char(' '))));
     db.transaction([&] {
         db.exec(QStringLiteral("delete from a07 where repid=") + sqlText(key));
         db.exec(QStringLiteral("delete from a06 where a0601=") + sqlText(key));
