@@ -6,9 +6,14 @@
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportcompute.h"
+#include "reports/reportdata.h"
+#include "reports/reportgrid.h"
+#include "reports/reportpage.h"
 #include "storage/sqltext.h"
 
 #include <QDate>
+#include <QFile>
 
 namespace {
 
@@ -66,18 +71,134 @@ int listReports(CliBook &cli, const CliArgs &args)
     return 0;
 }
 
+// The key of the report numbered `number` (a0605); nullopt, with the message on standard error, when
+// no report or more than one has that number. Throws DbError.
+std::optional<QString> reportKeyOfNumber(Db &db, const QString &number)
+{
+    const DbRows rows = db.query(QStringLiteral("select a0601 from a06 where a0605=") + sqlText(number));
+    if (rows.size() == 1)
+        return rows.front().text(0);
+    cliErr() << (rows.empty() ? QStringLiteral("报表不存在：") : QStringLiteral("报表编号不唯一：")) << number << Qt::endl;
+    return std::nullopt;
+}
+
+int importReport(const CliArgs &args)
+{
+    QFile file(args.positionals.value(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        cliErr() << QStringLiteral("无法读取文件：") << file.fileName() << Qt::endl;
+        return 1;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    // The report page works on the data module's working tables.
+    Tdmdata dmdata;
+    ConsolePrompter prompter(true);
+    int exitCode = 0;
+    const std::optional<OpenedBook> opened = openBookForUser(args, dmdata.connections(), prompter, &exitCode);
+    if (!opened)
+        return exitCode;
+    if (!requireRight(dmdata.mycon(), *opened, QStringLiteral("addrep"), QStringLiteral("增加报表")))
+        return 1;
+    dmdata.activetable();
+    ReportPageController page(dmdata, prompter);
+    page.load();
+    const QString category = args.value(QStringLiteral("category")).trimmed();
+    int node = -1;
+    for (int i = 0; i < page.tree().size(); ++i) {
+        if (page.tree().at(i).id == category)
+            node = i;
+    }
+    if (node < 0) {
+        cliErr() << QStringLiteral("报表分类不存在：") << category << Qt::endl;
+        return 1;
+    }
+    page.treea08Click(node);
+    QString entity = args.value(QStringLiteral("entity"));
+    if (!args.has(QStringLiteral("entity"))) {
+        try {
+            const std::optional<DbRow> company = dmdata.mycon().queryOne(QStringLiteral("select a1102 from a11"));
+            entity = company ? company->text(0) : QString();
+        } catch (const DbError &e) {
+            cliErr() << e.message() << Qt::endl;
+            return 1;
+        }
+    }
+    return page.createReportFromText(text, args.value(QStringLiteral("number")), args.value(QStringLiteral("name")), entity)
+               ? 0
+               : 1;
+}
+
+// The value grid: the row number, then columns 1 … m, m the last column holding a value anywhere.
+void printValues(const QList<ComputedRow> &rows)
+{
+    int lastColumn = 1;
+    for (const ComputedRow &row : rows) {
+        for (int column = kReportColumns; column > lastColumn; --column) {
+            if (!row.values.value(column - 1).isEmpty()) {
+                lastColumn = column;
+                break;
+            }
+        }
+    }
+    for (const ComputedRow &row : rows)
+        cliOut() << QString::number(row.sn) << '\t' << row.values.mid(0, lastColumn).join(QLatin1Char('\t')) << '\n';
+    cliOut().flush();
+}
+
+int computeReportCommand(CliBook &cli, const CliArgs &args, const QDate &from, const QDate &to)
+{
+    if (!requireRight(cli.db(), *cli.opened, QStringLiteral("repdata"), QStringLiteral("计算报表数据")))
+        return 1;
+    try {
+        const std::optional<QString> key = reportKeyOfNumber(cli.db(), args.value(QStringLiteral("report")));
+        if (!key)
+            return 1;
+        computeReport(cli.db(), *key, from, to);
+        printValues(loadReportValues(cli.db(), *key));
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int archiveReportCommand(CliBook &cli, const CliArgs &args)
+{
+    if (!requireRight(cli.db(), *cli.opened, QStringLiteral("savereplist"), QStringLiteral("保存到存档报表")))
+        return 1;
+    try {
+        const std::optional<QString> key = reportKeyOfNumber(cli.db(), args.value(QStringLiteral("report")));
+        if (!key)
+            return 1;
+        if (isNeverComputed(cli.db(), *key)) {
+            cliErr() << QStringLiteral("没有计算数据不能存档！") << Qt::endl;
+            return 1;
+        }
+        archiveReport(cli.db(), *key);
+        cliErr() << QStringLiteral("历史报表保存完毕！") << Qt::endl;
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool isReportDefsSubcommand(const QString &action)
 {
     return action == QLatin1String("categories") || action == QLatin1String("add-category")
-           || action == QLatin1String("list");
+           || action == QLatin1String("list") || action == QLatin1String("import") || action == QLatin1String("compute")
+           || action == QLatin1String("archive");
 }
 
 QString reportDefsCommandUsage()
 {
     return QStringLiteral("report categories|add-category|list ") + bookUserUsage()
-           + QStringLiteral(" [--code C --name N [--parent P]] [--category C]");
+           + QStringLiteral(" [--code C --name N [--parent P]] [--category C]\n  corvane-cli report import ") + bookUserUsage()
+           + QStringLiteral(" --category C --number N --name NAME [--entity TEXT] FILE\n  corvane-cli report compute ")
+           + bookUserUsage() + QStringLiteral(" --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD\n  corvane-cli report archive ")
+           + bookUserUsage() + QStringLiteral(" --report NUMBER");
 }
 
 int reportDefsCommand(const CliArgs &args)
@@ -95,10 +216,33 @@ int reportDefsCommand(const CliArgs &args)
         if (name.contains(QLatin1Char('\'')) || name.trimmed().contains(QLatin1Char(' ')))
             return cliUsageError(QStringLiteral("类别名称不能含空格或单引号"));
     }
+    if (action == QLatin1String("import")) {
+        if (args.positionals.size() != 2 || !args.has(QStringLiteral("category")) || !args.has(QStringLiteral("number"))
+            || !args.has(QStringLiteral("name")))
+            return cliUsageError(QStringLiteral("请用 --category、--number、--name 指定报表分类、报表编号和报表名称，并给出文件"));
+        return importReport(args);
+    }
+    QDate from;
+    QDate to;
+    if (action == QLatin1String("compute") || action == QLatin1String("archive")) {
+        if (!args.has(QStringLiteral("report")))
+            return cliUsageError(QStringLiteral("请用 --report 指定报表编号"));
+    }
+    if (action == QLatin1String("compute")) {
+        QString periodError;
+        if (!periodOptions(args, &from, &to, &periodError))
+            return cliUsageError(periodError);
+        if (from > to)
+            return cliUsageError(QStringLiteral("开始日期不能大于截止日期！"));
+    }
 
     CliBook cli;
     if (!cli.open(args))
         return cli.exitCode();
+    if (action == QLatin1String("compute"))
+        return computeReportCommand(cli, args, from, to);
+    if (action == QLatin1String("archive"))
+        return archiveReportCommand(cli, args);
     if (action == QLatin1String("categories"))
         return printBookTable(cli.db(), QStringLiteral("a08"), QStringLiteral("a0801"));
     if (action == QLatin1String("add-category"))

@@ -1,5 +1,6 @@
 #pragma once
-// corvane-cli report: the report catalogue and the report list of a book.
+// corvane-cli report: the report catalogue, the report list, and making, computing and archiving
+// reports of a book.
 //
 //   report categories (book options) --user U --password P
 //       One category a line, ordered by path identifier: the columns a0801 … a0808 tab-separated.
@@ -10,6 +11,16 @@
 //       The report list as the definitions tab shows it for category C (and the categories below
 //       it), or for every category: 序号, 报表编号, 报表名称, 编制单位, 开始日期, 截止日期, 货币,
 //       标题行, 备注, 修改日期, tab-separated, one report a line.
+//   report import (book options) --user U --password P --category C --number N --name NAME [--entity TEXT] FILE
+//       A new report of category C from the tab-separated text of FILE (UTF-8, one line per row,
+//       one cell per column), saved as "保存报表公式" saves it; the entity defaults to the book's
+//       company name (a1102).
+//   report compute (book options) --user U --password P --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD
+//       Computes the report numbered NUMBER for the period, as "计算报表数据" does, and prints the
+//       stored values: the row number, then columns 1 … m (m the last column holding a value),
+//       tab-separated, one row a line.
+//   report archive (book options) --user U --password P --report NUMBER
+//       Copies the report's last computation into the archive, as "保存到存档报表" does.
 //
 // Exit 1 when the book cannot be opened or the command refuses or fails, 2 for unusable arguments.
 
@@ -17,7 +28,8 @@
 
 #include <QString>
 
-// True for the subcommands reportDefsCommand carries ("categories", "add-category", "list").
+// True for the subcommands reportDefsCommand carries ("categories", "add-category", "list",
+// "import", "compute", "archive").
 bool isReportDefsSubcommand(const QString &action);
 int reportDefsCommand(const CliArgs &args);
 // The usage line shown by corvane-cli without a command.

@@ -2,6 +2,7 @@
 
 #include "app/workbench.h"
 #include "reports/repdate.h"
+#include "reports/reportdata.h"
 #include "reports/reportpage.h"
 
 ReportCommands::ReportCommands(Workbench &workbench)
@@ -9,6 +10,10 @@ ReportCommands::ReportCommands(Workbench &workbench)
       m_reportPage(std::make_unique<ReportPageController>(workbench.dmdata(), workbench.prompter()))
 {
     m_reportPage->setToday([this] { return m_workbench.session().today(); });
+    m_reportData = std::make_unique<ReportDataController>(*m_reportPage, workbench.dmdata().mycon(), workbench.prompter(),
+                                                          [this]() -> RepdateDialog & { return periodDialog(); });
+    m_reportData->setProgress({[this](int total) { m_workbench.showProgress(total); },
+                               [this] { m_workbench.stepProgress(); }, [this] { m_workbench.hideProgress(); }});
     const QList<std::pair<const char *, void (ReportPageController::*)()>> pageCommands = {
         {"addrepcata", &ReportPageController::addrepcata},
         {"modrepcata", &ReportPageController::modrepcata},
@@ -26,6 +31,13 @@ ReportCommands::ReportCommands(Workbench &workbench)
     };
     for (const auto &[name, command] : pageCommands)
         workbench.bind(QString::fromLatin1(name), [this, command = command] { (m_reportPage.get()->*command)(); });
+    const QList<std::pair<const char *, void (ReportDataController::*)()>> dataCommands = {
+        {"repdata", &ReportDataController::repdata},
+        {"repdatarefresh", &ReportDataController::repdatarefresh},
+        {"savereplist", &ReportDataController::savereplist},
+    };
+    for (const auto &[name, command] : dataCommands)
+        workbench.bind(QString::fromLatin1(name), [this, command = command] { (m_reportData.get()->*command)(); });
 
     // A book opened or closed: the page shows the new book's catalogue, or nothing.
     connect(&workbench, &Workbench::bookClosing, this, [this] { m_reportPage->reset(); });

@@ -1,5 +1,6 @@
 #pragma once
-// The commands of the reports page "财务报表": the report catalogue and the definitions tab, with
+// The commands of the reports page "财务报表": the report catalogue, the definitions tab and the data
+// tab (computation and archiving), with
 // the page kept for the run, and the period dialog "设置报表日期" shared by the report computation and
 // the auto-transfer vouchers.
 
@@ -7,6 +8,7 @@
 #include <memory>
 
 class RepdateDialog;
+class ReportDataController;
 class ReportPageController;
 class Workbench;
 
@@ -17,6 +19,8 @@ public:
     ~ReportCommands() override;
 
     ReportPageController &reportPage() const { return *m_reportPage; }
+    // The data tab "报表数据" over the same report list.
+    ReportDataController &reportData() const { return *m_reportData; }
     // Made on first use from the open book's start date, then kept for the run with its values;
     // each call sets the date its choices count from to today.
     RepdateDialog &periodDialog();
@@ -24,5 +28,6 @@ public:
 private:
     Workbench &m_workbench;
     std::unique_ptr<ReportPageController> m_reportPage;
+    std::unique_ptr<ReportDataController> m_reportData;
     std::unique_ptr<RepdateDialog> m_periodDialog;
 };

@@ -11,6 +11,8 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
+#include <algorithm>
+
 namespace {
 
 // The stored date of a report never computed.
@@ -572,6 +574,37 @@ void ReportPageController::saverep()
         m_vta07.setCurrentRow(m_vta07.locate(QStringLiteral("flag"), flag));
     setEditMode(false);
     m_prompter.info(QStringLiteral("报表保存完毕！"));
+}
+
+bool ReportPageController::createReportFromText(const QString &text, const QString &number, const QString &name,
+                                                const QString &entity)
+{
+    addrep();
+    if (!m_editMode)
+        return false;
+    QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    {
+        LoadingScope loading(m_loading);
+        const int report = m_vta06.currentRow();
+        m_vta06.setText(report, QStringLiteral("a0605"), number);
+        m_vta06.setText(report, QStringLiteral("a0606"), name);
+        m_vta06.setText(report, QStringLiteral("a0607"), entity);
+        m_vta07.clear();
+        for (const QString &line : std::as_const(lines)) {
+            appendCellRow();
+            const int at = m_vta07.rowCount() - 1;
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            for (int column = 1; column <= std::min<int>(kReportColumns, int(cells.size())); ++column)
+                m_vta07.setText(at, formulaField(column), cells[column - 1]);
+        }
+        if (m_vta07.isEmpty())
+            appendCellRow();
+        m_vta07.setCurrentRow(0);
+    }
+    saverep();
+    return !m_editMode;
 }
 
 // ---- page lifetime -------------------------------------------------------------------------------

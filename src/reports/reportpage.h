@@ -73,6 +73,11 @@ public:
     void saverep();      // "保存报表公式"
     void refreshrep01(); // "刷新报表公式"
 
+    // A new report of the current category made from tab-separated text (one line per row, one cell
+    // per column, columns after the 30th dropped) with the given number, name and entity, and saved
+    // as "保存报表公式" saves it (same checks and messages). True when saved.
+    bool createReportFromText(const QString &text, const QString &number, const QString &name, const QString &entity);
+
     // Down on the last row of the cell grid: while editing a row is appended (true); otherwise
     // nothing happens (false).
     bool appendRowAtEnd();

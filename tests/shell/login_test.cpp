@@ -202,7 +202,8 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
                    "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
-                   "delreprow", "addrepcol", "delrepcol", "saverep", "refreshrep01"}));
+                   "delreprow", "addrepcol", "delrepcol", "saverep", "refreshrep01", "repdata", "repdatarefresh",
+                   "savereplist"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));

@@ -5,6 +5,7 @@
 #include "books/ui/bookcatapage.h"
 #include "books/ui/statpage.h"
 #include "reports/reportcommands.h"
+#include "reports/ui/reportdatapage.h"
 #include "reports/ui/reportformulapage.h"
 #include "shell/maincontroller.h"
 #include "vouchers/ui/vouchpagewidget.h"
@@ -51,6 +52,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
                                       pageArea(QStringLiteral("bk")), captionLabel(QStringLiteral("lbbk")), this);
     m_reportFormulaPage = new ReportFormulaPage(m_controller.reports().reportPage(), m_controller.commands(),
                                                 pageArea(QStringLiteral("reptree")), pageArea(QStringLiteral("repformula")), this);
+    m_reportDataPage = new ReportDataPage(m_controller.reports().reportData(), pageArea(QStringLiteral("repdata")), this);
 
     connect(&m_controller.commands(), &CommandRegistry::commandChanged, this, &Tfrmmain::updateCommand);
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);

@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolBar;
+class ReportDataPage;
 class ReportFormulaPage;
 class VouchPageWidget;
 
@@ -48,6 +49,7 @@ public:
     BookCataPage *bookCataPage() const { return m_bookCataPage; }
     // The catalogue tree and the definition grids of the reports page.
     ReportFormulaPage *reportFormulaPage() const { return m_reportFormulaPage; }
+    ReportDataPage *reportDataPage() const { return m_reportDataPage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -80,4 +82,5 @@ private:
     VouchPageWidget *m_vouchPage = nullptr;
     BookCataPage *m_bookCataPage = nullptr;
     ReportFormulaPage *m_reportFormulaPage = nullptr;
+    ReportDataPage *m_reportDataPage = nullptr;
 };

@@ -1,10 +1,13 @@
 // The reports page of the main window on a display: the catalogue tree and the definition grids
 // in their areas, a click on a category listing its reports, Tab between the grids, Down appending
-// a row while editing, and a cell still being typed in saved by "保存报表公式".
+// a row while editing, a cell still being typed in saved by "保存报表公式", and the data tab showing
+// a computation at once.
 #include "app/scriptedprompter.h"
+#include "reports/repdate.h"
 #include "reports/reportcommands.h"
 #include "reports/reportgrid.h"
 #include "reports/reportpage.h"
+#include "reports/ui/reportdatapage.h"
 #include "reports/ui/reportformulapage.h"
 #include "shell/maincontroller.h"
 #include "shell/ui/frmmain.h"
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void catalogueAndGridsFollowTheController();
+    void theDataTabShowsAComputationAtOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -127,6 +131,22 @@ void ReportPageTest::catalogueAndGridsFollowTheController()
     QCOMPARE(m_prompter->last().text, QStringLiteral("报表保存完毕！"));
     QCOMPARE(m_controller->dmdata().mycon().queryOne(QStringLiteral("select a0702 from a07 where sn=2"))->text(0),
              QStringLiteral("=[1,1]"));
+}
+
+void ReportPageTest::theDataTabShowsAComputationAtOnce()
+{
+    QTableView *values = m_window->reportDataPage()->valuesGrid();
+    QCOMPARE(values->objectName(), QStringLiteral("dbgrdrepd2"));
+    QVERIFY(m_window->pageArea(QStringLiteral("repdata"))->isAncestorOf(values));
+    QCOMPARE(values->editTriggers(), QAbstractItemView::NoEditTriggers);
+    m_controller->dmdata().mycon().exec(QStringLiteral("update a07 set a0703='=2*3' where sn=1"));
+
+    m_prompter->answerDialog([](DialogController &dialog) { static_cast<RepdateDialog &>(dialog).pressOk(); });
+    QVERIFY(m_controller->commands().trigger(QStringLiteral("repdata")));
+    QCOMPARE(values->model()->rowCount(), 2);
+    QCOMPARE(values->model()->index(0, 1).data().toString(), QStringLiteral("项目"));
+    QCOMPARE(values->model()->index(0, 3).data().toString(), QStringLiteral("6"));
+    QCOMPARE(values->model()->index(1, 2).data().toString(), QStringLiteral("=(项目)"));
 }
 
 QTEST_MAIN(ReportPageTest)
