@@ -26,6 +26,7 @@ ReportCommands::ReportCommands(Workbench &workbench)
         {"delreprow", &ReportPageController::delreprow},
         {"addrepcol", &ReportPageController::addrepcol},
         {"delrepcol", &ReportPageController::delrepcol},
+        {"addrepfunction", &ReportPageController::addrepfunction},
         {"saverep", &ReportPageController::saverep},
         {"refreshrep01", &ReportPageController::refreshrep01},
     };

@@ -6,6 +6,7 @@
 #include "common/guid.h"
 #include "common/pinyin.h"
 #include "reports/addrepcata.h"
+#include "reports/formuladialogs.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportgrid.h"
 #include "storage/db.h"
@@ -391,6 +392,26 @@ void ReportPageController::addreprow()
     }
     postEdits();
     appendCellRow();
+}
+
+void ReportPageController::addrepfunction()
+{
+    postEdits();
+    const int row = m_vta07.currentRow();
+    if (m_vta07.isEmpty() || row < 0) {
+        m_prompter.info(QStringLiteral("没有报表明细！"));
+        return;
+    }
+    if (m_selectedColumn <= 0) {
+        m_prompter.info(QStringLiteral("不能选择行号！"));
+        return;
+    }
+    // The editor shows the cell; outside edit mode it only shows it.
+    const QString field = formulaField(m_selectedColumn);
+    const std::optional<QString> edited
+        = editFormula(m_db, m_prompter, m_vta07.text(row, field), m_vta07.rowCount(), m_editMode);
+    if (edited && m_editMode)
+        m_vta07.setText(row, field, *edited);
 }
 
 bool ReportPageController::appendRowAtEnd()

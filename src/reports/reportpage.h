@@ -70,6 +70,7 @@ public:
     void delreprow();    // "删除报表行"
     void addrepcol();    // "增加报表列"
     void delrepcol();    // "删除报表列"
+    void addrepfunction(); // "编辑报表公式" (also a double click on the cell grid)
     void saverep();      // "保存报表公式"
     void refreshrep01(); // "刷新报表公式"
 

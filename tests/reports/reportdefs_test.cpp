@@ -4,6 +4,7 @@
 
 #include "app/worktable.h"
 #include "reports/reportcatalogue.h"
+#include "reports/formuladialogs.h"
 #include "reports/reportgrid.h"
 #include "storage/sqltext.h"
 
@@ -247,6 +248,45 @@ TEST_F(ReportDefs, RowAndColumnCommandsNeedEditModeRowsAndAReportColumn)
     EXPECT_EQ(lastMessage(), QStringLiteral("提示信息|没有报表明细！"));
     m_page.modrep();
     EXPECT_EQ(lastMessage(), QStringLiteral("提示信息|报表已处于编辑状态！"));
+}
+
+TEST_F(ReportDefs, TheFormulaEditorWritesTheSelectedCellInEditModeOnly)
+{
+    m_page.addrepfunction();
+    EXPECT_EQ(lastMessage(), QStringLiteral("提示信息|没有报表明细！"));
+    newReport({{{2, QStringLiteral("={QM.JF.YE,1001,,,}")}}, {}});
+    m_page.setSelectedColumn(0);
+    m_page.addrepfunction();
+    EXPECT_EQ(lastMessage(), QStringLiteral("提示信息|不能选择行号！"));
+
+    // In edit mode "确定" writes the editor's text into the cell.
+    vta07().setCurrentRow(0);
+    m_page.setSelectedColumn(2);
+    QString shown;
+    m_prompter.answerDialog([&](DialogController &d) {
+        auto &editor = static_cast<FormulaEditorDialog &>(d);
+        shown = editor.text();
+        EXPECT_TRUE(editor.isEditMode());
+        EXPECT_EQ(editor.rowCount(), 2);
+        editor.setText(QStringLiteral("={QM.JF.YE,1001,,,}+[2,2]"));
+        editor.pressOk();
+    });
+    m_page.addrepfunction();
+    EXPECT_EQ(shown, QStringLiteral("={QM.JF.YE,1001,,,}"));
+    EXPECT_EQ(vta07().text(0, formulaField(2)), QStringLiteral("={QM.JF.YE,1001,,,}+[2,2]"));
+    saveAndExpectDone();
+
+    // Outside edit mode the editor only shows the cell.
+    vta07().setCurrentRow(0);
+    m_page.setSelectedColumn(2);
+    m_prompter.answerDialog([](DialogController &d) {
+        auto &editor = static_cast<FormulaEditorDialog &>(d);
+        EXPECT_FALSE(editor.isEditMode());
+        editor.setText(QStringLiteral("=1"));
+        editor.pressOk();
+    });
+    m_page.addrepfunction();
+    EXPECT_EQ(vta07().text(0, formulaField(2)), QStringLiteral("={QM.JF.YE,1001,,,}+[2,2]"));
 }
 
 TEST_F(ReportDefs, ASaveThatFailsWritesNothing)
