@@ -338,7 +338,26 @@ void MainController::logoutExecute()
 
 void MainController::aboutExecute()
 {
+    prompter().info(aboutText(), QStringLiteral("关于软件及帮助"));
+}
+
+QString MainController::aboutText()
+{
     const AboutInfo info = aboutInfo();
-    prompter().info(info.name + QStringLiteral(" ") + info.version + QStringLiteral("\n") + info.text,
-                    QStringLiteral("关于软件及帮助"));
+    QStringList lines{info.name + QStringLiteral(" ") + info.version, info.text, QString()};
+    if (!isBookOpen())
+        lines << QStringLiteral("当前没有打开账簿。");
+    else if (session().bookpath.isEmpty())
+        lines << QStringLiteral("当前账簿：") + session().bookname + QStringLiteral("（服务器 ") + session().servername
+                     + QStringLiteral("）");
+    else
+        lines << QStringLiteral("当前账簿：") + session().bookpath;
+    lines << QStringLiteral("设置文件：") + settings().path() << QString()
+          << QStringLiteral("记账凭证页的常用按键：")
+          << QStringLiteral("  Tab：在凭证列表与两个分录表格之间切换")
+          << QStringLiteral("  在最后一行按↓：增加一条分录（摘要同上一行）")
+          << QStringLiteral("  在摘要、科目、辅助项目格中按 Enter：按输入的文字查找（编码、拼音码或名称）")
+          << QStringLiteral("  科目、辅助项目格右侧的“…”按钮：打开科目或辅助项目窗口选择") << QString()
+          << QStringLiteral("使用说明见程序目录中的 README.md（中文与英文）。");
+    return lines.join(QLatin1Char('\n'));
 }

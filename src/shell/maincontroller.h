@@ -80,6 +80,9 @@ public:
     void loginExecute();
     void logoutExecute();
     void aboutExecute();
+    // What "关于软件及帮助" shows: name and version, the open book and the settings file, the main
+    // keys of the voucher page and where the user's guide is.
+    QString aboutText();
 
     // The subsystems' command tables, with the windows they keep.
     UsersCommands &users() const { return *m_users; }

@@ -535,6 +535,9 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     EXPECT_TRUE(m_prompter.records()[0].text.contains(MainController::aboutInfo().name));
     EXPECT_FALSE(MainController::aboutInfo().version.isEmpty());
     EXPECT_TRUE(m_prompter.records()[0].text.contains(MainController::aboutInfo().version));
+    EXPECT_TRUE(m_prompter.records()[0].text.contains(QStringLiteral("当前账簿：") + m_book)) << m_prompter.records()[0].text.toStdString();
+    EXPECT_TRUE(m_prompter.records()[0].text.contains(QStringLiteral("设置文件：") + shell().settings().path()));
+    EXPECT_TRUE(m_prompter.records()[0].text.contains(QStringLiteral("README.md")));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("about")));
     EXPECT_EQ(m_prompter.records().size(), 2);
 }
