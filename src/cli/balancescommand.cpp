@@ -2,6 +2,7 @@
 
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "output/spreadsheet.h"
 #include "masterdata/bal.h"
 #include "masterdata/bal1.h"
 #include "storage/db.h"
@@ -96,7 +97,8 @@ int importBalances(Db &db, Prompter &prompter, const QString &path)
     return 0;
 }
 
-int trialBalance(Db &db, Prompter &prompter)
+// The trial balance on stdout, or with a path its workbook as "导出到EXCEL" writes it.
+int trialBalance(Db &db, Prompter &prompter, const QString &xlsx)
 {
     BalController window(db, prompter);
     try {
@@ -109,6 +111,11 @@ int trialBalance(Db &db, Prompter &prompter)
         cliErr() << QStringLiteral("还没有设置科目！") << Qt::endl;
         return 1;
     }
+    if (!xlsx.isEmpty()) {
+        Spreadsheet sheet;
+        window.trial().fillSheet(sheet);
+        return saveWorkbook(sheet, xlsx);
+    }
     for (const QString &line : window.trial().lines())
         cliOut() << line << '\n';
     cliOut().flush();
@@ -120,7 +127,7 @@ int trialBalance(Db &db, Prompter &prompter)
 QString balancesCommandUsage()
 {
     return QStringLiteral("balances import|trial ") + bookUserUsage()
-           + QStringLiteral(" [FILE]");
+           + QStringLiteral(" [FILE] [--xlsx FILE]");
 }
 
 int balancesCommand(const CliArgs &args)
@@ -137,5 +144,5 @@ int balancesCommand(const CliArgs &args)
         return cli.exitCode();
     if (action == QLatin1String("import"))
         return importBalances(cli.db(), cli.prompter, args.positionals.value(1));
-    return trialBalance(cli.db(), cli.prompter);
+    return trialBalance(cli.db(), cli.prompter, args.value(QStringLiteral("xlsx")).trimmed());
 }

@@ -25,13 +25,7 @@ int exportChart(Db &db, Prompter &prompter, const QString &userid, const QString
         cliErr() << e.message() << Qt::endl;
         return 1;
     }
-    QString error;
-    if (!sheet.save(path, &error)) {
-        cliErr() << QStringLiteral("EXCEL文件保存失败！") << '\n' << error << Qt::endl;
-        return 1;
-    }
-    cliOut() << path << Qt::endl;
-    return 0;
+    return saveWorkbook(sheet, path);
 }
 
 } // namespace

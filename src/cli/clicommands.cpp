@@ -13,6 +13,7 @@
 #include "cli/voucherscommand.h"
 #include "cli/yearcommand.h"
 #include "common/pinyin.h"
+#include "output/spreadsheet.h"
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 
@@ -170,4 +171,15 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("report"), reportCommandUsage(), reportCommand},
     };
     return commands;
+}
+
+int saveWorkbook(const Spreadsheet &sheet, const QString &path)
+{
+    QString error;
+    if (!sheet.save(path, &error)) {
+        cliErr() << QStringLiteral("EXCEL文件保存失败！") << '\n' << error << Qt::endl;
+        return 1;
+    }
+    cliOut() << path << Qt::endl;
+    return 0;
 }

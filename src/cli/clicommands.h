@@ -22,6 +22,9 @@ QTextStream &cliErr();
 int cliUsageError(const QString &message);
 
 class Db;
+class Spreadsheet;
 // Prints every row of a book table, its columns in table order, tab-separated (integers plain,
 // dates yyyy-mm-dd), ordered by orderBy. Returns the exit code: 1 with the backend's message.
 int printBookTable(Db &db, const QString &table, const QString &orderBy);
+// Saves the workbook at path and prints the path; a failure is told on stderr (exit code 1).
+int saveWorkbook(const Spreadsheet &sheet, const QString &path);

@@ -107,6 +107,11 @@ QStringList Bal1Controller::lines() const
     return result;
 }
 
+void Bal1Controller::fillSheet(Spreadsheet &sheet) const
+{
+    fillGridSheet(sheet, m_vtbal, *m_model, QStringLiteral("试算平衡表"));
+}
+
 void Bal1Controller::toexcel()
 {
     try {

@@ -13,6 +13,8 @@
 class Db;
 class Prompter;
 
+class Spreadsheet;
+
 class Bal1Controller : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
 
     // "导出到EXCEL" (title "试算平衡表") and "退出".
     void toexcel();
+    // The sheet "导出到EXCEL" saves, without saving it.
+    void fillSheet(Spreadsheet &sheet) const;
     void exitbal1() { Q_EMIT closeRequested(); }
 
     static QString balancedText() { return QStringLiteral("试算平衡"); }

@@ -154,6 +154,18 @@ std::optional<ShownNumber> shownNumber(const QString &text)
     return number;
 }
 
+// A figure as a number in its shown format; any other text as it is.
+void setShownCell(Spreadsheet &sheet, int row, int column, const QString &text)
+{
+    if (const std::optional<ShownNumber> number = shownNumber(text)) {
+        sheet.setCell(row, column, number->value);
+        if (!number->format.isEmpty())
+            sheet.setNumberFormat(row, column, number->format);
+        return;
+    }
+    sheet.setCell(row, column, literal(text));
+}
+
 bool isLeftAligned(const WorkTableModel &grid, int column)
 {
     // Book columns carry their alignment; without one a text column is left-aligned.
@@ -174,10 +186,8 @@ void fillGridSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableMo
         const QString text = tmpgrd.displayText(row, c);
         switch (tmpvt.field(tmpgrd.fieldOfColumn(c)).type) {
         case WorkFieldType::Money:
-            if (isSpreadsheetNumber(text))
-                sheet.setCell(r, column, text.toDouble());
-            else
-                sheet.setCell(r, column, literal(text));
+            // An amount as a number the spreadsheet shows as the grid does ("1,000.50"), so it sums.
+            setShownCell(sheet, r, column, text);
             break;
         case WorkFieldType::Integer:
             if (isSpreadsheetInteger(text)) {
@@ -217,13 +227,7 @@ void fillBookSheet(Spreadsheet &sheet, const WorkTable &tmpvt, const WorkTableMo
             return;
         }
         // Figures of a right-aligned or centred column are numbers, shown as the grid shows them.
-        if (const std::optional<ShownNumber> number = shownNumber(text)) {
-            sheet.setCell(r, column, number->value);
-            if (!number->format.isEmpty())
-                sheet.setNumberFormat(r, column, number->format);
-            return;
-        }
-        sheet.setCell(r, column, literal(text));
+        setShownCell(sheet, r, column, text);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "support/clirun.h"
 #include "support/testbooks.h"
 #include "support/testtext.h"
+#include "support/xlsxreader.h"
 
 #include <QFile>
 #include <QMap>
@@ -104,6 +105,21 @@ TEST_F(BalancesCommand, ImportsCheckedLinesAndShowsTheTrialBalance)
     EXPECT_EQ(lines[2], u8("2\t1122\t应收账款\t借\t1,000.50\t200.00\t\t借\t1,200.50"));
     EXPECT_EQ(lines[3], u8("3\t2202\t应付账款\t贷\t1,000.50\t\t\t贷\t1,000.50"));
     EXPECT_EQ(lines[4], u8("4\t合计：\t试算平衡\t\t\t200.00\t200.00\t\t"));
+
+    // The workbook of the window's "导出到EXCEL": amounts as numbers shown as in the window.
+    const QString xlsx = m_folder.file(QStringLiteral("trial.xlsx"));
+    const CliRun exported = run({QStringLiteral("trial"), QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, xlsx + QLatin1Char('\n'));
+    xlsxtest::Workbook book;
+    ASSERT_TRUE(book.load(xlsx).isEmpty());
+    EXPECT_EQ(book.text(QStringLiteral("A1")), u8("试算平衡表"));
+    EXPECT_EQ(book.text(QStringLiteral("C2")), u8("科目名称"));
+    EXPECT_EQ(book.text(QStringLiteral("B4")), QStringLiteral("1122"));
+    ASSERT_TRUE(book.cell(QStringLiteral("E4")).has_value());
+    EXPECT_TRUE(book.cell(QStringLiteral("E4"))->isNumber());
+    EXPECT_DOUBLE_EQ(book.cell(QStringLiteral("E4"))->number(), 1000.5);
+    EXPECT_EQ(book.style(QStringLiteral("E4")).numberFormat, QStringLiteral("#,##0.00"));
 }
 
 TEST_F(BalancesCommand, AnyFailingLineWritesNothing)

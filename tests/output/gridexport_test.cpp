@@ -124,7 +124,7 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
     for (const auto &[address, cell] : book.cells.asKeyValueRange())
         EXPECT_NE(cell.value, QStringLiteral("never exported")) << address.toStdString();
 
-    // Values: numbers only where the column is numeric and the shown text is a plain number.
+    // Values: numbers only where the column is numeric and the shown text is a figure.
     enum Kind { Text, Number, Blank };
     const struct {
         const char *address;
@@ -133,7 +133,7 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
     } expected[] = {
         {"A3", Text, "001"},   {"B3", Text, "库存现金"}, {"C3", Number, "500"},      {"D3", Number, "1.5"},
         {"E3", Number, "1"},   {"F3", Text, "2024-01-31"},
-        {"A4", Text, "1002"},  {"B4", Text, "'quoted"},  {"C4", Text, "1,234.50"},   {"D4", Blank, ""},
+        {"A4", Text, "1002"},  {"B4", Text, "'quoted"},  {"C4", Number, "1234.5"},   {"D4", Blank, ""},
         {"E4", Number, "2"},   {"F4", Blank, ""},
         {"A5", Text, "12e3"},  {"B5", Text, "12.50"},    {"C5", Blank, ""},          {"D5", Blank, ""},
         {"E5", Number, "5000000000"},
@@ -155,6 +155,11 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
             break;
         }
     }
+
+    // Amounts show as the grid shows them, so a spreadsheet sums what the user sees.
+    EXPECT_EQ(book.style(QStringLiteral("C3")).numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(book.style(QStringLiteral("C4")).numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_TRUE(book.style(QStringLiteral("D3")).numberFormat.isEmpty()) << "a quantity in the general form";
 
     // Header and rows A2:F5 framed in font size 10; the title keeps the default look.
     for (int row = 2; row <= 5; ++row)
