@@ -1,5 +1,6 @@
 #include "reports/ui/formulawindows.h"
 
+#include "masterdata/ui/masterdatawidgets.h"
 #include "reports/formuladialogs.h"
 
 #include <QComboBox>
@@ -16,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void closeOnFinish(QDialog *window, DialogController &controller)
-{
-    QObject::connect(&controller, &DialogController::finished, window,
-                     [window](bool accepted) { window->done(accepted ? QDialog::Accepted : QDialog::Rejected); });
-}
 
 QToolButton *toolButton(QToolBar *bar, const QString &text, const QString &name)
 {
@@ -119,22 +114,12 @@ Tfrmformulate2::Tfrmformulate2(FunctionCallDialog &controller, QWidget *parent)
     m_operator->addItems(formulaOperators());
     form->addRow(QStringLiteral("取值月份："), m_month);
     form->addRow(QStringLiteral("运算符："), m_operator);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnok"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btncancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(makeOkCancelRow(this, [this] { m_controller.pressOk(); }, [this] { m_controller.pressCancel(); }));
 
     connect(m_month, &QComboBox::currentIndexChanged, this, [this](int index) { m_controller.setMonthIndex(index); });
     connect(m_operator, &QComboBox::currentIndexChanged, this, [this](int index) { m_controller.setOperatorIndex(index); });
-    connect(ok, &QPushButton::clicked, this, [this] { m_controller.pressOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_controller.pressCancel(); });
     connect(&controller, &DialogController::changed, this, [this] { refresh(); });
     closeOnFinish(this, controller);
     refresh();
