@@ -71,6 +71,11 @@ int ConsolePrompter::doChoose(const QString &title, const QString &caption, cons
     return index;
 }
 
+void ConsolePrompter::doStatus(const QString &text)
+{
+    write(text);
+}
+
 void ConsolePrompter::doExecDialog(DialogController &dialog)
 {
     // A console has no windows: the dialog is closed as with its exit button.

@@ -23,6 +23,7 @@ protected:
     QString doSaveFile(const FileRequest &request) override;
     void doValidationReport(const QString &text) override;
     void doCloseValidationReport() override;
+    void doStatus(const QString &text) override;
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;

@@ -63,6 +63,14 @@ public:
     {
         return doChoose(title, caption, options, defaultIndex);
     }
+    // A message box whose buttons are the given texts. Returns the position of the pressed button,
+    // or -1 when the box was closed without one. By default shown as a choice (`choose`).
+    int choice(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex = 0)
+    {
+        return doChoice(text, title, buttons, defaultIndex);
+    }
+    // A passing note that needs no answer (the main window's status bar): where an export went.
+    void status(const QString &text) { doStatus(text); }
 
     // Shows a modal dialog whose state lives in the controller, until one of its buttons accepts or
     // rejects it. Returns dialog.isAccepted().
@@ -83,6 +91,11 @@ protected:
     virtual void doCloseValidationReport() = 0;
     virtual int doChoose(const QString &title, const QString &caption, const QStringList &options,
                          int defaultIndex) = 0;
+    virtual int doChoice(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex)
+    {
+        return doChoose(title, text, buttons, defaultIndex);
+    }
+    virtual void doStatus(const QString &text) = 0;
     virtual void doExecDialog(DialogController &dialog) = 0;
     virtual bool doShowWindow(QObject &controller, WindowMode mode) = 0;
 };

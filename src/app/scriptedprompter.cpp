@@ -27,6 +27,8 @@ QString promptKindName(PromptKind kind)
         return QStringLiteral("dialog");
     case PromptKind::Window:
         return QStringLiteral("window");
+    case PromptKind::Status:
+        return QStringLiteral("status");
     }
     return QString();
 }
@@ -216,6 +218,11 @@ int ScriptedPrompter::doChoose(const QString &title, const QString &caption, con
     const int index = take(AnswerKind::Choice, record, -1).toInt();
     m_records.append(record);
     return index;
+}
+
+void ScriptedPrompter::doStatus(const QString &text)
+{
+    m_records.append({PromptKind::Status, {}, text, {}, {}, {}, false});
 }
 
 void ScriptedPrompter::doExecDialog(DialogController &dialog)

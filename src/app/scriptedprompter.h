@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <functional>
 
-enum class PromptKind { Info, Confirm, Ask, OpenFile, SaveFile, ValidationReport, Choose, Dialog, Window };
+enum class PromptKind { Info, Confirm, Ask, OpenFile, SaveFile, ValidationReport, Choose, Dialog, Window, Status };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::Info;
@@ -67,6 +67,7 @@ protected:
     QString doSaveFile(const FileRequest &request) override;
     void doValidationReport(const QString &text) override;
     void doCloseValidationReport() override;
+    void doStatus(const QString &text) override;
     int doChoose(const QString &title, const QString &caption, const QStringList &options,
                  int defaultIndex) override;
     void doExecDialog(DialogController &dialog) override;

@@ -598,7 +598,27 @@ QString Spreadsheet::saveAndOpen(Prompter &prompter, const QString &title, const
     QString why;
     if (!save(path, &why))
         return failed(path, why);
-    if (!openSpreadsheetFile(path))
-        prompter.info(QStringLiteral("没有安装EXCEL软件！\n") + QDir::toNativeSeparators(path), messageTitle);
+    prompter.status(QStringLiteral("已导出到：") + QDir::toNativeSeparators(path));
+    if (openSpreadsheetFile(path))
+        return path;
+
+    // Nothing opened it: say where it is and let the user open its folder or keep it elsewhere.
+    enum { OpenFolder, SaveAs };
+    const QStringList buttons{QStringLiteral("打开所在文件夹"), QStringLiteral("另存为…"), QStringLiteral("关闭")};
+    const int chosen = prompter.choice(QStringLiteral("没有安装EXCEL软件！\n工作簿已保存到：\n") + QDir::toNativeSeparators(path),
+                                       messageTitle, buttons, OpenFolder);
+    if (chosen == OpenFolder) {
+        openSpreadsheetFile(QFileInfo(path).absolutePath());
+    } else if (chosen == SaveAs) {
+        const QString target = prompter.saveFile(QStringLiteral("另存为"), QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx"),
+                                                 QStringLiteral("xlsx"), QDir::home().filePath(name));
+        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+            QFile::remove(target);
+            if (!QFile::copy(path, target))
+                return failed(target, QStringLiteral("无法写入该文件"));
+            prompter.status(QStringLiteral("已另存到：") + QDir::toNativeSeparators(target));
+            return target;
+        }
+    }
     return path;
 }

@@ -119,9 +119,10 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
     // Saves into the export folder under a name made from the title and the time, then asks the
-    // opener to open the file. When no application opens it the user is told "没有安装EXCEL软件！"
-    // and where the file is (under messageTitle); the file stays in either case. Returns the path
-    // of the saved file; the empty text when it could not be saved (the user was told why).
+    // opener to open the file; the status bar tells where it went. When no application opens it the
+    // user is told "没有安装EXCEL软件！" and where the file is (under messageTitle), and may open its
+    // folder or save a copy elsewhere ("另存为…"). Returns the path of the saved file (the copy when
+    // one was made); the empty text when it could not be saved (the user was told why).
     QString saveAndOpen(Prompter &prompter, const QString &title, const QString &messageTitle) const;
 
 private:
@@ -196,7 +197,7 @@ int spreadsheetTextUnits(QStringView text);
 // Opening a saved workbook with the desktop's application. The opener returns whether an
 // application was started for the file. The default runs `xdg-open` detached; the program's
 // window side installs one that asks the desktop (ui/spreadsheetopener.h). Passing an empty
-// function restores the default.
+// function restores the default. The same opener shows a folder in the desktop's file manager.
 using SpreadsheetOpener = std::function<bool(const QString &path)>;
 void setSpreadsheetOpener(SpreadsheetOpener opener);
 bool openSpreadsheetFile(const QString &path);

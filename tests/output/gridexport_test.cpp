@@ -182,7 +182,10 @@ TEST_F(GridExportTest, WritesTitleVisibleColumnsAndTypedValues)
     EXPECT_EQ(book.width(7), 0.0);
 
     EXPECT_EQ(opened.size(), 1);
-    EXPECT_TRUE(prompter.records().isEmpty()) << prompter.transcript().toStdString();
+    // Opened: the status bar alone says where it went.
+    ASSERT_EQ(prompter.records().size(), 1) << prompter.transcript().toStdString();
+    EXPECT_EQ(prompter.last().kind, PromptKind::Status);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("已导出到：") + QDir::toNativeSeparators(opened.last()));
 }
 
 TEST_F(GridExportTest, WithoutTitleTheHeaderIsRowOneAndFramedFromA1)
@@ -220,15 +223,16 @@ TEST_F(GridExportTest, WithoutASpreadsheetApplicationTheUserLearnsWhereTheFileIs
 {
     addRow("1001", "库存现金", "500", "", 1);
     openerAnswer = false;
+    prompter.answerChoice(2); // 关闭
     const QString path = ExporttoExcel(prompter, table, model, QStringLiteral("    1001 库存现金"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).fileName().left(10), QStringLiteral("1001 库存现金-"));
     EXPECT_EQ(opened, QStringList{path});
-    ASSERT_EQ(prompter.records().size(), 1);
-    EXPECT_EQ(prompter.last().kind, PromptKind::Info);
-    EXPECT_EQ(prompter.last().title, QStringLiteral("信息提示"));
-    EXPECT_EQ(prompter.last().text, QStringLiteral("没有安装EXCEL软件！\n") + QDir::toNativeSeparators(path));
+    const QList<PromptRecord> told = prompter.records(PromptKind::Choose);
+    ASSERT_EQ(told.size(), 1) << prompter.transcript().toStdString();
+    EXPECT_EQ(told[0].title, QStringLiteral("信息提示"));
+    EXPECT_EQ(told[0].text, QStringLiteral("没有安装EXCEL软件！\n工作簿已保存到：\n") + QDir::toNativeSeparators(path));
 
     xlsxtest::Workbook book;
     ASSERT_TRUE(book.load(path).isEmpty());

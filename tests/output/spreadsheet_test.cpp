@@ -320,26 +320,64 @@ TEST_F(SpreadsheetTest, SaveAndOpenOpensTheFileAndTellsWhereItIsWhenNothingCanOp
     const QString first = sheet.saveAndOpen(prompter, QStringLiteral("试算平衡表"), Prompter::questionTitle());
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(opened, QStringList{first});
-    EXPECT_TRUE(prompter.records().isEmpty()) << prompter.transcript().toStdString();
+    // Opened: only the status bar says where it went.
+    ASSERT_EQ(prompter.records().size(), 1) << prompter.transcript().toStdString();
+    EXPECT_EQ(prompter.last().kind, PromptKind::Status);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("已导出到：") + QDir::toNativeSeparators(first));
     EXPECT_EQ(QFileInfo(first).absolutePath(), QDir(dir.filePath(QStringLiteral("exports"))).absolutePath());
     EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("试算平衡表-")));
     EXPECT_TRUE(first.endsWith(QStringLiteral(".xlsx")));
 
+    // Nothing opens it: the user learns where it is and may open its folder.
     openerAnswer = false;
+    prompter.clear();
+    prompter.answerChoice(0);
     const QString second = sheet.saveAndOpen(prompter, QStringLiteral("试算平衡表"), Prompter::checkTitle());
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(second, first); // the same title within the same second does not overwrite
-    EXPECT_EQ(opened.last(), second);
-    ASSERT_EQ(prompter.records().size(), 1);
-    EXPECT_EQ(prompter.last().kind, PromptKind::Info);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[1], second);
+    EXPECT_EQ(QDir(opened[2]).absolutePath(), QFileInfo(second).absolutePath()); // its folder
+    ASSERT_EQ(prompter.records().size(), 2) << prompter.transcript().toStdString();
+    EXPECT_EQ(prompter.last().kind, PromptKind::Choose);
     EXPECT_EQ(prompter.last().title, QStringLiteral("提示信息"));
-    EXPECT_EQ(prompter.last().text, QStringLiteral("没有安装EXCEL软件！\n") + QDir::toNativeSeparators(second));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("没有安装EXCEL软件！\n工作簿已保存到：\n") + QDir::toNativeSeparators(second));
+    EXPECT_EQ(prompter.last().details,
+              (QStringList{QStringLiteral("打开所在文件夹"), QStringLiteral("另存为…"), QStringLiteral("关闭")}));
     // Both files stay for the user.
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
     xlsxtest::Workbook book;
     ASSERT_TRUE(book.load(second).isEmpty());
     EXPECT_EQ(book.text(QStringLiteral("A1")), QStringLiteral("x"));
+}
+
+TEST_F(SpreadsheetTest, SaveAsKeepsACopyWhereTheUserChoseAndReplacesAnOlderFileThere)
+{
+    Spreadsheet sheet;
+    sheet.setCell(1, 1, QStringLiteral("y"));
+    ScriptedPrompter prompter;
+    openerAnswer = false;
+    const QString target = dir.filePath(QStringLiteral("我的报表.xlsx"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stale");
+    old.close();
+
+    prompter.answerChoice(1).answerFile(target);
+    EXPECT_EQ(sheet.saveAndOpen(prompter, QStringLiteral("余额表"), Prompter::checkTitle()), target);
+    xlsxtest::Workbook book;
+    ASSERT_TRUE(book.load(target).isEmpty());
+    EXPECT_EQ(book.text(QStringLiteral("A1")), QStringLiteral("y"));
+    EXPECT_EQ(prompter.last().kind, PromptKind::Status);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("已另存到：") + QDir::toNativeSeparators(target));
+
+    // Cancelling the file chooser keeps the exported file only.
+    prompter.clear();
+    prompter.answerChoice(1).answerFile(QString());
+    const QString kept = sheet.saveAndOpen(prompter, QStringLiteral("余额表"), Prompter::checkTitle());
+    EXPECT_TRUE(kept.startsWith(dir.filePath(QStringLiteral("exports"))));
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 TEST_F(SpreadsheetTest, SaveAndOpenReportsAFolderThatCannotBeMade)

@@ -9,10 +9,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHash>
+#include <QMainWindow>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +151,25 @@ int QtPrompter::doChoose(const QString &title, const QString &caption, const QSt
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return buttons->checkedId();
+}
+
+int QtPrompter::doChoice(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, m_parent);
+    QList<QAbstractButton *> added;
+    for (const QString &caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultIndex >= 0 && defaultIndex < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultIndex]));
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
+}
+
+void QtPrompter::doStatus(const QString &text)
+{
+    constexpr int kShownMs = 15000;
+    if (auto *window = qobject_cast<QMainWindow *>(m_parent))
+        window->statusBar()->showMessage(text, kShownMs);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/commandregistry.h"
 #include "app/ui/gridcolumns.h"
 #include "app/worktablemodel.h"
+#include "books/booklayout.h"
 #include "books/bookpage.h"
 
 #include <QHeaderView>
@@ -71,6 +72,7 @@ BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &comm
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new BookRowDelegate(m_controller, m_grid));
     m_grid->verticalHeader()->hide();
+    m_fitter = new GridColumnFitter(m_grid);
     if (gridParent->layout())
         gridParent->layout()->addWidget(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -93,8 +95,12 @@ void BookCataPage::rebuildGrid()
         return;
     }
     bindWorkGrid(m_grid, model);
-    // The widths come from the controller; setting them reports them back unchanged.
+    // A width that differs from the layout's was saved by the user and is kept as it is; the others
+    // fit the font and the rows. The widths set are reported back to the controller.
     const QList<int> widths = m_controller.columnWidths();
-    for (int column = 0; column < widths.size() && column < model->columnCount(); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+    QList<bool> kept(widths.size(), false);
+    if (const BookLayout *layout = m_controller.layout())
+        for (int column = 0; column < widths.size() && column < layout->columnCount(); ++column)
+            kept[column] = widths[column] != layout->columns[column].width;
+    m_fitter->setLayoutWidths(widths, kept);
 }

@@ -10,6 +10,7 @@
 
 class BookPageController;
 class CommandRegistry;
+class GridColumnFitter;
 class QLabel;
 class QTableView;
 class QTreeWidget;
@@ -35,6 +36,7 @@ private:
     BookPageController &m_controller;
     QTreeWidget *m_tree = nullptr;
     QTableView *m_grid = nullptr;
+    GridColumnFitter *m_fitter = nullptr;
     QLabel *m_caption = nullptr;
     DataTreeMirror m_mirror;
 };

@@ -43,6 +43,7 @@ StatPage::StatPage(StatController &controller, QLabel *lbstat, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->verticalHeader()->hide(); // the rows carry their own numbers in 序号
+    m_fitter = new GridColumnFitter(m_grid);
     layout->addWidget(m_grid);
 
     connect(&m_controller, &StatController::layoutAboutToChange, this, &StatPage::releaseTable);
@@ -73,6 +74,8 @@ void StatPage::bindLayout()
     m_model = new StatGridModel(&m_controller.vtstat(), this);
     m_model->setColumns(layout.gridColumns());
     bindWorkGrid(m_grid, m_model);
+    QList<int> widths;
     for (int i = 0; i < layout.columnCount(); ++i)
-        m_grid->setColumnWidth(i, layout.columns[i].width);
+        widths << layout.columns[i].width;
+    m_fitter->setLayoutWidths(widths, QList<bool>(widths.size(), false));
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class GridColumnFitter;
 class QLabel;
 class QTableView;
 class StatController;
@@ -30,5 +31,6 @@ private:
     StatController &m_controller;
     QPointer<QLabel> m_lbstat;
     QTableView *m_grid = nullptr;
+    GridColumnFitter *m_fitter = nullptr;
     WorkTableModel *m_model = nullptr;
 };

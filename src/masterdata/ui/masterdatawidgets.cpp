@@ -40,6 +40,9 @@ void DataTreeMirror::attach(QTreeWidget *tree, const QString &name, bool keepHig
     m_tree = tree;
     tree->setObjectName(name);
     tree->setHeaderHidden(true);
+    // A long code and name scrolls sideways instead of being cut off.
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     if (keepHighlight) {
         QPalette palette = tree->palette();

@@ -1,5 +1,7 @@
 #include "masterdata/ui/treegridwindow.h"
 
+#include "app/ui/splittermemory.h"
+
 #include "app/worktable.h"
 #include "masterdata/treegrideditor.h"
 
@@ -68,7 +70,12 @@ void TreeGridWindow::setUp(const Look &look, std::initializer_list<const char *>
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({260, look.rightWidth});
+    // The tree pane shows a long code and name (about twenty Chinese characters); the user's own
+    // split comes back.
+    splitter->setSizes({std::max(260, fontMetrics().horizontalAdvance(QString(20, QChar(0x4E2D))) + 60),
+                        look.rightWidth});
+    splitter->setObjectName(look.name + QStringLiteral("_panes"));
+    SplitterMemory::remember(splitter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(splitter);

@@ -1,6 +1,7 @@
 #include "shell/ui/frmmain.h"
 
 #include "app/ui/datepicker.h"
+#include "app/ui/splittermemory.h"
 #include "books/bookcommands.h"
 #include "books/ui/bookcatapage.h"
 #include "books/ui/statpage.h"
@@ -67,6 +68,12 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
         updatePicker(name);
     updateStatus();
     updateProgress();
+
+    // Panes come back where each user left them.
+    for (QSplitter *splitter : findChildren<QSplitter *>())
+        SplitterMemory::remember(splitter);
+    connect(&m_controller, &MainController::bookChanged, this,
+            [this](bool open) { SplitterMemory::setUser(open ? m_controller.session().username : QString()); });
 }
 
 Tfrmmain::~Tfrmmain() = default;
@@ -231,6 +238,8 @@ void Tfrmmain::buildPages()
     // 会计账簿: 科目账 and 辅助账
     auto *books = new QTabWidget(m_pages);
     books->setObjectName(QStringLiteral("pcbook"));
+    // Tree panes show a long code and name (about twenty Chinese characters) in full.
+    const int treeWidth = fontMetrics().horizontalAdvance(QString(20, QChar(0x4E2D))) + 60;
     const auto bookPage = [&](const QString &pageName, const QString &treeBar, const QString &treeArea,
                               const QString &from, const QString &to, const QString &bar, const QString &caption,
                               const QString &area) {
@@ -248,6 +257,7 @@ void Tfrmmain::buildPages()
         splitter->addWidget(tree);
         splitter->addWidget(grid);
         splitter->setStretchFactor(1, 1);
+        splitter->setSizes({treeWidth, 4 * treeWidth});
         return splitter;
     };
     books->addTab(bookPage(QStringLiteral("tsbkcata"), QStringLiteral("bkcata"), QStringLiteral("bktree"),
@@ -291,6 +301,7 @@ void Tfrmmain::buildPages()
     reports->addWidget(tree);
     reports->addWidget(reportTabs);
     reports->setStretchFactor(1, 1);
+    reports->setSizes({treeWidth, 4 * treeWidth});
     m_pages->addTab(reports, QStringLiteral("财务报表"));
 
     // 统计分析

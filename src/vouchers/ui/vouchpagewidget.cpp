@@ -143,6 +143,7 @@ VouchPageWidget::VouchPageWidget(QWidget *parent) : QWidget(parent), m_splitter(
     setObjectName(QStringLiteral("vouchpage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->setObjectName(QStringLiteral("vouchpanes"));
     layout->addWidget(m_splitter);
     buildGrids();
 }

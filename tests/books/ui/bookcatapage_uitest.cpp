@@ -8,6 +8,7 @@
 #include "books/bookfixture.h"
 #include "books/bookpage.h"
 #include "books/ui/bookcatapage.h"
+#include "support/gridcheck.h"
 #include "storage/bookidentity.h"
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void treeAndLedgerFollowTheController();
+    void noFigureIsCutOffInALargeFont(); // before any widths are saved: saved widths win
     void widthsAreSavedFromTheGrid();
 
 private:
@@ -98,7 +100,7 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     QCOMPARE(grid->model()->rowCount(), 9);
     QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("余额"));
     QCOMPARE(grid->model()->index(6, 8).data().toString(), QStringLiteral("11,900.00"));
-    QCOMPARE(grid->columnWidth(4), 130);
+    QVERIFY(grid->columnWidth(4) >= 130); // the layout's width at least
     QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
 
     // Row colours: the opening row, the month rows, and an entry in the column colour.
@@ -123,7 +125,7 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     QVERIFY(m_controller->commands().trigger(QStringLiteral("btxsbook")));
     QCOMPARE(grid->model()->rowCount(), 10);
     QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("会计科目"));
-    QCOMPARE(grid->columnWidth(4), 238);
+    QVERIFY(grid->columnWidth(4) >= 238);
 }
 
 void BookCataPageTest::widthsAreSavedFromTheGrid()
@@ -137,6 +139,32 @@ void BookCataPageTest::widthsAreSavedFromTheGrid()
     m_controller->books().bookPage().buildLayout(QStringLiteral("monbook"));
     m_controller->books().bookPage().buildLayout(QStringLiteral("daybook"));
     QCOMPARE(page->grid()->columnWidth(5), 222);
+}
+
+void BookCataPageTest::noFigureIsCutOffInALargeFont()
+{
+    BookCataPage *page = m_window->bookCataPage();
+    QTableView *grid = page->grid();
+    const QFont normal = grid->font();
+    QFont large = normal;
+    large.setPixelSize(22);
+    grid->setFont(large);
+    BookPageController &controller = m_controller->books().bookPage();
+    QVERIFY(m_controller->commands().trigger(QStringLiteral("bkrecatatree")));
+    const struct {
+        const char *command;
+        const char *account;
+    } books[] = {{"lookbk", "1002"}, {"zzbook", "1002"}, {"btxsbook", ""}, {"cashxsbook", "1001"}, {"bankxsbook", "100201"}};
+    for (const auto &book : books) {
+        if (*book.account)
+            controller.selectNode(controller.tree().findText(QString::fromLatin1(book.account) + QLatin1Char('_')));
+        QVERIFY2(m_controller->commands().trigger(QString::fromLatin1(book.command)), book.command);
+        QTest::qWait(20);
+        QVERIFY2(grid->model() && grid->model()->rowCount() > 0, book.command);
+        const QStringList cut = cutFigures(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(QString::fromLatin1(book.command) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+    }
+    grid->setFont(normal);
 }
 
 QTEST_MAIN(BookCataPageTest)

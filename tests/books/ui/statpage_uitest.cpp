@@ -11,6 +11,7 @@
 #include "books/accountstat.h"
 #include "books/statbook.h"
 #include "books/ui/statpage.h"
+#include "support/gridcheck.h"
 #include "masterdata/catafilter.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
@@ -57,6 +58,7 @@ class StatPageTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void gridMirrorsTheStatistics();
+    void figuresFitALargeFont();
     void mainWindowCarriesThePage();
 
 private:
@@ -96,11 +98,14 @@ void StatPageTest::gridMirrorsTheStatistics()
     QCOMPARE(model->rowCount(), 10);
     QCOMPARE(model->columnCount(), 8);
     const QStringList captions = {"序号", "科目编码及名称", "借/贷", "期初余额", "借方金额", "贷方金额", "借/贷", "余额"};
+    // The layout's widths are the least a column gets; figures are never cut off.
     const QList<int> widths = {34, 180, 38, 108, 108, 108, 38, 108};
     for (int c = 0; c < 8; ++c) {
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions[c]);
-        QCOMPARE(grid->columnWidth(c), widths[c]);
+        QVERIFY2(grid->columnWidth(c) >= widths[c], qPrintable(QString::number(c)));
     }
+    QTest::qWait(20);
+    QCOMPARE(cutFigures(grid), QStringList());
     QCOMPARE(grid->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     const auto align = [model](int row, int column) {
         return Qt::Alignment(model->data(model->index(row, column), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
@@ -128,6 +133,31 @@ void StatPageTest::gridMirrorsTheStatistics()
     QCOMPARE(grid->model()->data(grid->model()->index(0, 1)).toString(), QStringLiteral("2202_应付账款"));
     QTest::qWait(20);
     QVERIFY(prompter.failures().isEmpty());
+}
+
+void StatPageTest::figuresFitALargeFont()
+{
+    Tdmdata dmdata;
+    dmdata.mycon().open(accessParams(m_book));
+    dmdata.activetable();
+    Session session;
+    setApril(session);
+    ScriptedPrompter prompter;
+    StatController controller(dmdata, session, prompter);
+    StatPage page(controller, nullptr);
+    QFont large = page.font();
+    large.setPixelSize(22);
+    page.setFont(large);
+    page.resize(900, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    queueFilter(prompter, QStringLiteral("1"), QStringLiteral("4999"));
+    controller.catastatExecute();
+    QTest::qWait(20);
+    QCOMPARE(cutFigures(page.dbgrdstat()), QStringList());
+    // The layout's 108 pixels were made for a 9-point font: the amounts grow with the font.
+    QVERIFY(page.dbgrdstat()->columnWidth(3) > 108);
 }
 
 void StatPageTest::mainWindowCarriesThePage()

@@ -189,6 +189,15 @@ void VouchPageTest::addTypeSaveAndList()
     typeText(entriesA, 0, "借方金额", QStringLiteral("1234.5"));
     typeText(entriesA, 1, "科目编码及名称", u8("银行存款"));
     QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("1002_银行存款"));
+    // A code that finds nothing leaves the account as it was, and the next code typed is taken at
+    // once; the quick-search code matches 行 read as "h".
+    typeText(entriesA, 1, "科目编码及名称", QStringLiteral("9999"));
+    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("1002_银行存款"));
+    typeText(entriesA, 1, "科目编码及名称", QStringLiteral("100101"));
+    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("100101_库存现金/人民币现金"));
+    typeText(entriesA, 1, "科目编码及名称", QStringLiteral("zzzz"));
+    typeText(entriesA, 1, "科目编码及名称", QStringLiteral("yhck"));
+    QCOMPARE(vta05.text(1, QStringLiteral("a0505name")), u8("1002_银行存款"));
     typeText(entriesA, 1, "贷方金额", QStringLiteral("1234.5"));
     QLineEdit *edit = editCell(entriesA, 1, "票据号");
     QVERIFY(edit);
