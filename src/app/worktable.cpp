@@ -101,8 +101,13 @@ std::optional<Money> toMoney(const QVariant &value)
             return std::nullopt;
         return Money::fromDouble(d);
     }
-    if (isTextVariant(value))
-        return Money::parse(value.toString());
+    if (isTextVariant(value)) {
+        // Typed text is taken exactly: more than four decimals are refused, not rounded.
+        const QString text = value.toString();
+        if (Money::parseInput(text).error == Money::InputError::TooManyDecimals)
+            return std::nullopt;
+        return Money::parse(text);
+    }
     return std::nullopt;
 }
 

@@ -187,17 +187,17 @@ struct Sums {
 
     void add(const Entry &e)
     {
-        debit += e.debit;
-        credit += e.credit;
-        received += e.received;
-        issued += e.issued;
+        addToTotal(debit, e.debit);
+        addToTotal(credit, e.credit);
+        addToTotal(received, e.received);
+        addToTotal(issued, e.issued);
     }
     void add(const Sums &s)
     {
-        debit += s.debit;
-        credit += s.credit;
-        received += s.received;
-        issued += s.issued;
+        addToTotal(debit, s.debit);
+        addToTotal(credit, s.credit);
+        addToTotal(received, s.received);
+        addToTotal(issued, s.issued);
     }
 };
 
@@ -262,7 +262,8 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
                          closeMonth();
                      month = key;
                      monthSums.add(e);
-                     balance += e.debit - e.credit;
+                     addToTotal(balance, e.debit);
+                     addToTotal(balance, -e.credit);
                      addRow(tmpvt, {{0, QString::number(++i)},
                                     {1, dateText(e.date)},
                                     {2, e.no},
@@ -327,8 +328,10 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
                          latest = e.date;
                      month = key;
                      monthSums.add(e);
-                     balance += e.debit - e.credit;
-                     quantity += e.received - e.issued;
+                     addToTotal(balance, e.debit);
+                     addToTotal(balance, -e.credit);
+                     addToTotal(quantity, e.received);
+                     addToTotal(quantity, -e.issued);
                      const int r = vtbook.append();
                      vtbook.setDate(r, "date", e.date);
                      vtbook.setText(r, "no", e.no);
@@ -376,9 +379,10 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
         const int key = int(row.integer(QStringLiteral("mk")));
         const Money debit = row.money(QStringLiteral("a0507"));
         const Money credit = row.money(QStringLiteral("a0508"));
-        year.debit += debit;
-        year.credit += credit;
-        balance += debit - credit;
+        addToTotal(year.debit, debit);
+        addToTotal(year.credit, credit);
+        addToTotal(balance, debit);
+        addToTotal(balance, -credit);
         const QString first = dateText(QDate(key / 100, key % 100, 1));
         addRow(tmpvt, {{0, QString::number(++i)},
                        {1, first},
@@ -498,7 +502,8 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
             closeMonth();
         day = dk;
         month = mk;
-        balance += e.debit - e.credit;
+        addToTotal(balance, e.debit);
+        addToTotal(balance, -e.credit);
         daySums.add(e);
         monthSums.add(e);
         if (bank) {

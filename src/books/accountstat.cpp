@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktable.h"
+#include "books/accountsums.h"
 #include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "masterdata/catafilter.h"
@@ -38,9 +39,9 @@ struct Figures {
 
     Figures &operator+=(const Figures &o)
     {
-        bal += o.bal;
-        jf += o.jf;
-        df += o.df;
+        addToTotal(bal, o.bal);
+        addToTotal(jf, o.jf);
+        addToTotal(df, o.df);
         return *this;
     }
     bool isZero() const { return bal.isZero() && jf.isZero() && df.isZero(); }
@@ -297,10 +298,11 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
         const Money debit = Money::fromTicks(row.integer(2));
         const Money credit = Money::fromTicks(row.integer(3));
         if (part == 0) {
-            at->second.before += debit - credit;
+            addToTotal(at->second.before, debit);
+            addToTotal(at->second.before, -credit);
         } else {
-            at->second.debit += debit;
-            at->second.credit += credit;
+            addToTotal(at->second.debit, debit);
+            addToTotal(at->second.credit, credit);
         }
     });
     return true;
@@ -363,9 +365,12 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
                    + QStringLiteral(" group by a1503"),
                [&](const DbRow &row) {
                    const int at = chart.owner(row.text(QStringLiteral("a1503")));
-                   if (at >= 0)
-                       own[size_t(at)].bal += row.money(QStringLiteral("a1507")) + row.money(QStringLiteral("a1508"))
-                                              - row.money(QStringLiteral("a1509"));
+                   if (at >= 0) {
+                       Money &bal = own[size_t(at)].bal;
+                       addToTotal(bal, row.money(QStringLiteral("a1507")));
+                       addToTotal(bal, row.money(QStringLiteral("a1508")));
+                       addToTotal(bal, -row.money(QStringLiteral("a1509")));
+                   }
                });
     const QString inPeriod = QStringLiteral("case when a0402<") + db.dateLiteral(from) + QStringLiteral(" then 0 else 1 end");
     const QString validVouchers = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(yearStart)
@@ -382,9 +387,9 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
             if (at < 0)
                 continue;
             Figures &f = own[size_t(at)];
-            f.bal += entry.before;
-            f.jf += entry.debit;
-            f.df += entry.credit;
+            addToTotal(f.bal, entry.before);
+            addToTotal(f.jf, entry.debit);
+            addToTotal(f.df, entry.credit);
         }
     } else {
         db.forEach(QStringLiteral("select a0505,") + inPeriod
@@ -398,10 +403,11 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
                        const Money debit = row.money(QStringLiteral("a0507"));
                        const Money credit = row.money(QStringLiteral("a0508"));
                        if (row.integer(QStringLiteral("inperiod")) == 0) {
-                           f.bal += debit - credit;
+                           addToTotal(f.bal, debit);
+                           addToTotal(f.bal, -credit);
                        } else {
-                           f.jf += debit;
-                           f.df += credit;
+                           addToTotal(f.jf, debit);
+                           addToTotal(f.df, credit);
                        }
                    });
     }

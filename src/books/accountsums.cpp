@@ -67,6 +67,14 @@ QString balanceScopeConditions(const Db &db, const AccountScope &scope)
            + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
 }
 
+void addToTotal(Money &total, Money amount)
+{
+    const std::optional<Money> sum = total.checkedAdd(amount);
+    if (!sum)
+        throw DbError(Money::totalOutOfRangeMessage(QStringLiteral("合计")));
+    total = *sum;
+}
+
 AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
 {
     AccountTotals totals;
@@ -83,8 +91,12 @@ AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
     totals.credit = row->money(QStringLiteral("a1509"));
     totals.received = row->money(QStringLiteral("a1511"));
     totals.issued = row->money(QStringLiteral("a1512"));
-    totals.balance = opening + totals.debit - totals.credit;
-    totals.quantity = row->money(QStringLiteral("a1510")) + totals.received - totals.issued;
+    totals.balance = opening;
+    addToTotal(totals.balance, totals.debit);
+    addToTotal(totals.balance, -totals.credit);
+    totals.quantity = row->money(QStringLiteral("a1510"));
+    addToTotal(totals.quantity, totals.received);
+    addToTotal(totals.quantity, -totals.issued);
     return totals;
 }
 
@@ -192,8 +204,10 @@ AccountTotals sumEntries(Db &db, const EntrySource &source)
     totals.credit = row->money(QStringLiteral("a0508"));
     totals.received = row->money(QStringLiteral("a0514"));
     totals.issued = row->money(QStringLiteral("a0515"));
-    totals.balance = totals.debit - totals.credit;
-    totals.quantity = totals.received - totals.issued;
+    addToTotal(totals.balance, totals.debit);
+    addToTotal(totals.balance, -totals.credit);
+    addToTotal(totals.quantity, totals.received);
+    addToTotal(totals.quantity, -totals.issued);
     return totals;
 }
 
@@ -214,11 +228,11 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
     const AccountTotals before = sumEntries(
         db, entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(QDate(t1.year(), 1, 1)),
                         QStringLiteral("<") + db.dateLiteral(t1)));
-    totals.debit += before.debit;
-    totals.credit += before.credit;
-    totals.received += before.received;
-    totals.issued += before.issued;
-    totals.balance += before.balance;
-    totals.quantity += before.quantity;
+    addToTotal(totals.debit, before.debit);
+    addToTotal(totals.credit, before.credit);
+    addToTotal(totals.received, before.received);
+    addToTotal(totals.issued, before.issued);
+    addToTotal(totals.balance, before.balance);
+    addToTotal(totals.quantity, before.quantity);
     return totals;
 }

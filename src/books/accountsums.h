@@ -11,6 +11,10 @@
 
 class Db;
 
+// total += amount for the books and statistics: a total that would leave Money's range (at most
+// 9,999,999,999,999.99) throws DbError ("合计超出金额范围…") instead of wrapping.
+void addToTotal(Money &total, Money amount);
+
 // The condition that selects the node `key` of a path-identifier column and its whole subtree:
 // (column='key' or column like 'key┴%'). Only whole path segments match, so 1┴1001 never takes in
 // 1┴10011. An empty key gives the empty text (no restriction). On the embedded store the prefix is

@@ -2,6 +2,7 @@
 
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "common/text.h"
 #include "output/spreadsheet.h"
 #include "masterdata/bal.h"
 #include "masterdata/bal1.h"
@@ -12,11 +13,6 @@
 
 namespace {
 
-std::optional<Money> readAmount(const QString &text)
-{
-    return Money::parse(text.trimmed());
-}
-
 int importBalances(Db &db, Prompter &prompter, const QString &path)
 {
     QFile file(path);
@@ -24,7 +20,10 @@ int importBalances(Db &db, Prompter &prompter, const QString &path)
         cliErr() << QStringLiteral("文件打开失败：") << path << Qt::endl;
         return 1;
     }
-    const QString content = QString::fromUtf8(file.readAll());
+    const ImportText read = readImportFile(file);
+    if (!read.ok())
+        return 1;
+    const QString &content = read.text;
     BalController window(db, prompter);
     try {
         const QDate start = readStartDate(db);
@@ -53,14 +52,17 @@ int importBalances(Db &db, Prompter &prompter, const QString &path)
             input.item2 = cells.value(2);
             input.dorc = cells.value(3);
             Money *targets[] = {&input.opening, &input.debit, &input.credit, &input.quantity, &input.received, &input.issued};
+            const QStringList captions = BalController::amountCaptions();
             bool numbersOk = true;
             for (int k = 0; k < 6; ++k) {
-                const std::optional<Money> value = readAmount(cells.value(4 + k));
-                if (!value) {
-                    problems.append(where + QStringLiteral("第%1列不是数字！").arg(5 + k));
+                const Money::Input value = Money::parseInput(cells.value(4 + k));
+                if (!value.ok()) {
+                    problems.append(where + (value.error == Money::InputError::NotNumber
+                                                 ? QStringLiteral("第%1列不是数字！").arg(5 + k)
+                                                 : Money::inputMessage(captions[k], value.error, cells.value(4 + k))));
                     numbersOk = false;
                 } else {
-                    *targets[k] = *value;
+                    *targets[k] = value.value;
                 }
             }
             input.batch = cells.value(10);

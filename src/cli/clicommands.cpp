@@ -3,6 +3,7 @@
 #include "cli/balancescommand.h"
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
+#include "cli/checkcommand.h"
 #include "cli/clibook.h"
 #include "cli/democommand.h"
 #include "cli/itemscommand.h"
@@ -13,11 +14,13 @@
 #include "cli/voucherscommand.h"
 #include "cli/yearcommand.h"
 #include "common/pinyin.h"
+#include "common/text.h"
 #include "output/spreadsheet.h"
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 
 #include <QDate>
+#include <QFile>
 #include <cstdio>
 
 QTextStream &cliOut()
@@ -169,6 +172,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("stat"), statCommandUsage(), statCommand},
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
         {QStringLiteral("report"), reportCommandUsage(), reportCommand},
+        {QStringLiteral("check"), checkCommandUsage(), checkCommand},
     };
     return commands;
 }
@@ -182,4 +186,14 @@ int saveWorkbook(const Spreadsheet &sheet, const QString &path)
     }
     cliOut() << path << Qt::endl;
     return 0;
+}
+
+ImportText readImportFile(QFile &file)
+{
+    const ImportText read = decodeImportText(file.readAll());
+    if (!read.ok())
+        cliErr() << read.error << QStringLiteral("：") << file.fileName() << Qt::endl;
+    else if (read.encoding != QLatin1String("UTF-8"))
+        cliErr() << importEncodingLine(read) << Qt::endl;
+    return read;
 }

@@ -22,7 +22,12 @@ QTextStream &cliErr();
 int cliUsageError(const QString &message);
 
 class Db;
+class QFile;
 class Spreadsheet;
+struct ImportText;
+// Reads an opened import file (decodeImportText): tells a file that is no text on stderr, and the
+// encoding on stderr when the file was not UTF-8 ("文件编码：GB18030").
+ImportText readImportFile(QFile &file);
 // Prints every row of a book table, its columns in table order, tab-separated (integers plain,
 // dates yyyy-mm-dd), ordered by orderBy. Returns the exit code: 1 with the backend's message.
 int printBookTable(Db &db, const QString &table, const QString &orderBy);

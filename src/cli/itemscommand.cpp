@@ -2,6 +2,7 @@
 
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "common/text.h"
 #include "masterdata/cashflowtemplate.h"
 #include "masterdata/itempaste.h"
 #include "storage/bookschema.h"
@@ -19,7 +20,10 @@ int importFile(Db &db, Prompter &prompter, const QString &parentCode, const QStr
         cliErr() << QStringLiteral("无法读取文件：") << path << Qt::endl;
         return 1;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const ImportText read = readImportFile(file);
+    if (!read.ok())
+        return 1;
+    const QString &text = read.text;
     std::optional<DbRow> parent;
     try {
         const DbRows found = db.query(QStringLiteral("select * from a14 where a1403=") + sqlText(parentCode));

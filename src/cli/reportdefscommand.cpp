@@ -5,6 +5,7 @@
 #include "app/worktablemodel.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "common/text.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportcompute.h"
 #include "reports/reportdata.h"
@@ -89,7 +90,10 @@ int importReport(const CliArgs &args)
         cliErr() << QStringLiteral("无法读取文件：") << file.fileName() << Qt::endl;
         return 1;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const ImportText read = readImportFile(file);
+    if (!read.ok())
+        return 1;
+    const QString &text = read.text;
     // The report page works on the data module's working tables.
     Tdmdata dmdata;
     ConsolePrompter prompter(true);

@@ -3,6 +3,7 @@
 #include "app/consoleprompter.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "common/text.h"
 #include "app/datamodule.h"
 #include "app/worktable.h"
 #include "masterdata/accounts.h"
@@ -21,7 +22,10 @@ int importCommand(Db &db, const OpenedBook &book, const QString &path)
         cliErr() << QStringLiteral("文件打开失败：") << path << Qt::endl;
         return 1;
     }
-    const QString content = QString::fromUtf8(file.readAll());
+    const ImportText read = readImportFile(file);
+    if (!read.ok())
+        return 1;
+    const QString &content = read.text;
     const QList<VoucherImportOutcome> outcomes = importVouchers(db, book.username, content, book.buildbookdate);
     if (outcomes.isEmpty()) {
         cliErr() << QStringLiteral("文件中没有凭证！") << Qt::endl;

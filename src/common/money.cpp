@@ -44,11 +44,17 @@ Money Money::fromDouble(double value)
     return fromTicks(static_cast<std::int64_t>(scaled));
 }
 
-std::optional<Money> Money::parse(QStringView text)
+namespace {
+
+enum class ParseStatus { Exact, Rounded, NotNumber, OutOfRange };
+
+// The parse of decimal text, telling whether the value had to be rounded to 1/10000.
+ParseStatus parseDecimal(QStringView text, std::int64_t &result)
 {
+    result = 0;
     text = text.trimmed();
     if (text.isEmpty())
-        return Money();
+        return ParseStatus::Exact;
     qsizetype pos = 0;
     bool negative = false;
     if (text[pos] == u'-' || text[pos] == u'+') {
@@ -62,6 +68,7 @@ std::optional<Money> Money::parse(QStringView text)
     bool seenPoint = false;
     bool seenDigit = false;
     int droppedDigits = 0; // integer digits beyond what an int128 mantissa can hold: out of range anyway
+    bool droppedFraction = false;
     // Thousands separators: only in the integer part, a first group of one to three digits, then
     // groups of exactly three ("1,234,567"); "1,23" or "1,,234" are not numbers.
     int groupDigits = 0; // integer digits since the start or the last ','
@@ -80,25 +87,29 @@ std::optional<Money> Money::parse(QStringView text)
                     ++fractionDigits;
             } else if (!seenPoint) {
                 ++droppedDigits;
+            } else if (c != u'0') {
+                droppedFraction = true; // a decimal beyond what the mantissa holds: never a whole tick
             }
         } else if (c == u'.' && !seenPoint) {
             if (grouped && groupDigits != 3)
-                return std::nullopt;
+                return ParseStatus::NotNumber;
             seenPoint = true;
         } else if (c == u',' && !seenPoint) {
             if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
-                return std::nullopt;
+                return ParseStatus::NotNumber;
             grouped = true;
             groupDigits = 0;
         } else {
             break;
         }
     }
-    if (!seenDigit || droppedDigits > 0)
-        return std::nullopt;
+    if (!seenDigit)
+        return ParseStatus::NotNumber;
+    bool outOfRange = droppedDigits > 0;
     if (grouped && !seenPoint && groupDigits != 3)
-        return std::nullopt;
+        return ParseStatus::NotNumber;
     int exponent = 0;
+    bool rounded = droppedFraction;
     if (pos < text.size() && (text[pos] == u'e' || text[pos] == u'E')) {
         // [+-]digits, nothing else (no blanks); huge exponents are clamped, the value decides below.
         ++pos;
@@ -108,11 +119,11 @@ std::optional<Money> Money::parse(QStringView text)
             ++pos;
         }
         if (pos >= text.size())
-            return std::nullopt;
+            return ParseStatus::NotNumber;
         for (; pos < text.size(); ++pos) {
             const char16_t c = text[pos].unicode();
             if (c < u'0' || c > u'9')
-                return std::nullopt;
+                return ParseStatus::NotNumber;
             if (exponent < 1000)
                 exponent = exponent * 10 + (c - u'0');
         }
@@ -120,9 +131,11 @@ std::optional<Money> Money::parse(QStringView text)
             exponent = -exponent;
     }
     if (pos != text.size())
-        return std::nullopt;
+        return ParseStatus::NotNumber;
+    if (outOfRange)
+        return ParseStatus::OutOfRange;
     if (mantissa == 0)
-        return Money();
+        return ParseStatus::Exact;
     // value = mantissa * 10^(exponent - fractionDigits); ticks = value * 10^4
     const int shift = exponent - fractionDigits + 4;
     Int128 ticks = mantissa;
@@ -130,22 +143,107 @@ std::optional<Money> Money::parse(QStringView text)
         for (int i = 0; i < shift; ++i) {
             ticks *= 10;
             if (!fitsInt64(ticks))
-                return std::nullopt;
+                return ParseStatus::OutOfRange;
         }
     } else if (shift < -37) {
         // mantissa < 10^36: the value is below half a tick.
         ticks = 0;
+        rounded = true;
     } else {
         Int128 divisor = 1;
         for (int i = 0; i < -shift; ++i)
             divisor *= 10;
+        rounded = ticks % divisor != 0;
         ticks = roundedQuotient(ticks, divisor);
     }
     if (negative)
         ticks = -ticks;
     if (!fitsInt64(ticks))
+        return ParseStatus::OutOfRange;
+    result = static_cast<std::int64_t>(ticks);
+    return rounded ? ParseStatus::Rounded : ParseStatus::Exact;
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    std::int64_t ticks = 0;
+    const ParseStatus status = parseDecimal(text, ticks);
+    if (status == ParseStatus::NotNumber || status == ParseStatus::OutOfRange)
         return std::nullopt;
-    return fromTicks(static_cast<std::int64_t>(ticks));
+    return fromTicks(ticks);
+}
+
+Money::Input Money::parseInput(QStringView text)
+{
+    std::int64_t ticks = 0;
+    Input input;
+    switch (parseDecimal(text, ticks)) {
+    case ParseStatus::Exact:
+        input.value = fromTicks(ticks);
+        if (!input.value.inRange())
+            input.error = InputError::OutOfRange;
+        break;
+    case ParseStatus::Rounded:
+        input.error = InputError::TooManyDecimals;
+        break;
+    case ParseStatus::NotNumber:
+        input.error = InputError::NotNumber;
+        break;
+    case ParseStatus::OutOfRange:
+        input.error = InputError::OutOfRange;
+        break;
+    }
+    if (!input.ok())
+        input.value = Money();
+    return input;
+}
+
+QString Money::limitText()
+{
+    return fromTicks(kLimitTicks).amountText();
+}
+
+QString Money::inputMessage(const QString &field, InputError error, QStringView text)
+{
+    switch (error) {
+    case InputError::None:
+        return QString();
+    case InputError::NotNumber:
+        return field + QStringLiteral("不是数字：") + text.trimmed().left(40);
+    case InputError::TooManyDecimals:
+        return field + QStringLiteral("最多四位小数：") + text.trimmed().left(40);
+    case InputError::OutOfRange:
+        return field + QStringLiteral("超出金额范围（绝对值不超过%1）：").arg(limitText()) + text.trimmed().left(40);
+    }
+    return QString();
+}
+
+QString Money::totalOutOfRangeMessage(const QString &field)
+{
+    return field + QStringLiteral("超出金额范围（绝对值不超过%1）！").arg(limitText());
+}
+
+std::optional<Money> Money::checkedAdd(Money o) const
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(m_ticks, o.m_ticks, &sum))
+        return std::nullopt;
+    const Money total = fromTicks(sum);
+    if (!total.inRange())
+        return std::nullopt;
+    return total;
+}
+
+void MoneyTotal::add(Money amount)
+{
+    if (m_overflowed)
+        return;
+    if (const std::optional<Money> sum = m_value.checkedAdd(amount); sum && amount.inRange())
+        m_value = *sum;
+    else
+        m_overflowed = true;
 }
 
 QString Money::amountText() const

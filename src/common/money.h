@@ -10,6 +10,15 @@
 class Money {
 public:
     static constexpr std::int64_t kScale = 10000;
+    // The range of every amount and quantity a book accepts, and of every total computed from them:
+    // at most 9,999,999,999,999.99 in absolute value. decimal(20,4) (MariaDB), MONEY (SQL Server) and
+    // the embedded store's 1/10000 integers all hold it exactly, as does a double (15 digits), and
+    // the sum of two in-range values cannot leave the 64-bit count.
+    static constexpr std::int64_t kLimitTicks = 99'999'999'999'999'900;
+
+    // Why typed or imported text is not an amount.
+    enum class InputError { None, NotNumber, TooManyDecimals, OutOfRange };
+    struct Input;
 
     constexpr Money() = default;
     static constexpr Money fromTicks(std::int64_t ticks) { Money m; m.m_ticks = ticks; return m; }
@@ -20,6 +29,16 @@ public:
     // fraction (rounded half away from zero past four places), optional exponent. Surrounding blanks
     // are ignored; the empty text is zero. Anything else, or a value out of range, gives nullopt.
     static std::optional<Money> parse(QStringView text);
+    // Text a user typed or a file holds: like parse(), but a value that is not a whole number of
+    // 1/10000 (0.00005, 1e-5) is refused rather than rounded, and so is a value outside the range.
+    static Input parseInput(QStringView text);
+    // "借方金额最多四位小数：0.00005", "借方金额超出金额范围（绝对值不超过9,999,999,999,999.99）：…",
+    // "借方金额不是数字：abc"; empty for InputError::None.
+    static QString inputMessage(const QString &field, InputError error, QStringView text);
+    // "借方合计超出金额范围（绝对值不超过9,999,999,999,999.99）！": a total of in-range values that left the range.
+    static QString totalOutOfRangeMessage(const QString &field);
+    // "9,999,999,999,999.99"
+    static QString limitText();
     // Like parse(), but unreadable text counts as zero.
     static Money parseOrZero(QStringView text) { return parse(text).value_or(Money()); }
 
@@ -33,6 +52,10 @@ public:
     QString plainText() const;
     // Empty for zero, otherwise plainText(): how quantities and prices are shown.
     QString quantityText() const;
+
+    constexpr bool inRange() const { return m_ticks >= -kLimitTicks && m_ticks <= kLimitTicks; }
+    // this + o, or nullopt when the sum is outside the range.
+    std::optional<Money> checkedAdd(Money o) const;
 
     constexpr Money abs() const { return fromTicks(m_ticks < 0 ? -m_ticks : m_ticks); }
     constexpr Money operator-() const { return fromTicks(-m_ticks); }
@@ -49,4 +72,24 @@ public:
 
 private:
     std::int64_t m_ticks = 0;
+};
+
+struct Money::Input {
+    Money value; // zero unless ok()
+    InputError error = InputError::None;
+    bool ok() const { return error == InputError::None; }
+};
+
+// A running total that notices when it leaves the amount range instead of wrapping: once out of
+// range it stays so and value() is no longer meaningful.
+class MoneyTotal {
+public:
+    void add(Money amount);
+    void subtract(Money amount) { add(-amount); }
+    Money value() const { return m_value; }
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    Money m_value;
+    bool m_overflowed = false;
 };

@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <QStringDecoder>
+
 bool IsHaveChinese(QStringView text, int &position)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -23,4 +25,34 @@ QString columnList(const QStringList &fields)
     if (fields.isEmpty())
         return QString();
     return QLatin1Char('/') + fields.join(QLatin1Char('/')) + QLatin1Char('/');
+}
+
+ImportText decodeImportText(const QByteArray &bytes)
+{
+    ImportText result;
+    const auto decode = [&](QStringConverter::Encoding encoding, const char *name) {
+        QStringDecoder decoder(encoding);
+        result.text = decoder(bytes);
+        result.encoding = QString::fromLatin1(name);
+        return !decoder.hasError();
+    };
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        decode(bytes.startsWith("\xff\xfe") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, "UTF-16");
+    } else if (!decode(QStringConverter::Utf8, "UTF-8")) {
+        QStringDecoder gb18030("GB18030");
+        result.text = gb18030(bytes);
+        result.encoding = QStringLiteral("GB18030");
+    }
+    if (result.text.startsWith(QChar(0xfeff)))
+        result.text.remove(0, 1);
+    if (result.text.contains(QChar(0))) {
+        result.text.clear();
+        result.error = QStringLiteral("文件不是文本文件（含有NUL字符）");
+    }
+    return result;
+}
+
+QString importEncodingLine(const ImportText &text)
+{
+    return QStringLiteral("文件编码：") + text.encoding;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Text helpers: the test for Chinese characters and column lists.
+// Text helpers: the test for Chinese characters, column lists and the reading of imported files.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -13,3 +14,17 @@ bool IsHaveChinese(QStringView text, int &position);
 bool inColumnList(QStringView list, QStringView field);
 // Builds the column list "/a/b/" of the fields in order; the empty text for no fields.
 QString columnList(const QStringList &fields);
+
+// The text of an imported file and the encoding it was read in.
+struct ImportText {
+    QString text;
+    QString encoding; // "UTF-8", "GB18030" or "UTF-16"
+    QString error;    // why the file is no text ("文件不是文本文件（含有NUL字符）"); text is then empty
+    bool ok() const { return error.isEmpty(); }
+};
+// Reads a file's bytes: UTF-16 when it starts with its byte-order mark, UTF-8 when it is valid
+// UTF-8 (a leading mark is dropped), otherwise GB18030 (GBK files). A file holding NUL characters
+// after decoding (binary data) is refused.
+ImportText decodeImportText(const QByteArray &bytes);
+// "文件编码：GB18030": the line an import summary carries.
+QString importEncodingLine(const ImportText &text);

@@ -4,6 +4,7 @@
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 #include "users/rights.h"
 
 #include <QFile>
@@ -121,6 +122,11 @@ bool createAccessBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
         prompter.info(QStringLiteral("公司名称不能为空！"));
         return false;
     }
+    if (const QString problem = columnTextProblem(QStringLiteral("公司名称"), u"a11", u"a1102", book.company.trimmed());
+        !problem.isEmpty()) {
+        prompter.info(problem + QStringLiteral("！"));
+        return false;
+    }
     if (!checkStart(prompter, book.start))
         return false;
     const QString path = accessBookFilePath(book.path);
@@ -202,6 +208,11 @@ bool createServerBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
     }
     if (book.company.trimmed().isEmpty()) {
         prompter.info(QStringLiteral("公司名称不能为空！"));
+        return false;
+    }
+    if (const QString problem = columnTextProblem(QStringLiteral("公司名称"), u"a11", u"a1102", book.company.trimmed());
+        !problem.isEmpty()) {
+        prompter.info(problem + QStringLiteral("！"));
         return false;
     }
     if (!isValidServerBookName(name)) {

@@ -3,6 +3,7 @@
 #include "app/prompter.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 
 const QList<CompanyInfoDialog::Field> &CompanyInfoDialog::editableFields()
 {
@@ -43,8 +44,17 @@ void CompanyInfoDialog::load(Db &db)
 void CompanyInfoDialog::save(Db &db) const
 {
     QStringList assignments;
-    for (const Field &field : editableFields())
-        assignments << field.column + QLatin1Char('=') + sqlText(m_values.value(field.column));
+    for (const Field &field : editableFields()) {
+        const QString value = m_values.value(field.column);
+        if (std::optional<TextLimit> limit = columnTextLimit(u"a11", field.column)) {
+            limit->allowsLineBreaks = limit->allowsLineBreaks || field.multiline;
+            QString caption = field.label;
+            caption.remove(QChar(0x3000)).remove(QStringLiteral("："));
+            if (const QString problem = textProblem(caption, value, *limit); !problem.isEmpty())
+                throw DbError(problem + QStringLiteral("！"));
+        }
+        assignments << field.column + QLatin1Char('=') + sqlText(value);
+    }
     // The book holds one a11 row: no WHERE clause.
     db.exec(QStringLiteral("update a11 set ") + assignments.join(QLatin1Char(',')));
 }

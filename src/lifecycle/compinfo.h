@@ -37,6 +37,8 @@ public:
     // Fills the fields from the first row of a11. Throws DbError.
     void load(Db &db);
     // Rewrites a1102..a1112 of the a11 row with the fields as typed. Throws DbError.
+    // Refuses (DbError, nothing written) a value too long for its column or holding control
+    // characters (line breaks only in the multi-line 备注).
     void save(Db &db) const;
 
     // "保存" closes with OK, "退出" with Cancel; neither writes.

@@ -1,5 +1,7 @@
 #include "masterdata/accountpaste.h"
 
+#include "app/prompter.h"
+
 namespace {
 
 constexpr int kUsedCells = 3;
@@ -50,8 +52,7 @@ QString pasteAccountsCheck(bool nodeSelected, const QList<int> &chosenColumns, c
 QList<PastedAccount> parsePastedAccounts(const QString &clipboardText, const QList<int> &chosenColumns)
 {
     const QList<PastedCells> cells =
-        parsePastedCells(clipboardText, pastedFields(chosenColumns, accountField),
-                         {QStringLiteral("a1203"), QStringLiteral("a1205")}, kUsedCells);
+        parsePastedCells(clipboardText, pastedFields(chosenColumns, accountField), kUsedCells);
     QList<PastedAccount> rows;
     for (const PastedCells &row : cells)
         rows.append({row.value(QStringLiteral("a1203")), row.value(QStringLiteral("a1205")),
@@ -66,5 +67,17 @@ std::optional<QList<PastedAccount>> askPastedAccounts(Prompter &prompter, bool n
         askPaste(prompter, nodeSelected, pasteNoNodeMessage(), pasteAccountColumns(), clipboardText);
     if (!request)
         return std::nullopt;
-    return parsePastedAccounts(request->text, request->columns);
+    QList<PastedCells> cells;
+    const QList<PastedAccount> rows = parsePastedAccounts(request->text, request->columns);
+    for (const PastedAccount &row : rows)
+        cells.append({{QStringLiteral("a1203"), row.a1203}, {QStringLiteral("a1205"), row.a1205}, {QStringLiteral("a1210"), row.a1210}});
+    const QStringList problems = pastedTextProblems(cells, u"a12", [](const QString &field) {
+        return field == QLatin1String("a1203") ? QStringLiteral("科目编码")
+             : field == QLatin1String("a1205") ? QStringLiteral("名称") : QStringLiteral("备注");
+    });
+    if (!problems.isEmpty()) {
+        prompter.validationReport(problems.join(QLatin1Char('\n')));
+        return std::nullopt;
+    }
+    return rows;
 }

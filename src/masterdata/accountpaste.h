@@ -30,12 +30,13 @@ QString pasteAccountsCheck(bool nodeSelected, const QList<int> &chosenColumns, c
 // Reads the copied text. It is trimmed and split into rows at line ends (CR LF, CR or LF) and into
 // cells at tabs; of each row the first three cells are used, the i-th cell going to the i-th chosen
 // column (1 = code, 2 = name, 3 = remark, taken in ascending order; other numbers take a cell and
-// drop it). Cells are trimmed; "'" and "┴" are removed from codes and names, as the grid refuses them
-// when typed. Rows whose used cells are all empty are skipped.
+// drop it). Cells are trimmed and otherwise kept exactly; the save's check refuses a code holding
+// "┴" and texts too long for their columns. Rows whose used cells are all empty are skipped.
 QList<PastedAccount> parsePastedAccounts(const QString &clipboardText, const QList<int> &chosenColumns);
 
 // The whole dialogue of the paste command: checks the node, shows the column chooser, checks the
-// choice and then the text that `clipboardText` returns, each failure shown through the prompter.
-// Returns the rows, or nullopt when the command stops.
+// choice and then the text that `clipboardText` returns, each failure shown through the prompter,
+// then the texts against their a12 columns (pastedTextProblems, in the validation report). Returns
+// the rows, or nullopt when the command stops.
 std::optional<QList<PastedAccount>> askPastedAccounts(Prompter &prompter, bool nodeSelected,
                                                       const std::function<QString()> &clipboardText);

@@ -10,6 +10,7 @@
 #include "masterdata/lookitem_dialog.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 
 #include <QHash>
 #include <QSet>
@@ -85,6 +86,12 @@ DbRows lookBalanceAccount(Db &db, const QString &text)
             return rows;
     }
     return {};
+}
+
+QStringList BalController::amountCaptions()
+{
+    return {QStringLiteral("年初余额"), QStringLiteral("借方累计"), QStringLiteral("贷方累计"),
+            QStringLiteral("年初数量"), QStringLiteral("收入累计"), QStringLiteral("发出累计")};
 }
 
 QList<WorkField> BalController::vta15Fields()
@@ -560,10 +567,23 @@ QString BalController::checkonebal(int row, QHash<QString, int> &seen, const QSe
     const QString dorc = t("dorc");
     if (!m("a1507").isZero() && dorc != kDebit && dorc != kCredit)
         fail(QStringLiteral("请选择年初余额的借贷方向！"));
-    if ((m("a1507") + m("a1508") + m("a1509")).isZero())
+    const QStringList captions = amountCaptions();
+    for (int c = 0; c < 6; ++c) {
+        const Money value = vta15().money(row, QStringLiteral("a15%1").arg(7 + c, 2, 10, QLatin1Char('0')));
+        if (!value.inRange())
+            fail(Money::inputMessage(captions[c], Money::InputError::OutOfRange, value.plainText()));
+    }
+    // Sums of out-of-range values count as entered; the range was reported above.
+    const auto sum = [&](const char *a, const char *b, const char *c) {
+        return m(a).checkedAdd(m(b)).value_or(Money::fromTicks(1)).checkedAdd(m(c)).value_or(Money::fromTicks(1));
+    };
+    if (sum("a1507", "a1508", "a1509").isZero())
         fail(QStringLiteral("没有录入金额！"));
-    if (t("unit").isEmpty() && !(m("a1510") + m("a1511") + m("a1512")).isZero())
+    if (t("unit").isEmpty() && !sum("a1510", "a1511", "a1512").isZero())
         fail(QStringLiteral(" 不是存货项目不能录入数量！"));
+    const QString batchProblem = columnTextProblem(QStringLiteral("批号"), u"a15", u"a1506", t("a1506"));
+    if (!batchProblem.isEmpty())
+        fail(batchProblem);
 
     // One balance per account and items: twice in one save, or beside a stored row that is not
     // among the rows being saved, is refused before anything is written.
@@ -596,8 +616,24 @@ QStringList BalController::checkbal()
     }
     QHash<QString, int> seen;
     QStringList report;
+    // The trial balance adds every row: its totals must stay in range too (checked at the row that leaves it).
+    MoneyTotal totals[3];
+    const QString totalCaptions[3] = {QStringLiteral("年初余额合计"), QStringLiteral("借方累计合计"), QStringLiteral("贷方累计合计")};
     for (int row = 0; row < vta15().rowCount(); ++row) {
-        const QString failed = checkonebal(row, seen, ownKeys);
+        QString failed = checkonebal(row, seen, ownKeys);
+        const Money opening = vta15().money(row, QStringLiteral("a1507"));
+        const Money figures[3] = {vta15().text(row, QStringLiteral("dorc")) == kCredit ? -opening : opening,
+                                  vta15().money(row, QStringLiteral("a1508")), vta15().money(row, QStringLiteral("a1509"))};
+        for (int k = 0; k < 3; ++k) {
+            if (totals[k].overflowed())
+                continue;
+            totals[k].add(figures[k]);
+            if (totals[k].overflowed() && figures[k].inRange()) {
+                if (failed.isEmpty())
+                    failed = QStringLiteral("序号:") + QString::number(vta15().integer(row, kSn));
+                failed += QLatin1Char('/') + Money::totalOutOfRangeMessage(totalCaptions[k]);
+            }
+        }
         if (!failed.isEmpty())
             report.append(failed);
     }

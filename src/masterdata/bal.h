@@ -62,6 +62,8 @@ public:
     ~BalController() override;
 
     static QList<WorkField> vta15Fields();
+    // The grid's captions of a1507 … a1512: "年初余额", "借方累计", "贷方累计", "年初数量", "收入累计", "发出累计".
+    static QStringList amountCaptions();
     static QStringList commandNames();
 
     // "初始化建账余额，建账日期：" + the start date.

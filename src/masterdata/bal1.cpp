@@ -7,6 +7,7 @@
 #include "storage/sqltext.h"
 
 #include <stdexcept>
+#include <utility>
 
 Bal1Controller::Bal1Controller(Db &mycon, Prompter &prompter, WorkTable &vtbal, QObject *parent)
     : QObject(parent), m_db(mycon), m_prompter(prompter), m_vtbal(vtbal), m_model(new WorkTableModel(&vtbal, this))
@@ -38,36 +39,46 @@ void Bal1Controller::fill()
     m_balanced = false;
     if (accounts.empty())
         return;
-    Money o, d, c;
+    MoneyTotal to, td, tc;
     int sn = 0;
     const int total = int(accounts.size());
     int done = 0;
     for (const DbRow &account : accounts) {
         const QString id = account.text(QStringLiteral("a1202"));
-        Money so, sd, sc;
+        MoneyTotal so, sd, sc;
         // The account's own rows and those of its subtree (never a sibling sharing a code prefix).
         m_db.forEach(QStringLiteral("select * from a15 where ") + subtreeCondition(QStringLiteral("a1503"), id),
                      [&](const DbRow &row) {
-                         so += row.money(QStringLiteral("a1507"));
-                         sd += row.money(QStringLiteral("a1508"));
-                         sc += row.money(QStringLiteral("a1509"));
+                         so.add(row.money(QStringLiteral("a1507")));
+                         sd.add(row.money(QStringLiteral("a1508")));
+                         sc.add(row.money(QStringLiteral("a1509")));
                      });
-        if (!(so + sd + sc).isZero()) {
+        // Listed when any of its figures is non-zero, as the books do (100 借 and 100 借方累计 with
+        // nothing else sum to zero, yet they make the errors below).
+        if (!so.value().isZero() || !sd.value().isZero() || !sc.value().isZero() || so.overflowed() || sd.overflowed()
+            || sc.overflowed()) {
             const int at = m_vtbal.append();
             m_vtbal.setInteger(at, QStringLiteral("sn"), ++sn);
             m_vtbal.setInteger(at, QStringLiteral("issumrow"), 0);
             m_vtbal.setText(at, QStringLiteral("a1503"), account.text(QStringLiteral("a1203")));
             m_vtbal.setText(at, QStringLiteral("a1503name"), account.text(QStringLiteral("a1205")));
-            m_vtbal.setMoney(at, QStringLiteral("a1507"), so);
-            m_vtbal.setMoney(at, QStringLiteral("a1508"), sd);
-            m_vtbal.setMoney(at, QStringLiteral("a1509"), sc);
+            m_vtbal.setMoney(at, QStringLiteral("a1507"), so.overflowed() ? Money() : so.value());
+            m_vtbal.setMoney(at, QStringLiteral("a1508"), sd.overflowed() ? Money() : sd.value());
+            m_vtbal.setMoney(at, QStringLiteral("a1509"), sc.overflowed() ? Money() : sc.value());
         }
-        o += so;
-        d += sd;
-        c += sc;
+        for (const auto &[sum, grand] : {std::pair{&so, &to}, std::pair{&sd, &td}, std::pair{&sc, &tc}}) {
+            if (sum->overflowed())
+                grand->add(Money::fromTicks(Money::kLimitTicks + 1)); // marks the total as out of range
+            else
+                grand->add(sum->value());
+        }
         Q_EMIT progress(++done, total);
     }
-    m_balanced = o.isZero() && c == d;
+    const bool outOfRange = to.overflowed() || td.overflowed() || tc.overflowed();
+    const Money o = outOfRange ? Money() : to.value();
+    const Money d = outOfRange ? Money() : td.value();
+    const Money c = outOfRange ? Money() : tc.value();
+    m_balanced = !outOfRange && o.isZero() && c == d;
     const auto addRow = [&](int kind, const QString &label, const QString &name, bool figures) {
         const int at = m_vtbal.append();
         m_vtbal.setInteger(at, QStringLiteral("sn"), ++sn);
@@ -81,11 +92,13 @@ void Bal1Controller::fill()
         }
     };
     addRow(1, QStringLiteral("合计："), m_balanced ? balancedText() : unbalancedText(), true);
+    if (outOfRange)
+        addRow(2, QStringLiteral("错误："), Money::totalOutOfRangeMessage(QStringLiteral("余额合计")), false);
     if (!o.isZero())
         addRow(2, QStringLiteral("错误1："), QStringLiteral("年初借方余额合计不等于贷方合计"), false);
     if (d != c)
         addRow(2, QStringLiteral("错误2："), QStringLiteral("借方累计不等于贷方累计"), false);
-    if (!(o + d - c).isZero())
+    if (!(o + d - c).isZero()) // in range: cannot wrap
         addRow(2, QStringLiteral("错误3："), QStringLiteral("期末借方余额合计不等于贷方合计"), false);
     m_vtbal.setCurrentRow(0);
     m_filled = true;

@@ -4,10 +4,12 @@
 #include "app/prompter.h"
 #include "common/pinyin.h"
 #include "masterdata/accountpaste.h"
+#include "masterdata/accounts.h"
 #include "masterdata/builtincharts.h"
 #include "masterdata/catafilter.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 
 namespace {
 
@@ -283,9 +285,25 @@ QString CatanewController::checkoneitem(int row, const QStringList &codesBefore)
         }
     }
 
+    // The tree joins codes with "┴": a code holding it would split the account in two.
+    if (code.contains(pathSeparator()))
+        fail(u"科目编码不能含有“┴”！");
+
     // 3. The name.
     if (vt.text(row, QStringLiteral("a1205")).trimmed().isEmpty())
         fail(u"名称不能为空！");
+
+    // Every text fits its column, without control characters.
+    const struct {
+        const char *field;
+        const char16_t *caption;
+    } texts[] = {{"a1203", u"科目编码"}, {"a1205", u"名称"}, {"a1210", u"备注"}};
+    for (const auto &t : texts) {
+        const QString field = QString::fromLatin1(t.field);
+        const QString problem = columnTextProblem(QString::fromUtf16(t.caption), u"a12", field, vt.text(row, field).trimmed());
+        if (!problem.isEmpty())
+            text += QLatin1Char('/') + problem + QStringLiteral("！");
+    }
 
     // 4.-7. The item classes: detail accounts only, existing, different, not both inventory.
     const bool detail = vt.integer(row, QStringLiteral("a1207")) == 1;

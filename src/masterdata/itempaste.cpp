@@ -92,7 +92,7 @@ QList<PastedItem> parseItemLines(const QString &text, const QStringList &fields)
 {
     QList<PastedItem> rows;
     for (const PastedCells &cells :
-         parsePastedCells(text, fields, {QStringLiteral("a1403"), QStringLiteral("a1405")}, kUsedCells))
+         parsePastedCells(text, fields, kUsedCells))
         rows.append(PastedItem{cells});
     return rows;
 }
@@ -102,6 +102,19 @@ QList<PastedItem> parsePastedItems(const QString &clipboardText, const QList<int
     return parseItemLines(clipboardText, pastedFields(chosenColumns, pasteItemField));
 }
 
+QStringList pastedItemTextProblems(const QList<PastedItem> &rows)
+{
+    QList<PastedCells> cells;
+    for (const PastedItem &row : rows)
+        cells.append(row.values);
+    return pastedTextProblems(cells, u"a14", [](const QString &field) {
+        for (const PasteColumn &c : kColumns)
+            if (QLatin1String(c.field) == field)
+                return QString::fromUtf16(c.label).mid(3);
+        return field;
+    });
+}
+
 std::optional<QList<PastedItem>> askPastedItems(Prompter &prompter, bool nodeSelected, int attribute,
                                                 const std::function<QString()> &clipboardText)
 {
@@ -109,7 +122,13 @@ std::optional<QList<PastedItem>> askPastedItems(Prompter &prompter, bool nodeSel
         askPaste(prompter, nodeSelected, pasteItemsNoNodeMessage(), pasteItemColumns(attribute), clipboardText);
     if (!request)
         return std::nullopt;
-    return parsePastedItems(request->text, request->columns);
+    const QList<PastedItem> rows = parsePastedItems(request->text, request->columns);
+    const QStringList problems = pastedItemTextProblems(rows);
+    if (!problems.isEmpty()) {
+        prompter.validationReport(problems.join(QLatin1Char('\n')));
+        return std::nullopt;
+    }
+    return rows;
 }
 
 void appendPastedItems(WorkTable &vt, const ItemParent &parent, const QList<PastedItem> &rows, const QDate &today)
@@ -134,6 +153,10 @@ std::optional<int> importItems(Db &db, Prompter &prompter, const QString &parent
 {
     if (rows.isEmpty()) {
         prompter.info(pasteNoTextMessage());
+        return std::nullopt;
+    }
+    if (const QStringList problems = pastedItemTextProblems(rows); !problems.isEmpty()) {
+        prompter.validationReport(problems.join(QLatin1Char('\n')));
         return std::nullopt;
     }
     try {

@@ -34,8 +34,8 @@ struct PastedItem {
 
 // Reads tab-separated text whose cells go, in order, to `fields`. The text is trimmed and split into
 // rows at line ends (CR LF, CR or LF); of each row the first `fields.size()` cells are used (at
-// most sixteen). Cells are trimmed; "'" and "┴" are removed from codes (a1403) and names (a1405).
-// Rows whose used cells are all empty are skipped.
+// most sixteen). Cells are trimmed and otherwise kept exactly (checkItemRows refuses a code holding
+// "┴"). Rows whose used cells are all empty are skipped.
 QList<PastedItem> parseItemLines(const QString &text, const QStringList &fields);
 
 // The paste command's reading: the i-th cell goes to the i-th chosen column, the chosen numbers
@@ -46,9 +46,14 @@ QList<PastedItem> parsePastedItems(const QString &clipboardText, const QList<int
 // without the reserved a1420).
 QStringList itemFileFields();
 
+// The rows' texts that do not fit their a14 columns or hold control characters (pastedTextProblems,
+// fields named by their chooser labels: "名称", "地址", …), checked before the rows enter a grid.
+QStringList pastedItemTextProblems(const QList<PastedItem> &rows);
+
 // The paste command's dialogue: checks the node, shows the column chooser with the attribute's
 // labels, checks the choice and then the text that `clipboardText` returns, each failure shown
-// through the prompter. Returns the rows, or nullopt when the command stops.
+// through the prompter, then the rows' texts (pastedItemTextProblems, in the validation report).
+// Returns the rows, or nullopt when the command stops.
 std::optional<QList<PastedItem>> askPastedItems(Prompter &prompter, bool nodeSelected, int attribute,
                                                 const std::function<QString()> &clipboardText);
 
@@ -65,7 +70,7 @@ struct ItemParent {
 void appendPastedItems(WorkTable &vt, const ItemParent &parent, const QList<PastedItem> &rows, const QDate &today);
 
 // Imports rows as detail items under the stored classification row `parentId`: refuses an unknown
-// parent or a detail item as parent, then checks the rows as the save does (checkItemRows; the
+// parent or a detail item as parent, the texts (pastedItemTextProblems), then checks the rows as the save does (checkItemRows; the
 // failures go to the validation report) and writes them all in one transaction. Every refusal or
 // storage failure is shown through the prompter. Returns the number of rows written, or nullopt
 // when nothing was written.

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "masterdata/accounts.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 
 namespace {
 
@@ -328,12 +329,29 @@ QString checkItemRow(Db &db, WorkTable &vt, int row, const QStringList &codesBef
     else if (IsHaveChinese(code, position))
         fail(u"编码不能为汉字！");
 
+    // The tree joins codes with "┴": a code holding it would split the item in two.
+    if (code.contains(pathSeparator()))
+        fail(u"编码不能含有“┴”！");
+
     // 3. The name.
     const QString name = vt.text(row, QStringLiteral("a1405")).trimmed();
     if (name.isEmpty())
         fail(u"名称不能为空！");
     else
         vt.setText(row, QStringLiteral("a1404"), getpym(name));
+
+    // Every text fits its column, without control characters; so does the id the code makes.
+    const auto failText = [&text](const QString &problem) {
+        if (!problem.isEmpty())
+            text += QLatin1Char('/') + problem + QStringLiteral("！");
+    };
+    for (const GridColumn &c : kGridColumns) {
+        const QString field = QString::fromLatin1(c.field);
+        failText(columnTextProblem(QString::fromUtf16(c.caption), u"a14", field, vt.text(row, field).trimmed()));
+    }
+    if (vt.text(row, QStringLiteral("a1402")).isEmpty() && !code.isEmpty())
+        failText(columnTextProblem(QStringLiteral("项目标识（上级标识┴编码）"), u"a14", u"a1402",
+                                   newItemId(vt.text(row, QStringLiteral("a1401")), code)));
 
     // 4. An inventory detail item has a unit.
     if (vt.integer(row, QStringLiteral("a1424")) == 1 && attribute == 3

@@ -2,6 +2,7 @@
 
 #include "app/prompter.h"
 #include "masterdata/duallist.h"
+#include "storage/textlimits.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -32,8 +33,7 @@ QStringList pastedFields(const QList<int> &chosenNumbers, const std::function<QS
     return fields;
 }
 
-QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fields, const QStringList &cleanedFields,
-                                    int maxCells)
+QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fields, int maxCells)
 {
     const int used = std::min<int>(maxCells, int(fields.size()));
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
@@ -46,12 +46,7 @@ QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fiel
             const QString &field = fields[i];
             if (field.isEmpty())
                 continue;
-            QString cell = cells[i].trimmed();
-            if (cleanedFields.contains(field)) {
-                cell.remove(QLatin1Char('\''));
-                cell.remove(QChar(0x2534));
-                cell = cell.trimmed();
-            }
+            const QString cell = cells[i].trimmed();
             row.insert(field, cell);
             any = any || !cell.isEmpty();
         }
@@ -59,6 +54,23 @@ QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fiel
             rows.append(row);
     }
     return rows;
+}
+
+QStringList pastedTextProblems(const QList<PastedCells> &rows, QStringView table,
+                               const std::function<QString(const QString &field)> &captionOf)
+{
+    QStringList problems;
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList row;
+        for (auto it = rows[i].cbegin(); it != rows[i].cend(); ++it) {
+            const QString problem = columnTextProblem(captionOf(it.key()), table, it.key(), it.value());
+            if (!problem.isEmpty())
+                row.append(problem);
+        }
+        if (!row.isEmpty())
+            problems.append(QStringLiteral("第%1行：").arg(i + 1) + row.join(QStringLiteral("；")));
+    }
+    return problems;
 }
 
 std::optional<PasteRequest> askPaste(Prompter &prompter, bool nodeSelected, const QString &noNodeMessage,

@@ -27,10 +27,15 @@ QStringList pastedFields(const QList<int> &chosenNumbers, const std::function<QS
 
 // Reads the copied text. It is trimmed and split into rows at line ends (CR LF, CR or LF) and into
 // cells at tabs; of each row the first cells, at most maxCells, go in order to fields. Cells are
-// trimmed; "'" and "┴" are removed from the cleaned fields (codes and names, as the grid refuses
-// them when typed). Rows whose used cells are all empty are skipped.
-QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fields, const QStringList &cleanedFields,
-                                    int maxCells);
+// trimmed and otherwise kept exactly (a quote is stored as typed; a code holding "┴" is refused by
+// the save's check, naming the row). Rows whose used cells are all empty are skipped.
+QList<PastedCells> parsePastedCells(const QString &text, const QStringList &fields, int maxCells);
+
+// The pasted texts that do not fit their columns of `table` or hold control characters, checked
+// before the rows enter a grid (whose text cells hold 255 characters): one line per failing row,
+// "第2行：名称超过长度限制：最多255个字符，现有300个". captionOf names a field.
+QStringList pastedTextProblems(const QList<PastedCells> &rows, QStringView table,
+                               const std::function<QString(const QString &field)> &captionOf);
 
 // What the paste dialogue got: the chosen column numbers and the copied text.
 struct PasteRequest {

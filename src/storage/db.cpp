@@ -4,6 +4,7 @@
 #include "storage/embeddeddialect.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,7 +13,9 @@
 
 namespace {
 
-QString errorText(const QSqlError &error)
+// Every failure of the backend reaches the user as "数据库错误：" + what was being done, then the
+// driver's own text on the next line.
+QString errorText(const QString &action, const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
     const QString driver = error.driverText().trimmed();
@@ -20,7 +23,21 @@ QString errorText(const QSqlError &error)
         text = driver;
     else if (!driver.isEmpty() && !text.contains(driver))
         text = driver + QLatin1Char('\n') + text;
-    return text.isEmpty() ? QStringLiteral("数据库操作失败") : text;
+    const QString lead = QStringLiteral("数据库错误：") + action;
+    return text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
+}
+
+// What a statement does, in the words of the error lead.
+QString statementAction(const QString &sql)
+{
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    static const QHash<QString, QString> actions = {
+        {QStringLiteral("select"), QStringLiteral("读取数据")},   {QStringLiteral("insert"), QStringLiteral("写入数据")},
+        {QStringLiteral("update"), QStringLiteral("修改数据")},   {QStringLiteral("delete"), QStringLiteral("删除数据")},
+        {QStringLiteral("create"), QStringLiteral("建立数据表")}, {QStringLiteral("drop"), QStringLiteral("删除数据表")},
+        {QStringLiteral("alter"), QStringLiteral("修改数据表")},  {QStringLiteral("pragma"), QStringLiteral("设置连接")},
+        {QStringLiteral("set"), QStringLiteral("设置连接")}};
+    return actions.value(verb, QStringLiteral("执行语句"));
 }
 
 // The native codes of a broken unique key and of a transaction lost to a deadlock or lock timeout:
@@ -137,7 +154,13 @@ Money DbRow::money(int index) const
         return Money();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return Money::fromDouble(v.toDouble());
-    return Money::parseOrZero(v.toString());
+    const QString text = v.toString();
+    if (const std::optional<Money> m = Money::parse(text))
+        return *m;
+    // A sum the server computed beyond what an amount holds is never read as zero.
+    if (Money::parseInput(text).error == Money::InputError::OutOfRange)
+        throw DbError(QStringLiteral("数据库错误：读取数据\n金额超出范围：") + text.trimmed());
+    return Money();
 }
 
 QDate DbRow::date(const QString &column) const
@@ -205,7 +228,7 @@ void connectDatabase(const QString &connectionName, const QString &driver, const
     }
     }
     if (!db.open()) {
-        const QString message = errorText(db.lastError());
+        const QString message = errorText(QStringLiteral("连接数据库"), db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(message);
@@ -300,11 +323,14 @@ QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwa
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
+    // A NUL ends the statement early on some drivers; no stored text may hold one.
+    if (sql.contains(QChar(0)))
+        throw DbError(QStringLiteral("数据库错误：") + statementAction(sql) + QStringLiteral("\n文本中含有NUL字符"));
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()), errorKind(q.lastError()));
+        throw DbError(errorText(statementAction(sql), q.lastError()), errorKind(q.lastError()));
     return q;
 }
 
@@ -358,7 +384,7 @@ void Db::forEach(const QString &sql, const std::function<void(const DbRow &)> &f
         fn(DbRow(shared, std::move(values)));
     }
     if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(QStringLiteral("读取数据"), q.lastError()));
 }
 
 DbRows Db::query(const QString &sql)
@@ -388,7 +414,7 @@ void Db::transaction(const std::function<void()> &fn)
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
     if (!db.transaction())
-        throw DbError(errorText(db.lastError()));
+        throw DbError(errorText(QStringLiteral("开始事务"), db.lastError()));
     m_inTransaction = true;
     try {
         fn();
@@ -399,7 +425,7 @@ void Db::transaction(const std::function<void()> &fn)
     }
     m_inTransaction = false;
     if (!db.commit()) {
-        const QString message = errorText(db.lastError());
+        const QString message = errorText(QStringLiteral("提交事务"), db.lastError());
         const DbError::Kind kind = errorKind(db.lastError());
         db.rollback();
         throw DbError(message, kind);
@@ -477,7 +503,7 @@ QSqlQuery &DbInsertBatch::statementFor(int rows)
     auto query = std::make_unique<QSqlQuery>(database);
     query->setForwardOnly(true);
     if (!query->prepare(m_db.translate(sql)))
-        throw DbError(errorText(query->lastError()));
+        throw DbError(errorText(QStringLiteral("写入数据"), query->lastError()));
     if (rows == m_rowsPerStatement) {
         m_full = std::move(query);
         return *m_full;
@@ -492,7 +518,7 @@ void DbInsertBatch::run(QSqlQuery &query)
         query.bindValue(i, m_values[i]);
     if (!query.exec()) {
         m_values.clear();
-        throw DbError(errorText(query.lastError()));
+        throw DbError(errorText(QStringLiteral("写入数据"), query.lastError()), errorKind(query.lastError()));
     }
     m_written += m_values.size() / m_columns;
     m_values.clear();

@@ -17,7 +17,9 @@
 
 class QSqlQuery;
 
-// A failed statement or connection. message() is the backend's own text, shown to the user as is.
+// A failed statement or connection, or a refusal of the layers above. When the backend failed,
+// message() is "数据库错误：" + what was being done ("读取数据", "写入数据", "连接数据库", …), then the
+// driver's own text on the next line; it is shown to the user as is.
 class DbError : public std::runtime_error {
 public:
     // What the backend reported, as far as callers act on it: a statement that broke a unique key,
@@ -71,7 +73,7 @@ public:
 
     QString text(const QString &column) const;   // NULL reads as the empty text
     qint64 integer(const QString &column) const; // NULL or text that is no number reads as 0
-    Money money(const QString &column) const;    // exact; NULL reads as zero
+    Money money(const QString &column) const;    // exact; NULL reads as zero; beyond 64 bits throws DbError
     QDate date(const QString &column) const;     // invalid when NULL or unreadable
     bool isNull(const QString &column) const;
 

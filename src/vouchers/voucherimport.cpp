@@ -7,9 +7,11 @@
 #include "masterdata/items.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 #include "vouchers/vouchsave.h"
 
 #include <QHash>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -94,7 +96,17 @@ VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &ear
             problems.append(where + QStringLiteral("同一凭证的日期不一致！"));
 
         const int row = vta05.append();
-        vta05.setText(row, QStringLiteral("a0504"), c.value(2).trimmed());
+        // Checked before the working table, whose text cells hold 255 characters, could cut them; a
+        // refused text is left out so that the voucher's check does not name it again.
+        for (const auto &[column, name] : {std::pair{2, "a0504"}, std::pair{10, "a0509"}, std::pair{11, "a0510"}}) {
+            const QString field = QString::fromLatin1(name);
+            const QString text = c.value(column).trimmed();
+            const QString problem = columnTextProblem(entryFieldCaption(field), u"a05", field, text);
+            if (problem.isEmpty())
+                vta05.setText(row, field, text);
+            else
+                problems.append(where + problem);
+        }
         const DbRows accounts = lookBalanceAccount(db, c.value(3));
         if (accounts.size() == 1) {
             const DbRow &a = accounts.front();
@@ -113,16 +125,17 @@ VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &ear
             const char *field;
         } numbers[] = {{4, "a0507"}, {5, "a0508"}, {8, "a0514"}, {9, "a0515"}};
         for (const auto &n : numbers) {
-            const std::optional<Money> value = Money::parse(c.value(n.column).trimmed());
-            if (!value)
+            const QString field = QString::fromLatin1(n.field);
+            const Money::Input value = Money::parseInput(c.value(n.column));
+            if (value.error == Money::InputError::NotNumber)
                 problems.append(where + QStringLiteral("第%1列不是数字！").arg(n.column + 1));
+            else if (!value.ok())
+                problems.append(where + Money::inputMessage(entryFieldCaption(field), value.error, c.value(n.column)));
             else
-                vta05.setMoney(row, QString::fromLatin1(n.field), *value);
+                vta05.setMoney(row, field, value.value);
         }
         fillItem(db, vta05, row, QStringLiteral("a0512"), c.value(6).trimmed());
         fillItem(db, vta05, row, QStringLiteral("a0513"), c.value(7).trimmed());
-        vta05.setText(row, QStringLiteral("a0509"), c.value(10).trimmed());
-        vta05.setText(row, QStringLiteral("a0510"), c.value(11).trimmed());
         vta05.setInteger(row, QStringLiteral("isdel"), 0);
     }
     if (date.isValid() && earliest.isValid() && date < earliest)

@@ -448,17 +448,18 @@ void VouchController::posttotals()
         return;
     const int current = m_vta05.currentRow();
     const QString flag = current >= 0 ? m_vta05.text(current, QStringLiteral("flag")) : QString();
-    Money debit;
-    Money credit;
+    MoneyTotal debit;
+    MoneyTotal credit;
     for (int row = 0; row < m_vta05.rowCount(); ++row) {
         if (m_vta05.integer(row, QStringLiteral("isdel")) == 1)
             continue;
-        debit += m_vta05.money(row, QStringLiteral("a0507"));
-        credit += m_vta05.money(row, QStringLiteral("a0508"));
+        debit.add(m_vta05.money(row, QStringLiteral("a0507")));
+        credit.add(m_vta05.money(row, QStringLiteral("a0508")));
     }
+    // A total out of range shows blank; the save names it.
     ++m_loading;
-    m_vta04.setMoney(header, QStringLiteral("jfsum"), debit);
-    m_vta04.setMoney(header, QStringLiteral("dfsum"), credit);
+    m_vta04.setMoney(header, QStringLiteral("jfsum"), debit.overflowed() ? Money() : debit.value());
+    m_vta04.setMoney(header, QStringLiteral("dfsum"), credit.overflowed() ? Money() : credit.value());
     --m_loading;
     if (!flag.isEmpty()) {
         const int again = m_vta05.locate(QStringLiteral("flag"), flag);

@@ -7,6 +7,7 @@
 #include "masterdata/accounts.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "storage/textlimits.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,6 +46,16 @@ QString vouchSavedMessage()
     return QStringLiteral("凭证保存完毕！");
 }
 
+QString entryFieldCaption(const QString &field)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("a0504"), QStringLiteral("摘要")},     {QStringLiteral("a0507"), QStringLiteral("借方金额")},
+        {QStringLiteral("a0508"), QStringLiteral("贷方金额")}, {QStringLiteral("a0509"), QStringLiteral("结算方式")},
+        {QStringLiteral("a0510"), QStringLiteral("票据号")},   {QStringLiteral("a0511"), QStringLiteral("对应单位或个人")},
+        {QStringLiteral("a0514"), QStringLiteral("收入数量")}, {QStringLiteral("a0515"), QStringLiteral("发出数量")}};
+    return captions.value(field, field);
+}
+
 QStringList checkvouchlines(Db &db, WorkTable &vta05)
 {
     QStringList lines;
@@ -59,8 +70,8 @@ QStringList checkvouchlines(Db &db, WorkTable &vta05)
     for (int row = 0; row < vta05.rowCount(); ++row)
         vta05.setInteger(row, QStringLiteral("a0501"), row + 1);
 
-    Money debits;
-    Money credits;
+    MoneyTotal debits;
+    MoneyTotal credits;
     for (int row = 0; row < vta05.rowCount(); ++row) {
         if (isMarked(vta05, row))
             continue;
@@ -68,15 +79,26 @@ QStringList checkvouchlines(Db &db, WorkTable &vta05)
         const QString account = vta05.text(row, QStringLiteral("a0505"));
         const Money debit = vta05.money(row, QStringLiteral("a0507"));
         const Money credit = vta05.money(row, QStringLiteral("a0508"));
-        debits += debit;
-        credits += credit;
+        debits.add(debit);
+        credits.add(credit);
+        for (const QString field : {QStringLiteral("a0507"), QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515")}) {
+            const Money value = vta05.money(row, field);
+            if (!value.inRange())
+                lines.append(entryLine(n, ":") + Money::inputMessage(entryFieldCaption(field), Money::InputError::OutOfRange,
+                                                                     value.plainText()));
+        }
+        for (const QString field : {QStringLiteral("a0504"), QStringLiteral("a0509"), QStringLiteral("a0510"), QStringLiteral("a0511")}) {
+            const QString problem = columnTextProblem(entryFieldCaption(field), u"a05", field, vta05.text(row, field));
+            if (!problem.isEmpty())
+                lines.append(entryLine(n, ":") + problem);
+        }
         std::optional<DbRow> a;
         if (!account.isEmpty())
             a = db.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(account));
         // Only a stored detail account may be posted to.
         if (!a || a->integer(QStringLiteral("a1207")) != 1)
             lines.append(entryLine(n, ":会计科目没有录入或不正确！"));
-        if ((debit + credit).isZero())
+        if (const std::optional<Money> sum = debit.checkedAdd(credit); sum && sum->isZero())
             lines.append(entryLine(n, ":借贷方没有录入金额！"));
         if (!debit.isZero() && !credit.isZero())
             lines.append(entryLine(n, ":借贷方不能全录入了金额！"));
@@ -100,7 +122,9 @@ QStringList checkvouchlines(Db &db, WorkTable &vta05)
 
         const bool unit1 = !vta05.text(row, QStringLiteral("a0512unit")).trimmed().isEmpty();
         const bool unit2 = !vta05.text(row, QStringLiteral("a0513unit")).trimmed().isEmpty();
-        const Money quantity = vta05.money(row, QStringLiteral("a0514")) + vta05.money(row, QStringLiteral("a0515"));
+        const Money quantity = vta05.money(row, QStringLiteral("a0514"))
+                                   .checkedAdd(vta05.money(row, QStringLiteral("a0515")))
+                                   .value_or(Money::fromTicks(1)); // out of range: reported above, counts as entered
         if (!quantity.isZero() && !unit1 && !unit2)
             lines.append(entryLine(n, ":不要求数量核算！"));
         if (quantity.isZero() && (unit1 || unit2))
@@ -108,7 +132,11 @@ QStringList checkvouchlines(Db &db, WorkTable &vta05)
         if (unit1 && unit2)
             lines.append(entryLine(n, ":辅助项目不能同时进行数量核算！"));
     }
-    if (debits != credits)
+    if (debits.overflowed())
+        lines.append(Money::totalOutOfRangeMessage(QStringLiteral("借方合计")));
+    if (credits.overflowed())
+        lines.append(Money::totalOutOfRangeMessage(QStringLiteral("贷方合计")));
+    if (!debits.overflowed() && !credits.overflowed() && debits.value() != credits.value())
         lines.append(QStringLiteral("借贷不相等！"));
     return lines;
 }
@@ -182,16 +210,24 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
         throw DbError(QStringLiteral("没有凭证！"));
 
     // The totals always match the entries written, whatever the page last computed.
-    Money debits;
-    Money credits;
+    MoneyTotal debitTotal;
+    MoneyTotal creditTotal;
     QList<int> kept;
     for (int row = 0; row < vta05.rowCount(); ++row) {
         if (isMarked(vta05, row))
             continue;
         kept.append(row);
-        debits += vta05.money(row, QStringLiteral("a0507"));
-        credits += vta05.money(row, QStringLiteral("a0508"));
+        debitTotal.add(vta05.money(row, QStringLiteral("a0507")));
+        creditTotal.add(vta05.money(row, QStringLiteral("a0508")));
     }
+    // The last guard: a total that left the range is never written.
+    if (debitTotal.overflowed() || creditTotal.overflowed())
+        throw DbError(Money::totalOutOfRangeMessage(debitTotal.overflowed() ? QStringLiteral("借方合计") : QStringLiteral("贷方合计")));
+    const QString remarkProblem = columnTextProblem(QStringLiteral("备注"), u"a04", u"a0407", vta04.text(header, QStringLiteral("a0407")));
+    if (!remarkProblem.isEmpty())
+        throw DbError(remarkProblem);
+    const Money debits = debitTotal.value();
+    const Money credits = creditTotal.value();
 
     QString vid = vta04.text(header, QStringLiteral("a0401"));
     const QDate date = vta04.date(header, QStringLiteral("a0402"));

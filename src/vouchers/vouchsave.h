@@ -19,7 +19,13 @@ class WorkTable;
 // only when a0505 names a stored detail account; items are checked against the classes the
 // account requires (a1208, a1209), quantities against the items' units of measure (a0512unit,
 // a0513unit). Throws DbError.
+// Every amount and quantity must lie within Money's range ("分录1:借方金额超出金额范围…"), and so must
+// the debit and credit totals; the texts must fit their columns without control characters
+// ("分录1:摘要超过长度限制：最多255个字符，现有300个").
 QStringList checkvouchlines(Db &db, WorkTable &vta05);
+// The voucher page's caption of an entry field: "摘要" for a0504, "借方金额" for a0507, … ; the
+// field name itself for a field without one.
+QString entryFieldCaption(const QString &field);
 // The same messages as one text, each preceded by a carriage return; empty when the voucher is valid.
 QString checkvouch(Db &db, WorkTable &vta05);
 

@@ -117,7 +117,10 @@ TEST(WorkTable, SetValueReadsEachFieldTypeAndRefusesUnreadableInput)
         {"a0501", QStringLiteral("abc"), false, "7"},
         {"a0501", QString(), true, ""},
         {"a0507", QStringLiteral("1,234.5"), true, "1234.5"},
-        {"a0507", QStringLiteral("-0.00005"), true, "-0.0001"},
+        // typed amounts are taken exactly: more than four decimals are refused, not rounded
+        {"a0507", QStringLiteral("-0.00005"), false, "7"},
+        {"a0507", QStringLiteral("0.00001"), false, "7"},
+        {"a0507", QStringLiteral("0.12340"), true, "0.1234"},
         {"a0507", 0.1 + 0.2, true, "0.3"},
         {"a0507", QVariant::fromValue(Money::fromTicks(12345)), true, "1.2345"},
         {"a0507", qint64(3), true, "3"},

@@ -295,4 +295,67 @@ TEST(Money, Arithmetic)
     EXPECT_DOUBLE_EQ(m(12345).toDouble(), 1.2345);
 }
 
+// What a user may type or a file may hold: exact values within ±9,999,999,999,999.99, at most four
+// decimals (more are refused, never rounded: 0.00005 does not become 0.0001, 0.00001 not 0).
+TEST(Money, InputIsExactAndWithinTheRange)
+{
+    using E = Money::InputError;
+    const struct { const char *text; E error; std::int64_t ticks; } cases[] = {
+        {"9999999999999.99", E::None, 99999999999999900LL},
+        {"-9,999,999,999,999.99", E::None, -99999999999999900LL},
+        {"9999999999999.991", E::OutOfRange, 0},
+        {"10000000000000", E::OutOfRange, 0},
+        {"900000000000000", E::OutOfRange, 0},
+        {"-922337203685477.5808", E::OutOfRange, 0},
+        {"1e20", E::OutOfRange, 0},
+        {"123456789012345678901234567890123456789", E::OutOfRange, 0},
+        {"0.00001", E::TooManyDecimals, 0},
+        {"0.00005", E::TooManyDecimals, 0},
+        {"-1.23456", E::TooManyDecimals, 0},
+        {"1e-5", E::TooManyDecimals, 0},
+        {"0.10000", E::None, 1000},
+        {"1e-4", E::None, 1},
+        {"0.0001", E::None, 1},
+        {"", E::None, 0},
+        {"abc", E::NotNumber, 0},
+        {"1,23", E::NotNumber, 0},
+    };
+    for (const auto &c : cases) {
+        const Money::Input got = Money::parseInput(QString::fromUtf8(c.text));
+        EXPECT_EQ(got.error, c.error) << c.text;
+        EXPECT_EQ(got.value.ticks(), c.ticks) << c.text;
+    }
+    EXPECT_EQ(Money::inputMessage(QString::fromUtf8("借方金额"), E::TooManyDecimals, u" 0.00005 "),
+              QString::fromUtf8("借方金额最多四位小数：0.00005"));
+    EXPECT_EQ(Money::inputMessage(QString::fromUtf8("年初余额"), E::OutOfRange, u"900000000000000"),
+              QString::fromUtf8("年初余额超出金额范围（绝对值不超过9,999,999,999,999.99）：900000000000000"));
+}
+
+TEST(Money, SumsNoticeLeavingTheRange)
+{
+    const Money limit = m(Money::kLimitTicks);
+    const struct { Money a, b; std::optional<Money> sum; } cases[] = {
+        {limit, m(0), limit},
+        {limit, m(-Money::kLimitTicks), m(0)},
+        {limit, m(100), std::nullopt},
+        {-limit, m(-100), std::nullopt},
+        {m(kMax), m(1), std::nullopt},
+        {m(kMin), m(-1), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.a.checkedAdd(c.b), c.sum) << c.a.plainText().toStdString() << " + " << c.b.plainText().toStdString();
+
+    // The voucher: two lines of 900000000000000 used to wrap to -44674407370955.1616.
+    MoneyTotal total;
+    total.add(Money::fromUnits(900000000000000LL));
+    EXPECT_TRUE(total.overflowed()) << "one amount out of range already makes the total unusable";
+    MoneyTotal near;
+    near.add(limit);
+    EXPECT_FALSE(near.overflowed());
+    near.add(m(100));
+    EXPECT_TRUE(near.overflowed());
+    near.subtract(m(100));
+    EXPECT_TRUE(near.overflowed()) << "once out of range a total stays so";
+}
+
 } // namespace

@@ -84,4 +84,38 @@ TEST(Guid, RegistryFormUpperCase)
     EXPECT_EQ(seen.size(), 1000);
 }
 
+// Imported files: UTF-8 when valid, GB18030 (GBK) otherwise, UTF-16 by its mark; binary data refused.
+TEST(Text, DecodeImportTextTellsTheEncoding)
+{
+    const QString hello = QString::fromUtf8("你好\t1");
+    QByteArray utf16le("\xff\xfe", 2);
+    for (const QChar c : hello) {
+        utf16le.append(char(c.unicode() & 0xff));
+        utf16le.append(char(c.unicode() >> 8));
+    }
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString text;
+        QString encoding;
+        bool ok;
+    } cases[] = {
+        {"UTF-8", hello.toUtf8(), hello, QStringLiteral("UTF-8"), true},
+        {"UTF-8 with its mark", QByteArray("\xef\xbb\xbf") + hello.toUtf8(), hello, QStringLiteral("UTF-8"), true},
+        {"GBK", QByteArray("\xc4\xe3\xba\xc3\t1"), hello, QStringLiteral("GB18030"), true},
+        {"UTF-16 with its mark", utf16le, hello, QStringLiteral("UTF-16"), true},
+        {"UTF-16 without a mark holds NULs", utf16le.mid(2), QString(), QString(), false},
+        {"binary", QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff", 9), QString(), QString(), false},
+    };
+    for (const auto &c : cases) {
+        const ImportText got = decodeImportText(c.bytes);
+        EXPECT_EQ(got.text, c.text) << c.what;
+        EXPECT_EQ(got.ok(), c.ok) << c.what;
+        if (c.ok)
+            EXPECT_EQ(got.encoding, c.encoding) << c.what;
+        if (!c.ok)
+            EXPECT_EQ(got.error, QString::fromUtf8("文件不是文本文件（含有NUL字符）")) << c.what;
+    }
+}
+
 } // namespace

@@ -127,10 +127,10 @@ TEST(PastedAccounts, CellsGoToTheChosenColumnsInAscendingOrder)
          u8("1\ta\r\n\r\n \t \r\n2\tb\r\n\t\tonly a third cell"),
          {1, 2},
          {pasted("1", "a"), pasted("2", "b")}},
-        {"quotes and the id separator are removed from codes and names, not from remarks",
+        {"codes, names and remarks are kept exactly (the save's check judges them)",
          u8("66'02┴32\tO'Brien┴费\t它's ┴"),
          {1, 2, 3},
-         {pasted("660232", "OBrien费", "它's ┴")}},
+         {pasted("66'02┴32", "O'Brien┴费", "它's ┴")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parsePastedAccounts(c.text, c.columns), c.expected) << c.what;
@@ -251,6 +251,21 @@ TEST_F(PasteDialogue, EachStopShowsItsMessage)
     EXPECT_EQ(m_prompter.last().text, u8("没有从EXCEL复制内容！"));
     EXPECT_EQ(m_prompter.last().title, u8("提示信息"));
     EXPECT_EQ(m_clipboardReads, 1);
+}
+
+// Texts the grid would cut or the book could not hold are named per pasted row and nothing is pasted;
+// a quote stays as copied.
+TEST_F(PasteDialogue, TextsThatDoNotFitAreReportedPerRow)
+{
+    choose({u8("01_编码"), u8("02_名称"), u8("03_备注")});
+    const QString clipboard = u8("660232\tO'Brien公司\n660233\t") + QString(300, QChar(0x8D39)) + u8("\t备") + QChar(1) + u8("注");
+    EXPECT_FALSE(run(true, clipboard));
+    EXPECT_EQ(m_prompter.reportText(), u8("第2行：名称超过长度限制：最多255个字符，现有300个；备注含有控制字符（第2个字符）"));
+
+    choose({u8("01_编码"), u8("02_名称")});
+    const auto rows = run(true, u8("660232\tO'Brien公司"));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QList<PastedAccount>{pasted("660232", "O'Brien公司")}));
 }
 
 } // namespace

@@ -155,4 +155,48 @@ TEST_F(BalancesCommand, RefusesAfterTheFirstClosing)
     EXPECT_EQ(stored(), 1);
 }
 
+// Balances outside the amount range, or whose totals would leave it, are refused before anything is
+// written (two rows of 900000000000000 used to give a trial balance of 贷 44,674,407,144,526.33).
+TEST_F(BalancesCommand, RefusesAmountsOutOfRangeAndTotalsThatWouldLeaveIt)
+{
+    const QString limit = u8("（绝对值不超过9,999,999,999,999.99）");
+    const struct {
+        const char *what;
+        const char *file;
+        QStringList messages;
+    } cases[] = {
+        {"two rows of 900000000000000", "1122\t0101\t\t借\t900000000000000\n1002\t\t\t借\t900000000000000\n",
+         {u8("行1:年初余额超出金额范围") + limit + u8("：900000000000000"),
+          u8("行2:年初余额超出金额范围") + limit + u8("：900000000000000")}},
+        {"more than four decimals", "1002\t\t\t借\t0.00005\n", {u8("行1:年初余额最多四位小数：0.00005")}},
+        {"a quantity out of range", "1002\t\t\t借\t1\t\t\t1e14\n", {u8("行1:年初数量超出金额范围") + limit + u8("：1e14")}},
+        {"each in range, the debit total not",
+         "1122\t0101\t\t借\t0\t9999999999999.99\n1002\t\t\t借\t0\t9999999999999.99\n",
+         {u8("行2:序号:2/借方累计合计超出金额范围") + limit + u8("！")}},
+    };
+    for (const auto &c : cases) {
+        const CliRun imported = run({QStringLiteral("import"), file(u8(c.file))});
+        EXPECT_EQ(imported.exitCode, 1) << c.what;
+        EXPECT_EQ(imported.err.split(QLatin1Char('\n')), c.messages) << c.what;
+        EXPECT_EQ(stored(), 0) << c.what;
+    }
+}
+
+// A first-level account is listed when any of its figures is non-zero, even when they add up to zero:
+// 2202 with 贷 100 and 借方累计 100 is the account that makes errors 2 and 3.
+TEST_F(BalancesCommand, TrialBalanceListsAccountsWhoseFiguresAddUpToZero)
+{
+    const CliRun imported = run({QStringLiteral("import"), file(u8("1002\t\t\t借\t100\n2202\t\t\t贷\t100\t100\n"))});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const CliRun trial = run({QStringLiteral("trial")});
+    ASSERT_EQ(trial.exitCode, 0) << trial.err.toStdString();
+    const QStringList lines = trial.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << trial.out.toStdString();
+    EXPECT_EQ(lines[1], u8("1\t1002\t银行存款\t借\t100.00\t\t\t借\t100.00"));
+    EXPECT_TRUE(lines[2].startsWith(u8("2\t2202\t应付账款\t贷\t100.00\t100.00\t\t"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], u8("3\t合计：\t试算不平衡\t\t\t100.00\t\t借\t100.00"));
+    EXPECT_TRUE(lines[4].startsWith(u8("4\t错误2："))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(u8("5\t错误3："))) << lines[5].toStdString();
+}
+
 } // namespace

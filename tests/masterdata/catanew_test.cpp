@@ -402,6 +402,17 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
              f.m_dbRef.exec(QStringLiteral("delete from a12 where a1202=") + sqlText(pathId({"1", "1002"})));
          },
          u"序号:1/科目已不存在！"},
+        {"a code holding the tree's separator, a NUL in a remark (pasted rows are kept as copied)",
+         [&](CatanewFixture &f, CatanewController &w) {
+             under(pathId({"6", "6602"}))(f, w);
+             f.set(0, "a1203", QStringLiteral("07┴07"));
+             f.set(0, "a1205", QStringLiteral("螺栓"));
+             w.appendRow();
+             f.set(1, "a1203", QStringLiteral("660250"));
+             f.set(1, "a1205", QStringLiteral("O'Brien公司"));
+             f.set(1, "a1210", QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+         },
+         u"序号:1/科目编码不能含有“┴”！\n序号:2/备注含有控制字符（第2个字符）！"},
     };
 
     struct Undo {};

@@ -526,10 +526,10 @@ TEST(ItemPaste, CellsGoToTheChosenColumnsInAscendingOrder)
     const QList<PastedItem> rows = parsePastedItems(text, {16, 1, 3, 2});
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].value("a1403"), QStringLiteral("01"));
-    EXPECT_EQ(rows[0].value("a1405"), u8("螺丝"));
+    EXPECT_EQ(rows[0].value("a1405"), u8("螺'丝"));
     EXPECT_EQ(rows[0].value("a1418"), u8("个"));
     EXPECT_EQ(rows[0].value("a1421"), u8("备注 1"));
-    EXPECT_EQ(rows[1].value("a1405"), u8("螺母"));
+    EXPECT_EQ(rows[1].value("a1405"), u8("螺┴母"));
     EXPECT_FALSE(rows[1].values.contains("a1418")) << "a short row leaves the other columns out";
     EXPECT_EQ(rows[2].value("a1403"), QStringLiteral("03"));
     EXPECT_EQ(rows[2].value("a1418"), u8("箱"));
@@ -608,6 +608,40 @@ TEST_F(ItemsTest, ImportChecksEveryRowAndWritesAllOrNothing)
     EXPECT_EQ(row.integer("a1406"), 3);
     EXPECT_EQ(row.integer("a1423"), 2);
     EXPECT_EQ(row.integer("a1424"), 1);
+}
+
+// Imported and pasted items keep their texts exactly (a quote included) or the row is refused with
+// its number: a code holding the tree's separator, a text too long for its column, control characters.
+TEST_F(ItemsTest, ImportKeepsTextsExactlyOrRefusesTheRow)
+{
+    const QString parent = m_rows->item({}, "02", u8("往来单位"), 2, 0);
+    ScriptedPrompter prompter;
+    const struct {
+        const char *what;
+        QString line;
+        QString report; // empty: stored as read
+    } cases[] = {
+        {"the tree's separator in a code", u8("07┴07\t螺栓"), u8("序号:1/编码不能含有“┴”！")},
+        {"a NUL in a name", u8("0708\t螺") + QChar(0) + u8("栓"), u8("第1行：名称含有控制字符（第2个字符）")},
+        {"a name of 300", u8("0709\t") + QString(300, QChar(0x8D39)), u8("第1行：名称超过长度限制：最多255个字符，现有300个")},
+        {"an address of 256", u8("0710\t甲\t") + QString(256, QLatin1Char('a')), u8("第1行：地址超过长度限制：最多255个字符，现有256个")},
+        {"quotes in code and name", u8("07'11\tO'Brien公司"), QString()},
+    };
+    for (const auto &c : cases) {
+        const QList<PastedItem> rows = parseItemLines(c.line, itemFileFields());
+        ASSERT_EQ(rows.size(), 1) << c.what;
+        const std::optional<int> written = importItems(*m_db, prompter, parent, rows, QDate(2016, 7, 9));
+        if (!c.report.isEmpty()) {
+            EXPECT_FALSE(written) << c.what;
+            EXPECT_EQ(prompter.reportText(), c.report) << c.what;
+            continue;
+        }
+        ASSERT_EQ(written, 1) << c.what;
+        const auto stored = m_db->queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(pathId({"02", "07'11"})));
+        ASSERT_TRUE(stored) << c.what;
+        EXPECT_EQ(stored->text("a1403"), QStringLiteral("07'11"));
+        EXPECT_EQ(stored->text("a1405"), u8("O'Brien公司"));
+    }
 }
 
 } // namespace

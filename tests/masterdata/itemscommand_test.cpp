@@ -113,8 +113,8 @@ TEST_F(ItemsCommand, ImportsAFileUnderAClassOnlyWhenEveryLinePasses)
     const QStringList first = lines[1].split('\t');
     ASSERT_EQ(first.size(), 24);
     EXPECT_EQ(first.mid(0, 6), (QStringList{QStringLiteral("03"), u8("03┴0301"), QStringLiteral("0301"),
-                                            QStringLiteral("ols"), u8("O螺丝"), QStringLiteral("3")}))
-        << "quotes are removed from pasted names";
+                                            QStringLiteral("ols"), u8("O'螺丝"), QStringLiteral("3")}))
+        << "names are stored as written, a quote included";
     EXPECT_EQ(first[17], u8("个"));
     EXPECT_EQ(first[18], QStringLiteral("M-8"));
     EXPECT_EQ(first[20], u8("备注"));

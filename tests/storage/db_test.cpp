@@ -140,6 +140,35 @@ TEST_P(BackendRoundTrip, FailingStatementReportsTheBackendMessage)
     }
 }
 
+// Every failure shown to a user starts with "数据库错误：" and what was being done; the driver's text
+// follows on the next line. A NUL, which ends a statement early on the embedded store and was stored
+// on MariaDB, is refused the same way on both.
+TEST_P(BackendRoundTrip, ErrorsCarryAChineseLeadBeforeTheDriversText)
+{
+    const struct {
+        QString sql;
+        QString lead;
+        QString driverText; // what the rest must contain
+    } cases[] = {
+        {QStringLiteral("select * from no_such_table"), QStringLiteral("数据库错误：读取数据\n"), QStringLiteral("no_such_table")},
+        {QStringLiteral("insert into no_such_table values(1)"), QStringLiteral("数据库错误：写入数据\n"), QStringLiteral("no_such_table")},
+        {QStringLiteral(" UPDATE no_such_table set x=1"), QStringLiteral("数据库错误：修改数据\n"), QStringLiteral("no_such_table")},
+        {QStringLiteral("delete from no_such_table"), QStringLiteral("数据库错误：删除数据\n"), QStringLiteral("no_such_table")},
+        {QStringLiteral("insert into a16 values(1,") + sqlText(QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))) + QLatin1Char(')'),
+         QStringLiteral("数据库错误：写入数据\n"), QStringLiteral("文本中含有NUL字符")},
+    };
+    for (const auto &c : cases) {
+        try {
+            m_db.exec(c.sql);
+            ADD_FAILURE() << "expected DbError: " << c.sql.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(c.lead)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().mid(c.lead.size()).contains(c.driverText)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(m_db.query(QStringLiteral("select * from a16")).size(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BackendRoundTrip, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const ::testing::TestParamInfo<BackendKind> &info) {
                              return info.param == BackendKind::Access ? std::string("EmbeddedStore") : std::string("MariaDB");
