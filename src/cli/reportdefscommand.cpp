@@ -11,6 +11,7 @@
 #include "reports/reportdata.h"
 #include "reports/reportgrid.h"
 #include "reports/reportpage.h"
+#include "reports/standardreports.h"
 #include "storage/sqltext.h"
 
 #include <QDate>
@@ -187,13 +188,32 @@ int archiveReportCommand(CliBook &cli, const CliArgs &args)
     return 0;
 }
 
+int addStandardReportsCommand(CliBook &cli, StandardReportSet set)
+{
+    if (!requireRight(cli.db(), *cli.opened, QStringLiteral("importstdrep"), QStringLiteral("导入标准报表")))
+        return 1;
+    try {
+        const std::optional<QStringList> numbers = addStandardReports(cli.db(), cli.prompter, set, QDate::currentDate());
+        if (!numbers)
+            return 1;
+        for (const QString &number : *numbers)
+            cliOut() << number << '\n';
+        cliOut().flush();
+        cliErr() << standardReportsAddedMessage(set, *numbers) << Qt::endl;
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool isReportDefsSubcommand(const QString &action)
 {
     return action == QLatin1String("categories") || action == QLatin1String("add-category")
            || action == QLatin1String("list") || action == QLatin1String("import") || action == QLatin1String("compute")
-           || action == QLatin1String("archive");
+           || action == QLatin1String("archive") || action == QLatin1String("standard");
 }
 
 QString reportDefsCommandUsage()
@@ -202,7 +222,8 @@ QString reportDefsCommandUsage()
            + QStringLiteral(" [--code C --name N [--parent P]] [--category C]\n  corvane-cli report import ") + bookUserUsage()
            + QStringLiteral(" --category C --number N --name NAME [--entity TEXT] FILE\n  corvane-cli report compute ")
            + bookUserUsage() + QStringLiteral(" --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD\n  corvane-cli report archive ")
-           + bookUserUsage() + QStringLiteral(" --report NUMBER");
+           + bookUserUsage() + QStringLiteral(" --report NUMBER\n  corvane-cli report standard ") + bookUserUsage()
+           + QStringLiteral(" --set small-enterprise|enterprise");
 }
 
 int reportDefsCommand(const CliArgs &args)
@@ -226,6 +247,9 @@ int reportDefsCommand(const CliArgs &args)
             return cliUsageError(QStringLiteral("请用 --category、--number、--name 指定报表分类、报表编号和报表名称，并给出文件"));
         return importReport(args);
     }
+    const std::optional<StandardReportSet> set = standardReportSetOfName(args.value(QStringLiteral("set")).trimmed());
+    if (action == QLatin1String("standard") && !set)
+        return cliUsageError(QStringLiteral("请用 --set small-enterprise（小企业会计准则报表）或 --set enterprise（一般企业财务报表）指定标准报表"));
     QDate from;
     QDate to;
     if (action == QLatin1String("compute") || action == QLatin1String("archive")) {
@@ -247,6 +271,8 @@ int reportDefsCommand(const CliArgs &args)
         return computeReportCommand(cli, args, from, to);
     if (action == QLatin1String("archive"))
         return archiveReportCommand(cli, args);
+    if (action == QLatin1String("standard"))
+        return addStandardReportsCommand(cli, *set);
     if (action == QLatin1String("categories"))
         return printBookTable(cli.db(), QStringLiteral("a08"), QStringLiteral("a0801"));
     if (action == QLatin1String("add-category"))

@@ -21,6 +21,9 @@
 //       tab-separated, one row a line.
 //   report archive (book options) --user U --password P --report NUMBER
 //       Copies the report's last computation into the archive, as "保存到存档报表" does.
+//   report standard (book options) --user U --password P --set small-enterprise|enterprise
+//       Adds the ready-made statements of the set, as "导入标准报表" does; prints the numbers of the
+//       reports added, one a line. Refusals and the summary go to standard error.
 //
 // Exit 1 when the book cannot be opened or the command refuses or fails, 2 for unusable arguments.
 
@@ -29,7 +32,7 @@
 #include <QString>
 
 // True for the subcommands reportDefsCommand carries ("categories", "add-category", "list",
-// "import", "compute", "archive").
+// "import", "compute", "archive", "standard").
 bool isReportDefsSubcommand(const QString &action);
 int reportDefsCommand(const CliArgs &args);
 // The usage line shown by corvane-cli without a command.

@@ -159,13 +159,25 @@ enum Acc {
     WaterCost,   // 660215 水费
     PowerCost,   // 660216 电费
     Loan,        // 200101 短期借款/保证借款
+    YearProfit,  // 4103 本年利润
     AccCount
 };
 const char *const kAccountCodes[AccCount] = {"100101", "1002", "112202", "122104", "1403", "1405", "1601",
                                              "1602", "220203", "221101", "22210101", "22210103", "4001",
                                              "410406", "500101", "600101", "6401", "660201", "660203",
                                              "660204", "660205", "660206", "660207", "660213", "660215",
-                                             "660216", "200101"};
+                                             "660216", "200101", "4103"};
+
+// Revenue and expense accounts: every one the vouchers post to has a code in class 6 (损益).
+bool isProfitAndLoss(int account)
+{
+    return kAccountCodes[account][0] == '6';
+}
+// Revenue accounts stand on the credit side; the other profit-and-loss accounts are expenses.
+bool isRevenue(int account)
+{
+    return account == Revenue;
+}
 
 struct Account {
     QString id;        // a1202
@@ -223,6 +235,21 @@ public:
     qint64 cash = 0;
     qint64 bank = 0;
     qint64 wagesDue = 0;
+    // The month's debits less credits per profit-and-loss account and item, in the order first posted.
+    QList<std::pair<std::pair<int, int>, qint64>> monthProfitAndLoss;
+
+    void post(const Entry &e)
+    {
+        if (!isProfitAndLoss(e.account))
+            return;
+        for (auto &[key, balance] : monthProfitAndLoss) {
+            if (key == std::pair(e.account, e.item)) {
+                balance += e.debit - e.credit;
+                return;
+            }
+        }
+        monthProfitAndLoss.append({{e.account, e.item}, e.debit - e.credit});
+    }
 };
 
 QString u(const char *text)
@@ -262,6 +289,7 @@ private:
     int itemIndex(const char *code) const { return m_itemByCode.value(QString::fromLatin1(code), -1); }
     QList<int> itemsOfClass(const char *classCode) const;
     void makeVoucher(int kind, Voucher &v);
+    bool makeProfitTransfer(Voucher &v);
     int pickKind(int position, int count);
     qint64 amount(qint64 lo, qint64 hi, qint64 step) { return m_random.range(lo / step, hi / step) * step; }
     void payFrom(Voucher &v, qint64 amount, const QString &summary, bool cashFirst);
@@ -789,6 +817,38 @@ void Builder::makeVoucher(int kind, Voucher &v)
     }
 }
 
+// 期间损益结转: the month's balance of every revenue and expense account (and item) is carried to
+// 本年利润, revenue on the debit side and expenses on the credit side, so that the accounts stand at
+// zero at month end and the other side of each keeps the month's own postings only (the rule the
+// ready-made income statements read their figures by). False when there is nothing to carry.
+bool Builder::makeProfitTransfer(Voucher &v)
+{
+    v.clear();
+    v.attachments = 0;
+    const QString text = QStringLiteral("结转本月损益");
+    qint64 revenue = 0;
+    for (const auto &[key, balance] : std::as_const(m_ledger.monthProfitAndLoss)) {
+        if (isRevenue(key.first) && balance != 0) {
+            v.debit(key.first, -balance, text, key.second);
+            revenue -= balance;
+        }
+    }
+    if (revenue != 0)
+        v.credit(YearProfit, revenue, text);
+    qint64 expenses = 0;
+    for (const auto &[key, balance] : std::as_const(m_ledger.monthProfitAndLoss)) {
+        if (!isRevenue(key.first) && balance != 0)
+            expenses += balance;
+    }
+    if (expenses != 0)
+        v.debit(YearProfit, expenses, text);
+    for (const auto &[key, balance] : std::as_const(m_ledger.monthProfitAndLoss)) {
+        if (!isRevenue(key.first) && balance != 0)
+            v.credit(key.first, balance, text, key.second);
+    }
+    return !v.entries.isEmpty();
+}
+
 // The working days (Monday to Friday) of each month between first and last, both included; a
 // month whose days in the range are all weekend days keeps those days.
 QList<QList<QDate>> voucherDays(const QDate &first, const QDate &last)
@@ -867,10 +927,25 @@ void Builder::vouchers(qint64 *written, qint64 *entriesWritten)
         const QList<QDate> &days = months[m];
         const qint64 count = counts[m];
         const QString month = QString::number(days.first().year() * 100 + days.first().month());
+        // A month of two or more vouchers ends with its 期间损益结转; a month of one voucher gets one
+        // that leaves revenue and expenses alone, so they stand at zero at every month end.
+        const bool closesMonth = count >= 2;
+        const qint64 ordinary = closesMonth ? count - 1 : count;
+        const QDate monthEnd(days.first().year(), days.first().month(), days.first().daysInMonth());
+        m_ledger.monthProfitAndLoss.clear();
         for (qint64 j = 0; j < count; ++j) {
-            const QDate date = days[int(j * days.size() / count)];
+            QDate date;
+            if (j < ordinary) {
+                date = days[int(j * days.size() / ordinary)];
+                makeVoucher(closesMonth ? pickKind(int(j), int(ordinary)) : int(Withdraw), v);
+            } else {
+                date = monthEnd;
+                if (!makeProfitTransfer(v))
+                    makeVoucher(Withdraw, v);
+            }
+            for (const Entry &e : std::as_const(v.entries))
+                m_ledger.post(e);
             const QString id = month + QStringLiteral("%1").arg(j + 1, 6, 10, QLatin1Char('0'));
-            makeVoucher(pickKind(int(j), int(count)), v);
             qint64 sum = 0;
             for (const Entry &e : v.entries)
                 sum += e.debit;

@@ -44,8 +44,11 @@ public:
     // chart; item classes (customers, suppliers, raw materials and goods with units of measure,
     // departments, staff) with their items; the classes on the accounts that ask for them; balanced
     // opening balances on the book's start date; then the vouchers, dated on working days spread
-    // evenly over the range and numbered per month 000001, 000002 … in date order. Every voucher has
-    // 2 to 5 entries, debits equal credits, items and quantities where the accounts ask for them,
+    // evenly over the range and numbered per month 000001, 000002 … in date order; a month of two or
+    // more vouchers ends with its 期间损益结转, dated the month's last day, which carries every revenue
+    // and expense account (per item) to 本年利润 (revenue debited, expenses credited), so they stand
+    // at zero at every month end. Every other voucher has 2 to 5 entries; every voucher has debits
+    // equal credits, items and quantities where the accounts ask for them,
     // opposite accounts and display texts as "保存凭证" writes them, entry ids in GUID form derived
     // from the seed, preparer admin, not reviewed, not void. Dates written into the master data are
     // the book's start date, so the content depends on the options and the book's start only.

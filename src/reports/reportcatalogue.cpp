@@ -4,6 +4,8 @@
 #include "app/worktable.h"
 #include "common/pinyin.h"
 #include "masterdata/accounts.h"
+#include "reports/reportcompute.h"
+#include "reports/reportgrid.h"
 #include "storage/sqltext.h"
 
 namespace {
@@ -64,6 +66,36 @@ bool addReportCategory(Db &db, Prompter &prompter, const ReportCategory &categor
                   .join(QLatin1Char(','))
             + QLatin1Char(')'));
     return true;
+}
+
+void insertReport(Db &db, const NewReport &report, const QDate &today)
+{
+    const QString never = db.dateLiteral(QDate(1899, 1, 1));
+    db.exec(QStringLiteral("insert into a06(a0601,a0602,a0603,a0604,a0605,a0606,a0607,a0608,a0609,a0610,a0611,a0612,"
+                           "a0613,a0614) values(")
+            + QStringList{sqlText(report.key), QString::number(report.unit), report.titleRow ? QStringLiteral("1") : QStringLiteral("0"),
+                          QString::number(report.sequence), sqlText(report.number.trimmed()), sqlText(report.name.trimmed()),
+                          sqlText(report.entity.trimmed()), never, never, sqlText(report.alignments), sqlText(report.widths),
+                          sqlText(report.note.trimmed()), db.dateLiteral(today), sqlText(report.categoryPid)}
+                  .join(QLatin1Char(','))
+            + QLatin1Char(')'));
+}
+
+void insertReportRow(Db &db, const QString &id, const QString &reportKey, qint64 sn, const QString &format,
+                     const QStringList &cells)
+{
+    QStringList columns = {QStringLiteral("id"), QStringLiteral("repid"), QStringLiteral("sn"), QStringLiteral("format")};
+    QStringList values = {sqlText(id), sqlText(reportKey), QString::number(sn), sqlText(format)};
+    for (int column = 1; column <= kReportColumns; ++column) {
+        columns << formulaField(column);
+        values << sqlText(cells.value(column - 1).trimmed());
+    }
+    for (int column = 1; column <= kReportColumns; ++column) {
+        columns << valueField(column);
+        values << QStringLiteral("''");
+    }
+    db.exec(QStringLiteral("insert into a07(") + columns.join(QLatin1Char(',')) + QStringLiteral(") values(")
+            + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 QString reportListStatement(const QString &categoryPid)

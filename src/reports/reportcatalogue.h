@@ -27,6 +27,28 @@ struct ReportCategory {
 // parent's + 1 (a root's 0). True when written. Throws DbError.
 bool addReportCategory(Db &db, Prompter &prompter, const ReportCategory &category, const QDate &today);
 
+// A report as it is first written into a06 (by "保存报表公式" and the ready-made statements).
+struct NewReport {
+    QString key;         // a0601
+    int unit = 0;        // a0602: 0 元, 1 千元, 2 万元
+    bool titleRow = true; // a0603
+    qint64 sequence = 0; // a0604
+    QString number;      // a0605
+    QString name;        // a0606
+    QString entity;      // a0607
+    QString alignments;  // a0610
+    QString widths;      // a0611
+    QString note;        // a0612
+    QString categoryPid; // a0614
+};
+
+// Inserts the report, never computed (a0608/a0609 1899-01-01), changed `today`. Throws DbError.
+void insertReport(Db &db, const NewReport &report, const QDate &today);
+// Inserts a report row: its format, the texts of columns 1 … 30 (trimmed; missing ones empty) and
+// empty value columns. Throws DbError.
+void insertReportRow(Db &db, const QString &id, const QString &reportKey, qint64 sn, const QString &format,
+                     const QStringList &cells);
+
 // The reports of the category with that path identifier and of the categories below it, or of every
 // category for the empty text; in the order of their sequence numbers.
 QString reportListStatement(const QString &categoryPid);

@@ -29,6 +29,7 @@ ReportCommands::ReportCommands(Workbench &workbench)
         {"addrepfunction", &ReportPageController::addrepfunction},
         {"saverep", &ReportPageController::saverep},
         {"refreshrep01", &ReportPageController::refreshrep01},
+        {"importstdrep", &ReportPageController::importstdrep},
     };
     for (const auto &[name, command] : pageCommands)
         workbench.bind(QString::fromLatin1(name), [this, command = command] { (m_reportPage.get()->*command)(); });

@@ -9,6 +9,7 @@
 #include "reports/formuladialogs.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportgrid.h"
+#include "reports/standardreportsdialog.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
@@ -513,14 +514,17 @@ void ReportPageController::writeReport()
     QList<std::pair<int, QString>> newRowIds;
     m_db.transaction([&] {
         if (isNew) {
-            const QString never = m_db.dateLiteral(neverComputed());
-            m_db.exec(QStringLiteral("insert into a06(a0601,a0602,a0603,a0604,a0605,a0606,a0607,a0608,a0609,a0610,a0611,"
-                                     "a0612,a0613,a0614) values(")
-                      + QStringList{sqlText(key), unit, title, sequence, text("a0605"), text("a0606"), text("a0607"), never,
-                                    never, QStringLiteral("''"), QStringLiteral("''"), text("a0612"), todayLiteral,
-                                    sqlText(m_vta06.text(row, QStringLiteral("a0614")))}
-                            .join(QLatin1Char(','))
-                      + QLatin1Char(')'));
+            NewReport report;
+            report.key = key;
+            report.unit = unit.toInt();
+            report.titleRow = title == QLatin1String("1");
+            report.sequence = m_vta06.integer(row, QStringLiteral("a0604"));
+            report.number = m_vta06.text(row, QStringLiteral("a0605"));
+            report.name = m_vta06.text(row, QStringLiteral("a0606"));
+            report.entity = m_vta06.text(row, QStringLiteral("a0607"));
+            report.note = m_vta06.text(row, QStringLiteral("a0612"));
+            report.categoryPid = m_vta06.text(row, QStringLiteral("a0614"));
+            insertReport(m_db, report, today());
         } else {
             m_db.exec(QStringLiteral("update a06 set a0602=") + unit + QStringLiteral(",a0603=") + title
                       + QStringLiteral(",a0604=") + sequence + QStringLiteral(",a0605=") + text("a0605")
@@ -531,14 +535,6 @@ void ReportPageController::writeReport()
         for (int i = 0; i < m_vtrepid.rowCount(); ++i)
             m_db.exec(QStringLiteral("delete from a07 where id=") + sqlText(m_vtrepid.text(i, QStringLiteral("id"))));
 
-        QStringList formulaColumns, valueColumns, emptyValues;
-        for (int column = 1; column <= kReportColumns; ++column) {
-            formulaColumns << formulaField(column);
-            valueColumns << QStringLiteral("a08") + formulaField(column).mid(3);
-            emptyValues << QStringLiteral("''");
-        }
-        const QString insertHead = QStringLiteral("insert into a07(id,repid,sn,format,") + formulaColumns.join(QLatin1Char(','))
-                                   + QLatin1Char(',') + valueColumns.join(QLatin1Char(',')) + QStringLiteral(") values(");
         for (int r = 0; r < m_vta07.rowCount(); ++r) {
             QStringList cells;
             for (int column = 1; column <= kReportColumns; ++column)
@@ -553,9 +549,10 @@ void ReportPageController::writeReport()
                           + QStringLiteral(" where id=") + sqlText(id));
             } else {
                 const QString newId = GetGUID();
-                m_db.exec(insertHead + sqlText(newId) + QLatin1Char(',') + sqlText(key) + QLatin1Char(',') + sn
-                          + QStringLiteral(",'',") + cells.join(QLatin1Char(',')) + QLatin1Char(',')
-                          + emptyValues.join(QLatin1Char(',')) + QLatin1Char(')'));
+                QStringList texts;
+                for (int column = 1; column <= kReportColumns; ++column)
+                    texts << m_vta07.text(r, formulaField(column));
+                insertReportRow(m_db, newId, key, m_vta07.integer(r, QStringLiteral("sn")), QString(), texts);
                 newRowIds.append({r, newId});
             }
         }
@@ -595,6 +592,34 @@ void ReportPageController::saverep()
         m_vta07.setCurrentRow(m_vta07.locate(QStringLiteral("flag"), flag));
     setEditMode(false);
     m_prompter.info(QStringLiteral("报表保存完毕！"));
+}
+
+StandardReportsDialog &ReportPageController::standardReportsDialog()
+{
+    if (!m_standardDialog)
+        m_standardDialog = std::make_unique<StandardReportsDialog>();
+    return *m_standardDialog;
+}
+
+void ReportPageController::importstdrep()
+{
+    if (m_editMode) {
+        m_prompter.info(QStringLiteral("报表在编辑状态，请先保存报表公式！"));
+        return;
+    }
+    StandardReportsDialog &dialog = standardReportsDialog();
+    if (!m_prompter.execDialog(dialog))
+        return;
+    const StandardReportSet set = dialog.set();
+    std::optional<QStringList> numbers;
+    if (!guard([&] { numbers = addStandardReports(m_db, m_prompter, set, today()); }) || !numbers)
+        return;
+    guard([&] {
+        rebuildTree(standardReportCategoryCode(set) + QLatin1Char('_') + standardReportCategoryName(set));
+        Q_EMIT selectionChanged();
+    });
+    refreshrep01();
+    m_prompter.info(standardReportsAddedMessage(set, *numbers), Prompter::questionTitle());
 }
 
 bool ReportPageController::createReportFromText(const QString &text, const QString &number, const QString &name,

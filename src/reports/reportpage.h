@@ -13,6 +13,7 @@
 #include <memory>
 
 class AddrepcataDialog;
+class StandardReportsDialog;
 class Db;
 class Prompter;
 class Tdmdata;
@@ -73,6 +74,11 @@ public:
     void addrepfunction(); // "编辑报表公式" (also a double click on the cell grid)
     void saverep();      // "保存报表公式"
     void refreshrep01(); // "刷新报表公式"
+    // "导入标准报表": asks which set, adds it (addStandardReports, whose refusals are shown), then
+    // shows its category and says what was added. Refused while a report is being edited.
+    void importstdrep();
+    // The dialog of "导入标准报表", made on first use and kept.
+    StandardReportsDialog &standardReportsDialog();
 
     // A new report of the current category made from tab-separated text (one line per row, one cell
     // per column, columns after the 30th dropped) with the given number, name and entity, and saved
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<WorkTableModel> m_listModel;
     std::unique_ptr<WorkTableModel> m_cellModel;
     std::unique_ptr<AddrepcataDialog> m_cataDialog;
+    std::unique_ptr<StandardReportsDialog> m_standardDialog;
     Today m_today;
     std::function<void()> m_postEdits;
     DataTree m_tree;

@@ -455,7 +455,8 @@ DbInsertBatch::~DbInsertBatch() = default;
 
 DbInsertBatch &DbInsertBatch::text(const QString &value)
 {
-    m_values.append(value);
+    // A text column gets '' for an empty text, as statements written with sqlText do, never NULL.
+    m_values.append(value.isNull() ? QStringLiteral("") : value);
     ++m_rowValues;
     return *this;
 }

@@ -137,7 +137,8 @@ private:
 
 // Writes many rows into one table fast: an insert statement with "?" placeholders, prepared once and
 // run again and again with bound values. The statement names its columns; each row's values are
-// added in the order of those columns, one per column; amounts and dates are bound in the form the backend keeps them. The embedded store
+// added in the order of those columns, one per column; amounts and dates are bound in the form the backend keeps them, an
+// empty text as '' (never NULL). The embedded store
 // runs one row per statement (a reused statement is fastest there); the servers send up to
 // rowsPerStatement rows per statement (default: as many as fit under the parameter limits, at most
 // 200), so a full statement goes out at endRow and the rest at flush. Use it inside

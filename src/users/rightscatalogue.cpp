@@ -133,6 +133,7 @@ constexpr Entry kCatalogue[] = {
     {u"1040511", u"计算报表数据", u"repdata"},
     {u"1040512", u"报表公式导出到EXCEL", u"reptoexl"},
     {u"1040513", u"刷新报表公式", u"refreshrep01"},
+    {u"1040514", u"导入标准报表", u"importstdrep"},
     {u"10406", u"报表数据", u""},
     {u"1040601", u"居中对齐", u"centerjustify"},
     {u"1040602", u"左对齐", u"leftrjustify"},

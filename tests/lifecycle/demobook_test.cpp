@@ -2,6 +2,7 @@
 // per month without gaps, the opening balances are balanced, the same seed gives the same book, and
 // a book with data is never touched.
 #include "app/datamodule.h"
+#include "common/dates.h"
 #include "shell/maincontroller.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
@@ -17,6 +18,7 @@
 #include "storage/embeddeddialect.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"
+#include "support/bookrows.h"
 #include "support/clirun.h"
 #include "support/testbooks.h"
 #include "vouchers/vouchsave.h"
@@ -63,6 +65,8 @@ QStringList tableRows(Db &db, const QString &table, const QString &key)
     return rows;
 }
 
+const QString kProfitTransferSummary = QStringLiteral("结转本月损益");
+
 // Loads each stored voucher into vta04/vta05 the way the voucher import fills them (account and item
 // texts, the classes the account asks for, units of measure), runs the save's check and its
 // opposite-account routine, and compares what the demo wrote with what the save would write.
@@ -92,7 +96,9 @@ int verifyEveryVoucher(Db &db)
         const DbRows entries = db.query(QStringLiteral("select * from a05 where a0503=") + sqlText(id)
                                         + QStringLiteral(" order by a0501"));
         EXPECT_GE(entries.size(), 2u);
-        EXPECT_LE(entries.size(), 5u);
+        // The month's 期间损益结转 has one entry per account and item it carries.
+        if (entries.front().text(QStringLiteral("a0504")) != kProfitTransferSummary)
+            EXPECT_LE(entries.size(), 5u);
         Money debits;
         Money credits;
         for (const DbRow &e : entries) {
@@ -258,6 +264,83 @@ TEST_F(DemoBookTest, OpeningBalancesAreBalancedOnTheStartDate)
         EXPECT_EQ(row.money(QStringLiteral("a1510")) > Money(), stock) << item.toStdString();
     });
     EXPECT_GT(rows, 15);
+}
+
+TEST_F(DemoBookTest, EachMonthEndsWithOneTransferThatLeavesRevenueAndExpensesAtZero)
+{
+    int months = 0;
+    for (QDate monthEnd(2024, 1, 31); monthEnd <= QDate(2025, 12, 31); monthEnd = monthEnd.addMonths(1)) {
+        monthEnd = QDate(monthEnd.year(), monthEnd.month(), monthEnd.daysInMonth());
+        SCOPED_TRACE(zqvdatetostr(monthEnd).toStdString());
+        // The month's last voucher, dated its last day, is the only transfer of the month.
+        const DbRows vouchers = m_db.query(QStringLiteral("select a0401,a0402 from a04 where a0401")
+                                           + sqlLikePrefix(monthEnd.toString(QStringLiteral("yyyyMM")))
+                                           + QStringLiteral(" order by a0401 desc"));
+        ASSERT_GE(vouchers.size(), 2u);
+        const QString last = vouchers.front().text(QStringLiteral("a0401"));
+        EXPECT_EQ(vouchers.front().date(QStringLiteral("a0402")), monthEnd);
+        const std::optional<DbRow> transfers = m_db.queryOne(
+            QStringLiteral("select count(distinct a0503) as n, min(a0503) as v from a05 where a0504=") + sqlText(kProfitTransferSummary)
+            + QStringLiteral(" and a0503") + sqlLikePrefix(monthEnd.toString(QStringLiteral("yyyyMM"))));
+        EXPECT_EQ(transfers->integer(QStringLiteral("n")), 1);
+        EXPECT_EQ(transfers->text(QStringLiteral("v")), last);
+        // Every revenue and expense account and item stands at zero after it.
+        const DbRows balances = m_db.query(
+            QStringLiteral("select a0505,a0512,sum(a0507) as a0507,sum(a0508) as a0508 from a04,a05 where a0401=a0503 and a0402<=")
+            + m_db.dateLiteral(monthEnd) + QStringLiteral(" and a0505") + sqlLikePrefix(QString(QStringLiteral("6") + pathSeparator()))
+            + QStringLiteral(" group by a0505,a0512"));
+        EXPECT_FALSE(balances.empty());
+        for (const DbRow &row : balances)
+            EXPECT_EQ(row.money(QStringLiteral("a0507")), row.money(QStringLiteral("a0508"))) << row.text(QStringLiteral("a0505")).toStdString();
+        ++months;
+    }
+    EXPECT_EQ(months, 24);
+}
+
+TEST_F(DemoBookTest, EmptyTextsAreStoredAsEmptyTextsNotNull)
+{
+    // As the voucher page writes them: a statement testing a0404='' finds every demo voucher.
+    for (const char *column : {"a0404", "a0405", "a0407"})
+        EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a04 where ") + QString::fromLatin1(column) + QStringLiteral(" is null")), 0)
+            << column;
+    EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a04 where ") + QStringLiteral("a0404='' and a0405='' and a0407=''")), 300);
+    for (const char *column : {"a0509", "a0510", "a0511", "a0512", "a0513", "a0516"})
+        EXPECT_EQ(countRows(m_db, QStringLiteral("select count(*) from a05 where ") + QString::fromLatin1(column) + QStringLiteral(" is null")), 0)
+            << column;
+}
+
+TEST(DemoBook, TheYearOfADemoBookCloses)
+{
+    TempFolder folder;
+    ScriptedPrompter prompter;
+    const QString path = folder.file(QStringLiteral("close.mdb"));
+    ASSERT_TRUE(makeDemoBook(prompter, embeddedBook(path), options(150, 9, 2024))) << prompter.transcript().toStdString();
+    QStringList balanceSheetAccounts;
+    Money profit;
+    {
+        Db db(QStringLiteral("demo-close"));
+        db.open(accessParams(path));
+        // Closing wants every voucher of the year reviewed.
+        db.exec(QStringLiteral("update a04 set a0404='admin'"));
+        for (const DbRow &row : db.query(QStringLiteral("select a1203 from a12 where a1206=1 order by a1203"))) {
+            if (!row.text(0).startsWith(QLatin1Char('6')))
+                balanceSheetAccounts << row.text(0);
+        }
+        // Sums named after their columns read as amounts on every backend.
+        const std::optional<DbRow> sums = db.queryOne(QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508 from a05 where a0505")
+                                                      + sqlLikePrefix(QStringLiteral("4┴4103")));
+        profit = sums->money(1) - sums->money(0);
+    }
+    EXPECT_FALSE(profit.isZero());
+    // Revenue and expenses are carried month by month, so the balance-sheet accounts close on their own.
+    const CliRun run = runCli({QStringLiteral("year"), QStringLiteral("close"), QStringLiteral("--book"), path,
+                               QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--password"),
+                               QStringLiteral("739"), QStringLiteral("--carry"), balanceSheetAccounts.join(QLatin1Char(','))},
+                              folder.file(QStringLiteral("mycw.ini")));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("4103\t\t\t") + (-profit).plainText() + QStringLiteral("\t0\n")))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("\n6"))) << run.out.toStdString();
 }
 
 TEST(DemoBook, TheSameSeedGivesTheSameBookAndAnotherSeedAnother)

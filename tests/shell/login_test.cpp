@@ -202,7 +202,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
                    "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
-                   "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "repdata", "repdatarefresh",
+                   "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "importstdrep", "repdata", "repdatarefresh",
                    "savereplist"}));
 
     // The account window opens on the book just logged in to.

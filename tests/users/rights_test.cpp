@@ -25,7 +25,7 @@ const QStringList kMainCommands = QStringLiteral(
     "itembktoexcel bkprint itembkprt savebkwidth "
     "catastat itemstat cataitemstat bookage stattoexcel statprt savestatwidth "
     "addrepcata delrepcata modrepcata refreshrepcata addrep delrep modrep addreprow delreprow addrepcol "
-    "delrepcol addrepfunction saverep refreshrep01 repdata exltorep reptoexl "
+    "delrepcol addrepfunction saverep refreshrep01 importstdrep repdata exltorep reptoexl "
     "centerjustify leftrjustify rightrjustify percent permil savestyle reptoexcel repprt savereplist "
     "repdatarefresh "
     "oldrepeditnote olddelreport oldreptoexcel oldrepprt oldreprefresh")
@@ -66,7 +66,7 @@ QString enabledCommands(const CommandRegistry &commands)
 TEST(RightsCatalogue, IsOneTreeOfAllGovernedCommands)
 {
     const QList<RightNode> &catalogue = rightscatalogue();
-    ASSERT_EQ(catalogue.size(), 144);
+    ASSERT_EQ(catalogue.size(), 145);
     EXPECT_EQ(catalogue[0].id, QStringLiteral("1"));
     EXPECT_EQ(catalogue[0].caption, QStringLiteral("权限表"));
     EXPECT_TRUE(catalogue[0].parent.isEmpty());
@@ -137,18 +137,18 @@ TEST_F(RightsBook, WritesTheUserAndOneRowPerNode)
 
     const DbRows rows = m_db->query(QString(QStringLiteral("select * from r02 where r0202=") + sqlText(u"O'1")
                                             + QStringLiteral(" order by r0204,r0205")));
-    ASSERT_EQ(rows.size(), 144u);
+    ASSERT_EQ(rows.size(), 145u);
     QSet<QString> guids;
     for (const DbRow &row : rows) {
         guids.insert(row.text(QStringLiteral("r0201")));
         EXPECT_EQ(row.integer(QStringLiteral("r0208")), 1);
     }
-    EXPECT_EQ(guids.size(), 144);
+    EXPECT_EQ(guids.size(), 145);
     EXPECT_EQ(rows[0].text(QStringLiteral("r0204")), QStringLiteral("1"));
     EXPECT_EQ(rows[0].text(QStringLiteral("r0203")), QString());
     EXPECT_EQ(rows[0].integer(QStringLiteral("r0207")), 0);
 
-    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 144);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 145);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0206=''")), 16);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0204='101040106' and "
                                           "r0206='frmcatanew.savecata' and r0203='1010401' and r0207=4")),
@@ -247,7 +247,7 @@ TEST_F(RightsBook, SubWindowRightsNameTheWindowsOwnCommands)
 TEST_F(RightsBook, TreeMarksGrantedCommandsAndFollowsParentLinks)
 {
     const RightsTree admin = buildrighttree(*m_db, QStringLiteral("0000"));
-    ASSERT_EQ(admin.size(), 144);
+    ASSERT_EQ(admin.size(), 145);
     for (const RightsTreeNode &node : admin) {
         EXPECT_EQ(node.text().endsWith(QStringLiteral(" √")), node.isCommand()) << node.text().toStdString();
         if (node.parentIndex >= 0)
@@ -272,7 +272,7 @@ TEST_F(RightsBook, TreeMarksGrantedCommandsAndFollowsParentLinks)
     // A row whose parent is missing is left out, and so is its whole subtree.
     m_db->exec(QStringLiteral("delete from r02 where r0202='0001' and r0204='10104'"));
     const RightsTree broken = buildrighttree(*m_db, QStringLiteral("0001"));
-    EXPECT_EQ(broken.size(), 144 - 1 - 2 - 14 - 13);
+    EXPECT_EQ(broken.size(), 145 - 1 - 2 - 14 - 13);
     EXPECT_EQ(findRightsNode(broken, QStringLiteral("101040106_保存科目")), -1);
     EXPECT_GE(findRightsNode(broken, QStringLiteral("1010501_初始化余额")), 0);
 
@@ -303,7 +303,7 @@ TEST(RightsMysql, GrantAndApplyOnMariaDb)
               setOf(kVoucherCommands + QStringList{QStringLiteral("logout"), QStringLiteral("about")}));
 
     const RightsTree tree = buildrighttree(db, QStringLiteral("0000"));
-    ASSERT_EQ(tree.size(), 144);
+    ASSERT_EQ(tree.size(), 145);
     EXPECT_EQ(tree[0].text(), QStringLiteral("1_权限表"));
     EXPECT_GE(findRightsNode(tree, QStringLiteral("1030110_科目辅助账")), 0);
     EXPECT_EQ(tree[findRightsNode(tree, QStringLiteral("1040607_报表数据输出Excel"))].text(),

@@ -4,14 +4,17 @@
 #include "reports/addrepcata.h"
 #include "reports/formuladialogs.h"
 #include "reports/repdate.h"
+#include "reports/standardreportsdialog.h"
 #include "reports/ui/frmaddrepcata.h"
 #include "reports/ui/formulawindows.h"
 #include "reports/ui/frmrepdate.h"
+#include "reports/ui/frmstdrep.h"
 
 void registerReportsWindows()
 {
     QtPrompter::registerWindow<Tfrmaddrepcata, AddrepcataDialog>();
     QtPrompter::registerWindow<Tfrmrepdate, RepdateDialog>();
+    QtPrompter::registerWindow<Tfrmstdrep, StandardReportsDialog>();
     QtPrompter::registerWindow<Tfrmformulate1, FormulaEditorDialog>();
     QtPrompter::registerWindow<Tfrmformulate2, FunctionCallDialog>();
     QtPrompter::registerWindow<Tfrmformulate3, CellReferenceDialog>();
