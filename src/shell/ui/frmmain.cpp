@@ -292,14 +292,15 @@ void Tfrmmain::buildPages()
     reportTab(QStringLiteral("repdata"), QStringLiteral("repdata"), QStringLiteral("报表数据"));
     reportTab(QStringLiteral("replist"), QStringLiteral("replist"), QStringLiteral("存档报表"));
     // Leaving "报表数据" settles its unsaved layout; "存档报表" follows the tree while it is shown.
-    connect(reportTabs, &QTabWidget::currentChanged, this, [this, reportTabs, previous = 0](int index) mutable {
-        if (previous == 1 && index != 1)
+    connect(reportTabs, &QTabWidget::currentChanged, this, [this, reportTabs, previous = QString()](int index) mutable {
+        const QString shown = reportTabs->widget(index)->objectName();
+        if (previous == QLatin1String("tsrepdata"))
             m_controller.reports().reportData().leaveDataTab();
-        const bool archive = reportTabs->widget(index)->objectName() == QLatin1String("tsreplist");
+        const bool archive = shown == QLatin1String("tsreplist");
         m_controller.reports().reportArchive().setActive(archive);
         if (archive && m_controller.session().isOpen())
             m_controller.reports().reportArchive().loadList();
-        previous = index;
+        previous = shown;
     });
     reports->addWidget(tree);
     reports->addWidget(reportTabs);

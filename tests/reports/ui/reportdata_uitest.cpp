@@ -7,6 +7,7 @@
 #include "reports/reportcommands.h"
 #include "reports/reportcompute.h"
 #include "reports/reportdata.h"
+#include "reports/reportpage.h"
 #include "reports/reportdialogs.h"
 #include "reports/ui/reportdatapage.h"
 #include "reports/ui/reportdialogs.h"
