@@ -19,6 +19,8 @@ class WidthSync : public QObject {
 public:
     WidthSync(QTableView *grid, ReportDisplayModel &model) : QObject(grid), m_grid(grid), m_model(model)
     {
+        // A reset may give the sections other sizes until the report's widths are applied again.
+        connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_applying = true; });
         connect(&model, &ReportDisplayModel::layoutShown, this, &WidthSync::apply);
         connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
             if (!m_applying && section > 0)

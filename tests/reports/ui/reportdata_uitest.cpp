@@ -99,6 +99,8 @@ void ReportDataTest::gridShowsTheLayoutAndLeavingTheTabAsksAboutChanges()
     QCOMPARE(values->columnWidth(1), 90);
     QCOMPARE(values->columnWidth(2), 150);
     QCOMPARE(values->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+    // Showing the stored layout is no change of it.
+    QVERIFY(!m_controller->reports().reportData().valuesModel()->isModified());
 
     // The user selects column 1 and centres it, and widens column 2.
     values->setCurrentIndex(values->model()->index(0, 1));
