@@ -139,9 +139,7 @@ void ReportArchiveController::olddelreport()
         }))
         return;
     m_rows.clear();
-    m_vta09.remove(row); // the report that becomes current is shown
-    if (m_vta09.isEmpty())
-        m_rows.clear();
+    m_vta09.remove(row); // the report that becomes current, if any, is shown
 }
 
 void ReportArchiveController::oldreptoexcel()
