@@ -6,9 +6,14 @@
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "common/text.h"
+#include "output/print/tablepainter.h"
+#include "output/spreadsheet.h"
+#include "reports/reportarchive.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportcompute.h"
 #include "reports/reportdata.h"
+#include "reports/reportdisplay.h"
+#include "reports/reportoutput.h"
 #include "reports/reportgrid.h"
 #include "reports/reportpage.h"
 #include "reports/standardreports.h"
@@ -150,6 +155,30 @@ void printValues(const QList<ComputedRow> &rows)
     cliOut().flush();
 }
 
+// --xlsx and --pdf of "report compute": the export and the printout of the report as the data tab
+// shows it. False, with the reason on standard error, when a file cannot be written. Throws DbError.
+bool writeReportFiles(Db &db, const QString &key, const CliArgs &args)
+{
+    WorkTable vta07d(QStringLiteral("vta07d"), Tdmdata::workTableFields(QStringLiteral("vta07d")));
+    ReportDisplayModel display(vta07d);
+    display.show(db, QStringLiteral("a06"), QStringLiteral("a07"), key);
+    QString error;
+    if (args.has(QStringLiteral("xlsx"))) {
+        Spreadsheet sheet;
+        fillReportSheet(sheet, display);
+        if (!sheet.save(args.value(QStringLiteral("xlsx")), &error)) {
+            cliErr() << error << Qt::endl;
+            return false;
+        }
+    }
+    if (args.has(QStringLiteral("pdf"))
+        && !writePrintedTablePdf(display.printedTable(PaperLayout::A4Landscape), args.value(QStringLiteral("pdf")), &error)) {
+        cliErr() << error << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
 int computeReportCommand(CliBook &cli, const CliArgs &args, const QDate &from, const QDate &to)
 {
     if (!requireRight(cli.db(), *cli.opened, QStringLiteral("repdata"), QStringLiteral("计算报表数据")))
@@ -160,6 +189,8 @@ int computeReportCommand(CliBook &cli, const CliArgs &args, const QDate &from, c
             return 1;
         computeReport(cli.db(), *key, from, to);
         printValues(loadReportValues(cli.db(), *key));
+        if (!writeReportFiles(cli.db(), *key, args))
+            return 1;
     } catch (const DbError &e) {
         cliErr() << e.message() << Qt::endl;
         return 1;
@@ -207,13 +238,40 @@ int addStandardReportsCommand(CliBook &cli, StandardReportSet set)
     return 0;
 }
 
+// "report archived": the archives of the month (and category), as the archive tab lists them.
+int listArchivedReports(CliBook &cli, const CliArgs &args, const QDate &month)
+{
+    try {
+        QString pid;
+        if (args.has(QStringLiteral("category"))) {
+            const std::optional<DbRow> category = cli.db().queryOne(QStringLiteral("select a0801 from a08 where a0802=")
+                                                                    + sqlText(args.value(QStringLiteral("category")).trimmed()));
+            if (!category) {
+                cliErr() << QStringLiteral("报表分类不存在：") << args.value(QStringLiteral("category")) << Qt::endl;
+                return 1;
+            }
+            pid = category->text(0);
+        }
+        for (const DbRow &row : cli.db().query(archiveListStatement(cli.db(), month, pid)))
+            cliOut() << row.text(QStringLiteral("a0605")) << '\t' << row.text(QStringLiteral("a0606")) << '\t'
+                     << row.date(QStringLiteral("a0609")).toString(Qt::ISODate) << '\t' << row.text(QStringLiteral("a0612"))
+                     << '\n';
+    } catch (const DbError &e) {
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    cliOut().flush();
+    return 0;
+}
+
 } // namespace
 
 bool isReportDefsSubcommand(const QString &action)
 {
     return action == QLatin1String("categories") || action == QLatin1String("add-category")
            || action == QLatin1String("list") || action == QLatin1String("import") || action == QLatin1String("compute")
-           || action == QLatin1String("archive") || action == QLatin1String("standard");
+           || action == QLatin1String("archive") || action == QLatin1String("standard")
+           || action == QLatin1String("archived");
 }
 
 QString reportDefsCommandUsage()
@@ -221,9 +279,10 @@ QString reportDefsCommandUsage()
     return QStringLiteral("report categories|add-category|list ") + bookUserUsage()
            + QStringLiteral(" [--code C --name N [--parent P]] [--category C]\n  corvane-cli report import ") + bookUserUsage()
            + QStringLiteral(" --category C --number N --name NAME [--entity TEXT] FILE\n  corvane-cli report compute ")
-           + bookUserUsage() + QStringLiteral(" --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD\n  corvane-cli report archive ")
-           + bookUserUsage() + QStringLiteral(" --report NUMBER\n  corvane-cli report standard ") + bookUserUsage()
-           + QStringLiteral(" --set small-enterprise|enterprise");
+           + bookUserUsage() + QStringLiteral(" --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD [--xlsx FILE] [--pdf FILE]\n  corvane-cli report archive ")
+           + bookUserUsage() + QStringLiteral(" --report NUMBER\n  corvane-cli report archived ") + bookUserUsage()
+           + QStringLiteral(" --month YYYY-MM [--category C]\n  corvane-cli report standard ")
+           + bookUserUsage() + QStringLiteral(" --set small-enterprise|enterprise");
 }
 
 int reportDefsCommand(const CliArgs &args)
@@ -264,9 +323,18 @@ int reportDefsCommand(const CliArgs &args)
             return cliUsageError(QStringLiteral("开始日期不能大于截止日期！"));
     }
 
+    QDate month;
+    if (action == QLatin1String("archived")) {
+        month = QDate::fromString(args.value(QStringLiteral("month")) + QStringLiteral("-01"), Qt::ISODate);
+        if (!month.isValid())
+            return cliUsageError(QStringLiteral("请用 --month YYYY-MM 指定月份"));
+    }
+
     CliBook cli;
     if (!cli.open(args))
         return cli.exitCode();
+    if (action == QLatin1String("archived"))
+        return listArchivedReports(cli, args, month);
     if (action == QLatin1String("compute"))
         return computeReportCommand(cli, args, from, to);
     if (action == QLatin1String("archive"))

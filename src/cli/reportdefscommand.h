@@ -16,14 +16,19 @@
 //       one cell per column), saved as "保存报表公式" saves it; the entity defaults to the book's
 //       company name (a1102).
 //   report compute (book options) --user U --password P --report NUMBER --from YYYY-MM-DD --to YYYY-MM-DD
+//                  [--xlsx FILE] [--pdf FILE]
 //       Computes the report numbered NUMBER for the period, as "计算报表数据" does, and prints the
 //       stored values: the row number, then columns 1 … m (m the last column holding a value),
-//       tab-separated, one row a line.
+//       tab-separated, one row a line. --xlsx writes the workbook of "报表数据输出Excel", --pdf the
+//       printout of "打印报表" (A4 landscape), both as the data tab shows the report.
 //   report archive (book options) --user U --password P --report NUMBER
 //       Copies the report's last computation into the archive, as "保存到存档报表" does.
 //   report standard (book options) --user U --password P --set small-enterprise|enterprise
 //       Adds the ready-made statements of the set, as "导入标准报表" does; prints the numbers of the
 //       reports added, one a line. Refusals and the summary go to standard error.
+//   report archived (book options) --user U --password P --month YYYY-MM [--category C]
+//       The archived reports whose computation ended in the month (of category C and those below
+//       it): number, name, end date, note, tab-separated, one report a line.
 //
 // Exit 1 when the book cannot be opened or the command refuses or fails, 2 for unusable arguments.
 
@@ -32,7 +37,7 @@
 #include <QString>
 
 // True for the subcommands reportDefsCommand carries ("categories", "add-category", "list",
-// "import", "compute", "archive", "standard").
+// "import", "compute", "archive", "standard", "archived").
 bool isReportDefsSubcommand(const QString &action);
 int reportDefsCommand(const CliArgs &args);
 // The usage line shown by corvane-cli without a command.

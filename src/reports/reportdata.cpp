@@ -1,44 +1,14 @@
 #include "reports/reportdata.h"
 
+#include "app/datamodule.h"
 #include "app/prompter.h"
 #include "app/worktable.h"
 #include "reports/repdate.h"
 #include "reports/reportgrid.h"
+#include "reports/reportoutput.h"
 #include "reports/reportpage.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
-
-void ReportValuesModel::setRows(QList<ComputedRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-int ReportValuesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ReportValuesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : kReportColumns + 1;
-}
-
-QVariant ReportValuesModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid())
-        return {};
-    const ComputedRow &row = m_rows[index.row()];
-    return index.column() == 0 ? QVariant(row.sn) : QVariant(row.values.value(index.column() - 1));
-}
-
-QVariant ReportValuesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return section == 0 ? QStringLiteral("行") : QString::number(section);
-}
 
 QList<ComputedRow> loadReportValues(Db &db, const QString &reportKey)
 {
@@ -57,9 +27,14 @@ QList<ComputedRow> loadReportValues(Db &db, const QString &reportKey)
     return rows;
 }
 
-ReportDataController::ReportDataController(ReportPageController &page, Db &db, Prompter &prompter,
+ReportDataController::ReportDataController(ReportPageController &page, Tdmdata &dmdata, Prompter &prompter,
                                            PeriodDialog periodDialog, QObject *parent)
-    : QObject(parent), m_page(page), m_db(db), m_prompter(prompter), m_periodDialog(std::move(periodDialog))
+    : QObject(parent),
+      m_page(page),
+      m_db(dmdata.mycon()),
+      m_prompter(prompter),
+      m_periodDialog(std::move(periodDialog)),
+      m_display(dmdata.vta07d())
 {
     // Another report, another list: the grid follows.
     connect(&m_page, &ReportPageController::selectionChanged, this, &ReportDataController::loadValues);
@@ -71,7 +46,8 @@ QString ReportDataController::currentReportKey() const
 {
     const WorkTable &list = m_page.vta06();
     const int row = list.currentRow();
-    return row < 0 ? QString() : list.text(row, QStringLiteral("a0601"));
+    // While the list is being emptied its reset is announced before the current row moves.
+    return row < 0 || row >= list.rowCount() ? QString() : list.text(row, QStringLiteral("a0601"));
 }
 
 bool ReportDataController::guard(const std::function<void()> &work)
@@ -81,12 +57,120 @@ bool ReportDataController::guard(const std::function<void()> &work)
 
 void ReportDataController::loadValues()
 {
+    settleLayoutChanges();
     const QString key = currentReportKey();
     if (key.isEmpty()) {
-        m_values.setRows({});
+        m_display.clear();
         return;
     }
-    guard([&] { m_values.setRows(loadReportValues(m_db, key)); });
+    if (!guard([&] { m_display.show(m_db, QStringLiteral("a06"), QStringLiteral("a07"), key); }))
+        m_display.clear();
+}
+
+void ReportDataController::leaveDataTab()
+{
+    if (!m_display.isModified())
+        return;
+    settleLayoutChanges();
+    loadValues();
+}
+
+void ReportDataController::settleLayoutChanges()
+{
+    if (!m_display.isModified() || !m_display.hasReport())
+        return;
+    if (!m_prompter.ask(unsavedLayoutQuestion(), Prompter::questionTitle()) || !saveLayout())
+        m_display.setModified(false);
+}
+
+bool ReportDataController::hasDataColumn() const
+{
+    return m_display.shownRowCount() > 0 && m_selectedColumn >= 1 && m_selectedColumn <= kReportColumns;
+}
+
+void ReportDataController::setAlignment(Qt::Alignment alignment)
+{
+    if (hasDataColumn())
+        m_display.setAlignment(m_selectedColumn, alignment);
+}
+
+void ReportDataController::centerjustify()
+{
+    setAlignment(Qt::AlignHCenter);
+}
+
+void ReportDataController::leftrjustify()
+{
+    setAlignment(Qt::AlignLeft);
+}
+
+void ReportDataController::rightrjustify()
+{
+    setAlignment(Qt::AlignRight);
+}
+
+void ReportDataController::applyFormat(bool percent)
+{
+    if (!hasDataColumn())
+        return;
+    m_formatDialog.open();
+    if (!m_prompter.execDialog(m_formatDialog))
+        return;
+    const int digit = m_formatDialog.decimals() + (percent ? 0 : 5);
+    m_display.applyFormat(m_selectedColumn, QChar(u'0' + digit), m_formatDialog.wholeColumn());
+}
+
+void ReportDataController::percent()
+{
+    applyFormat(true);
+}
+
+void ReportDataController::permil()
+{
+    applyFormat(false);
+}
+
+bool ReportDataController::saveLayout()
+{
+    const QString key = m_display.header().key;
+    const QString alignments = m_display.alignmentText();
+    const QString widths = m_display.widthText();
+    WorkTable &rows = m_display.rows();
+    const bool saved = guard([&] {
+        m_db.transaction([&] {
+            m_db.exec(QStringLiteral("update a06 set a0610=") + sqlText(alignments) + QStringLiteral(",a0611=")
+                      + sqlText(widths) + QStringLiteral(" where a0601=") + sqlText(key));
+            for (int row = 0; row < rows.rowCount(); ++row)
+                m_db.exec(QStringLiteral("update a07 set format=") + sqlText(rows.text(row, QStringLiteral("format")).trimmed())
+                          + QStringLiteral(" where id=") + sqlText(rows.text(row, QStringLiteral("id"))));
+        });
+    });
+    if (!saved)
+        return false;
+    WorkTable &list = m_page.vta06();
+    const int at = list.locate(QStringLiteral("a0601"), key);
+    if (at >= 0) {
+        list.setText(at, QStringLiteral("a0610"), alignments);
+        list.setText(at, QStringLiteral("a0611"), widths);
+    }
+    m_display.setModified(false);
+    return true;
+}
+
+void ReportDataController::savestyle()
+{
+    if (m_display.shownRowCount() > 0 && m_display.hasReport())
+        saveLayout();
+}
+
+void ReportDataController::reptoexcel()
+{
+    exportReportDisplay(m_prompter, m_display);
+}
+
+void ReportDataController::repprt()
+{
+    printReportDisplay(m_prompter, m_display, m_printDialog);
 }
 
 void ReportDataController::repdata()

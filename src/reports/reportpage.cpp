@@ -3,11 +3,15 @@
 #include "app/datamodule.h"
 #include "app/prompter.h"
 #include "app/worktable.h"
+#include "common/dates.h"
 #include "common/guid.h"
 #include "common/pinyin.h"
+#include "output/spreadsheet.h"
+#include "output/tablesheet.h"
 #include "reports/addrepcata.h"
 #include "reports/formuladialogs.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportdisplay.h"
 #include "reports/reportgrid.h"
 #include "reports/standardreportsdialog.h"
 #include "storage/db.h"
@@ -622,35 +626,132 @@ void ReportPageController::importstdrep()
     m_prompter.info(standardReportsAddedMessage(set, *numbers), Prompter::questionTitle());
 }
 
-bool ReportPageController::createReportFromText(const QString &text, const QString &number, const QString &name,
-                                                const QString &entity)
+QList<QStringList> splitPastedCells(const QString &text)
+{
+    QString rest = text;
+    while (rest.endsWith(QLatin1Char('\n')) || rest.endsWith(QLatin1Char('\r')))
+        rest.chop(1);
+    QList<QStringList> rows;
+    if (rest.isEmpty())
+        return rows;
+    QStringList row;
+    QString cell;
+    const auto endRow = [&] {
+        row << cell;
+        rows << row.mid(0, kReportColumns);
+        row.clear();
+        cell.clear();
+    };
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (c == QLatin1Char('\t')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r')) {
+            endRow();
+            if (i + 1 < rest.size() && rest.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            endRow();
+        } else {
+            cell += c;
+        }
+    }
+    endRow();
+    return rows;
+}
+
+bool ReportPageController::startReportFromCells(const QList<QStringList> &rows)
 {
     addrep();
     if (!m_editMode)
         return false;
-    QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    LoadingScope loading(m_loading);
+    m_vta07.clear();
+    for (const QStringList &cells : rows) {
+        appendCellRow();
+        const int at = m_vta07.rowCount() - 1;
+        for (int column = 1; column <= std::min<int>(kReportColumns, int(cells.size())); ++column)
+            m_vta07.setText(at, formulaField(column), cells[column - 1]);
+    }
+    if (m_vta07.isEmpty())
+        appendCellRow();
+    m_vta07.setCurrentRow(0);
+    return true;
+}
+
+bool ReportPageController::createReportFromText(const QString &text, const QString &number, const QString &name,
+                                                const QString &entity)
+{
+    if (!startReportFromCells(splitPastedCells(text)))
+        return false;
     {
         LoadingScope loading(m_loading);
         const int report = m_vta06.currentRow();
         m_vta06.setText(report, QStringLiteral("a0605"), number);
         m_vta06.setText(report, QStringLiteral("a0606"), name);
         m_vta06.setText(report, QStringLiteral("a0607"), entity);
-        m_vta07.clear();
-        for (const QString &line : std::as_const(lines)) {
-            appendCellRow();
-            const int at = m_vta07.rowCount() - 1;
-            const QStringList cells = line.split(QLatin1Char('\t'));
-            for (int column = 1; column <= std::min<int>(kReportColumns, int(cells.size())); ++column)
-                m_vta07.setText(at, formulaField(column), cells[column - 1]);
-        }
-        if (m_vta07.isEmpty())
-            appendCellRow();
-        m_vta07.setCurrentRow(0);
     }
     saverep();
     return !m_editMode;
+}
+
+void ReportPageController::exltorep()
+{
+    if (!currentNode()) {
+        m_prompter.info(QStringLiteral("请选择左边的分类项目！"));
+        return;
+    }
+    if (m_editMode) {
+        m_prompter.info(QStringLiteral("报表须在浏览状态！"));
+        return;
+    }
+    const QString text = m_clipboardText ? m_clipboardText() : QString();
+    if (text.trimmed().isEmpty()) {
+        m_prompter.info(QStringLiteral("没有从EXCEL复制内容！"));
+        return;
+    }
+    startReportFromCells(splitPastedCells(text));
+}
+
+void ReportPageController::reptoexl()
+{
+    postEdits();
+    const int report = m_vta06.currentRow();
+    if (m_vta07.isEmpty() || report < 0)
+        return;
+    int columns = 0;
+    for (int row = 0; row < m_vta07.rowCount(); ++row) {
+        for (int column = kReportColumns; column > columns; --column) {
+            if (!m_vta07.text(row, formulaField(column)).isEmpty()) {
+                columns = column;
+                break;
+            }
+        }
+    }
+    if (columns == 0) {
+        m_prompter.info(QStringLiteral("报表明细没有数据！"));
+        return;
+    }
+    PrintedTable table;
+    table.title = m_vta06.text(report, QStringLiteral("a0606"));
+    const QDate end = m_vta06.date(report, QStringLiteral("a0609"));
+    table.subtitle = end.isValid() && end.year() > 1899 ? zqvdatetostr(end) : QString();
+    table.headerLines = {{QString(), QString(), m_vta06.text(report, QStringLiteral("a0605"))},
+                         {m_vta06.text(report, QStringLiteral("a0607")), QString(),
+                          QStringLiteral("货币：") + m_vta06.text(report, QStringLiteral("a0602"))}};
+    for (int column = 1; column <= columns; ++column)
+        table.columns.append({QString::number(column), m_cellWidth ? m_cellWidth(column) : ReportDisplayModel::kDefaultWidth,
+                              Qt::AlignLeft});
+    for (int row = 0; row < m_vta07.rowCount(); ++row) {
+        QList<PrintedCell> cells;
+        for (int column = 1; column <= columns; ++column)
+            cells.append({m_vta07.text(row, formulaField(column)), std::nullopt, QString()});
+        table.rows.append(cells);
+    }
+    Spreadsheet sheet;
+    fillTableSheet(sheet, table);
+    sheet.saveAndOpen(m_prompter, table.title, Prompter::checkTitle());
 }
 
 // ---- page lifetime -------------------------------------------------------------------------------

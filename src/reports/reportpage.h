@@ -19,6 +19,11 @@ class Prompter;
 class Tdmdata;
 class WorkTable;
 
+// Cells pasted from a spreadsheet: a tab ends a cell; a carriage return, a carriage return with its
+// line feed, or a line feed alone ends a row; the end of the text ends the last row (line breaks at
+// the very end make no rows). Each row keeps its cells in order, at most 30.
+QList<QStringList> splitPastedCells(const QString &text);
+
 class ReportPageController : public QObject {
     Q_OBJECT
 public:
@@ -80,10 +85,18 @@ public:
     // The dialog of "导入标准报表", made on first use and kept.
     StandardReportsDialog &standardReportsDialog();
 
-    // A new report of the current category made from tab-separated text (one line per row, one cell
-    // per column, columns after the 30th dropped) with the given number, name and entity, and saved
-    // as "保存报表公式" saves it (same checks and messages). True when saved.
+    // A new report of the current category made from tab-separated text (splitPastedCells) with the
+    // given number, name and entity, and saved as "保存报表公式" saves it (same checks and messages).
+    // True when saved.
     bool createReportFromText(const QString &text, const QString &number, const QString &name, const QString &entity);
+
+    // Where "从EXCEL粘贴报表" reads the clipboard's text (the page's widgets set the system clipboard;
+    // tests answer it).
+    void setClipboardText(std::function<QString()> clipboardText) { m_clipboardText = std::move(clipboardText); }
+    void exltorep(); // "从EXCEL粘贴报表": a new report from the clipboard, left in edit mode unsaved
+    // Widths of the cell grid's columns 1 … 30 for the formula export (the page's widgets set them).
+    void setCellWidths(std::function<int(int column)> cellWidth) { m_cellWidth = std::move(cellWidth); }
+    void reptoexl(); // "报表公式输出到EXCEL"
 
     // Down on the last row of the cell grid: while editing a row is appended (true); otherwise
     // nothing happens (false).
@@ -117,6 +130,7 @@ private:
     void appendCellRow();
     bool requireEditWithRows();
     bool requireReportColumn();
+    bool startReportFromCells(const QList<QStringList> &rows);
     bool checkChangedCategory(AddrepcataDialog &dialog, const DataTreeNode &node);
     bool checkCategoryStillFree(const DataTreeNode &node, const QString &childMessage, const QString &reportMessage);
     QString validateReport(int row) const;
@@ -133,6 +147,8 @@ private:
     std::unique_ptr<StandardReportsDialog> m_standardDialog;
     Today m_today;
     std::function<void()> m_postEdits;
+    std::function<QString()> m_clipboardText;
+    std::function<int(int column)> m_cellWidth;
     DataTree m_tree;
     int m_selectedColumn = 0;
     bool m_editMode = false;

@@ -78,7 +78,7 @@ protected:
     }
 
     RepdateDialog m_dialog{QDate(2020, 1, 1), QDate(2026, 5, 20)};
-    ReportDataController m_data{m_page, db(), m_prompter, [this]() -> RepdateDialog & { return m_dialog; }};
+    ReportDataController m_data{m_page, m_dmdata, m_prompter, [this]() -> RepdateDialog & { return m_dialog; }};
     QMap<QString, int> m_evaluations;
     int m_progressTotal = -1;
     int m_progressSteps = 0;
@@ -116,9 +116,11 @@ TEST_F(ReportCompute, ResolvesReferencesToAnyDepthAndMarksEveryCellOfACycle)
     // The formulas stay; the list and the data tab show the computation at once.
     EXPECT_EQ(db().queryOne(QStringLiteral("select a0701 from a07 where sn=4"))->text(0), QStringLiteral("=[3,1]"));
     EXPECT_EQ(m_page.vta06().date(0, QStringLiteral("a0609")), formulabook::kTo);
-    ASSERT_EQ(m_data.valuesModel()->rowCount(), 7);
-    EXPECT_EQ(m_data.valuesModel()->data(m_data.valuesModel()->index(3, 1)).toString(), QStringLiteral("4500"));
+    // The report has a title row: row 1 gives the column titles, the data starts with row 2.
+    ASSERT_EQ(m_data.valuesModel()->rowCount(), 6);
+    EXPECT_EQ(m_data.valuesModel()->data(m_data.valuesModel()->index(2, 1)).toString(), QStringLiteral("4500"));
     EXPECT_EQ(m_data.valuesModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("行"));
+    EXPECT_EQ(m_data.valuesModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("1500"));
 
     // Each distinct token once, however often it occurs.
     EXPECT_EQ(m_evaluations, (QMap<QString, int>{{QStringLiteral("{BQ.DF.HJ,6001,,,}"), 1},

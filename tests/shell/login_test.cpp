@@ -203,7 +203,9 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
                    "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
                    "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "importstdrep", "repdata", "repdatarefresh",
-                   "savereplist"}));
+                   "savereplist", "exltorep", "reptoexl", "centerjustify", "leftrjustify", "rightrjustify", "percent",
+                   "permil", "savestyle", "reptoexcel", "repprt", "oldrepeditnote", "olddelreport", "oldreptoexcel",
+                   "oldrepprt", "oldreprefresh"}));
 
     // The account window opens on the book just logged in to.
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("cata")));

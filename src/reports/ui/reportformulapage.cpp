@@ -4,9 +4,12 @@
 #include "app/ui/gridcolumns.h"
 #include "app/worktable.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportgrid.h"
 #include "reports/reportpage.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -98,6 +101,8 @@ ReportFormulaPage::ReportFormulaPage(ReportPageController &controller, CommandRe
             [this](const QModelIndex &current) { m_controller.setSelectedColumn(current.isValid() ? current.column() : 0); });
     connect(m_cells, &QTableView::doubleClicked, this,
             [&commands] { commands.trigger(QStringLiteral("addrepfunction")); });
+    m_controller.setClipboardText([] { return QGuiApplication::clipboard()->text(); });
+    m_controller.setCellWidths([this](int column) { return m_cells->columnWidth(m_controller.cellModel()->columnOfField(formulaField(column))); });
     m_controller.setPostEdits([this] {
         commitGridEdit(m_list);
         commitGridEdit(m_cells);
@@ -108,6 +113,8 @@ ReportFormulaPage::ReportFormulaPage(ReportPageController &controller, CommandRe
 ReportFormulaPage::~ReportFormulaPage()
 {
     m_controller.setPostEdits({});
+    m_controller.setClipboardText({});
+    m_controller.setCellWidths({});
 }
 
 bool ReportFormulaPage::eventFilter(QObject *watched, QEvent *event)

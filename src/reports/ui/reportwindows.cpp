@@ -4,11 +4,13 @@
 #include "reports/addrepcata.h"
 #include "reports/formuladialogs.h"
 #include "reports/repdate.h"
+#include "reports/reportdialogs.h"
 #include "reports/standardreportsdialog.h"
-#include "reports/ui/frmaddrepcata.h"
 #include "reports/ui/formulawindows.h"
+#include "reports/ui/frmaddrepcata.h"
 #include "reports/ui/frmrepdate.h"
 #include "reports/ui/frmstdrep.h"
+#include "reports/ui/reportdialogs.h"
 
 void registerReportsWindows()
 {
@@ -19,4 +21,7 @@ void registerReportsWindows()
     QtPrompter::registerWindow<Tfrmformulate2, FunctionCallDialog>();
     QtPrompter::registerWindow<Tfrmformulate3, CellReferenceDialog>();
     QtPrompter::registerWindow<Tfrmrepfunc, RepfuncDialog>();
+    QtPrompter::registerWindow<Tfrmrepformatopt, RepformatoptDialog>();
+    QtPrompter::registerWindow<Tfrmprtrepopt, PrtrepoptDialog>();
+    QtPrompter::registerWindow<Tfrmrepnote, RepnoteDialog>();
 }

@@ -5,7 +5,9 @@
 #include "books/bookcommands.h"
 #include "books/ui/bookcatapage.h"
 #include "books/ui/statpage.h"
+#include "reports/reportarchive.h"
 #include "reports/reportcommands.h"
+#include "reports/reportdata.h"
 #include "reports/ui/reportdatapage.h"
 #include "reports/ui/reportformulapage.h"
 #include "shell/maincontroller.h"
@@ -54,6 +56,7 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     m_reportFormulaPage = new ReportFormulaPage(m_controller.reports().reportPage(), m_controller.commands(),
                                                 pageArea(QStringLiteral("reptree")), pageArea(QStringLiteral("repformula")), this);
     m_reportDataPage = new ReportDataPage(m_controller.reports().reportData(), pageArea(QStringLiteral("repdata")), this);
+    m_reportArchivePage = new ReportArchivePage(m_controller.reports().reportArchive(), pageArea(QStringLiteral("replist")), this);
 
     connect(&m_controller.commands(), &CommandRegistry::commandChanged, this, &Tfrmmain::updateCommand);
     connect(&m_controller.session(), &Session::pickerChanged, this, &Tfrmmain::updatePicker);
@@ -298,6 +301,17 @@ void Tfrmmain::buildPages()
     reportTab(QStringLiteral("repformula"), QStringLiteral("repformula"), QStringLiteral("报表公式"));
     reportTab(QStringLiteral("repdata"), QStringLiteral("repdata"), QStringLiteral("报表数据"));
     reportTab(QStringLiteral("replist"), QStringLiteral("replist"), QStringLiteral("存档报表"));
+    // Leaving "报表数据" settles its unsaved layout; "存档报表" follows the tree while it is shown.
+    connect(reportTabs, &QTabWidget::currentChanged, this, [this, reportTabs, previous = QString()](int index) mutable {
+        const QString shown = reportTabs->widget(index)->objectName();
+        if (previous == QLatin1String("tsrepdata"))
+            m_controller.reports().reportData().leaveDataTab();
+        const bool archive = shown == QLatin1String("tsreplist");
+        m_controller.reports().reportArchive().setActive(archive);
+        if (archive && m_controller.session().isOpen())
+            m_controller.reports().reportArchive().loadList();
+        previous = shown;
+    });
     reports->addWidget(tree);
     reports->addWidget(reportTabs);
     reports->setStretchFactor(1, 1);

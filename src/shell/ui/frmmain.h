@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolBar;
+class ReportArchivePage;
 class ReportDataPage;
 class ReportFormulaPage;
 class VouchPageWidget;
@@ -50,6 +51,7 @@ public:
     // The catalogue tree and the definition grids of the reports page.
     ReportFormulaPage *reportFormulaPage() const { return m_reportFormulaPage; }
     ReportDataPage *reportDataPage() const { return m_reportDataPage; }
+    ReportArchivePage *reportArchivePage() const { return m_reportArchivePage; }
 
 private:
     QAction *mirrorAction(const QString &command, const QString &text, bool hidden = false);
@@ -83,4 +85,5 @@ private:
     BookCataPage *m_bookCataPage = nullptr;
     ReportFormulaPage *m_reportFormulaPage = nullptr;
     ReportDataPage *m_reportDataPage = nullptr;
+    ReportArchivePage *m_reportArchivePage = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/ui/translations.h"
 #include "lifecycle/ui/lifecyclewindows.h"
 #include "masterdata/ui/masterdatawindows.h"
+#include "output/ui/printpreview.h"
 #include "output/ui/spreadsheetopener.h"
 #include "reports/ui/reportwindows.h"
 #include "shell/maincontroller.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     registerVouchersWindows();
     registerReportsWindows();
     installDesktopSpreadsheetOpener();
+    installPrintPreview();
 
     QtPrompter prompter;
     MainController controller(prompter, SettingsFile());

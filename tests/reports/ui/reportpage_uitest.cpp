@@ -143,10 +143,11 @@ void ReportPageTest::theDataTabShowsAComputationAtOnce()
 
     m_prompter->answerDialog([](DialogController &dialog) { static_cast<RepdateDialog &>(dialog).pressOk(); });
     QVERIFY(m_controller->commands().trigger(QStringLiteral("repdata")));
-    QCOMPARE(values->model()->rowCount(), 2);
-    QCOMPARE(values->model()->index(0, 1).data().toString(), QStringLiteral("项目"));
-    QCOMPARE(values->model()->index(0, 3).data().toString(), QStringLiteral("6"));
-    QCOMPARE(values->model()->index(1, 2).data().toString(), QStringLiteral("=(项目)"));
+    // The report has a title row: row 1's computed texts title the columns, row 2 is the data.
+    QCOMPARE(values->model()->rowCount(), 1);
+    QCOMPARE(values->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("项目"));
+    QCOMPARE(values->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("6"));
+    QCOMPARE(values->model()->index(0, 2).data().toString(), QStringLiteral("=(项目)"));
 }
 
 QTEST_MAIN(ReportPageTest)

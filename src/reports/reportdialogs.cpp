@@ -1,0 +1,54 @@
+#include "reports/reportdialogs.h"
+
+QStringList RepformatoptDialog::decimalTexts()
+{
+    QStringList texts;
+    for (int n = 0; n <= 4; ++n)
+        texts << QString::number(n) + QStringLiteral("位");
+    return texts;
+}
+
+void RepformatoptDialog::open()
+{
+    m_wholeColumn = false;
+    m_decimals = 2;
+    Q_EMIT changed();
+}
+
+void RepformatoptDialog::setWholeColumn(bool on)
+{
+    if (m_wholeColumn == on)
+        return;
+    m_wholeColumn = on;
+    Q_EMIT changed();
+}
+
+void RepformatoptDialog::setDecimals(int decimals)
+{
+    decimals = std::clamp(decimals, 0, 4);
+    if (m_decimals == decimals)
+        return;
+    m_decimals = decimals;
+    Q_EMIT changed();
+}
+
+QStringList PrtrepoptDialog::paperTexts()
+{
+    return {QStringLiteral("A4纵项"), QStringLiteral("A4横项"), QStringLiteral("A3纵项"), QStringLiteral("A3横项")};
+}
+
+void PrtrepoptDialog::setPaper(PaperLayout paper)
+{
+    if (m_paper == paper)
+        return;
+    m_paper = paper;
+    Q_EMIT changed();
+}
+
+void RepnoteDialog::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    Q_EMIT changed();
+}
