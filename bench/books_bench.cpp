@@ -5,7 +5,9 @@
 //   - the five-year books on MariaDB when a server is given (CORVANE_TEST_MYSQL_HOST, _PORT, _USER,
 //     _PASSWORD or the options below).
 // Every operation reads the year 2024 (the day book also June alone, the ledger also 31 December
-// alone) and writes the book's lines as `corvane-cli book` and `corvane-cli stat` do, to /dev/null.
+// alone) and writes the book's lines as `corvane-cli book` and `corvane-cli stat` do, to /dev/null;
+// one fills the table the window's grid shows, as the books page does. Opening a book first adds
+// the indexes it lacks, as the program does (the time is printed once).
 // Each run is a child process of its own; the time is the median wall time of the runs (the book
 // computed and written, the opening of the book excluded), cpu the median processor time of the
 // process (the machine's load shows in the wall time, hardly in this; the server's share is not in
