@@ -1,44 +1,44 @@
-// Prints how long the books by account take, and the peak memory of the process computing them, on
-// demo books of 100,000 and 1,000,000 vouchers on the embedded store (and of 100,000 on MariaDB when
-// CORVANE_TEST_MYSQL_HOST is set):
-//   - the detailed ledger of one detail account for one year,
-//   - the ledger of a first-level account with many entries for one month,
-//   - the day book of one month,
-//   - the general ledger of a first-level account for one year,
-//   - the account statistics of all accounts for one year.
-// Each book is computed in a child process of its own; the figure is its wall time and the child's
-// peak resident memory.
+// Prints one table: how long each book and statistic takes and the peak memory of the process that
+// computes it, with the goal beside each figure, on demo books of
+//   - 100,000 and 1,000,000 vouchers spread over five years (2020 to 2024) on the embedded store,
+//   - 1,000,000 vouchers in one year (2024) on the embedded store, the worst case,
+//   - the five-year books on MariaDB when a server is given (CORVANE_TEST_MYSQL_HOST, _PORT, _USER,
+//     _PASSWORD or the options below).
+// Every operation reads the year 2024 (the day book also June alone, the ledger also 31 December
+// alone) and writes the book's lines as `corvane-cli book` and `corvane-cli stat` do, to /dev/null;
+// one fills the table the window's grid shows, as the books page does. Opening a book first adds
+// the indexes it lacks, as the program does (the time is printed once).
+// Each run is a child process of its own; the time is the median wall time of the runs (the book
+// computed and written, the opening of the book excluded), cpu the median processor time of the
+// process (the machine's load shows in the wall time, hardly in this; the server's share is not in
+// it), the memory the highest peak resident size of the runs' processes.
 //
-// Usage: books_bench [--sizes 100000,1000000] [--dir DIR] [--before]
-//   --dir     where the embedded books are kept and reused (default: the system temporary folder)
-//   --before  also measure the plain reading (every statement as a scan, LIKE on unindexed columns,
-//             one name lookup per row) on the same book without its indexes
+// Usage: books_bench [--sizes 100000,1000000] [--one-year 1000000|0] [--mysql-sizes 100000]
+//                    [--runs 3] [--dir DIR] [--keep] [--mysql-host H --mysql-port P --mysql-user U
+//                    --mysql-password W]
+//   --dir   where the embedded books are kept and reused (default: the system temporary folder)
+//   --keep  keep the MariaDB books (booksbench<size>y5) and reuse them on the next run
+#include "app/scriptedprompter.h"
 #include "app/worktable.h"
-#include "common/dates.h"
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
 #include "books/booklayout.h"
-#include "app/scriptedprompter.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/demobook.h"
-#include "masterdata/accounts.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/db.h"
-#include "storage/sqltext.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
-#include <algorithm>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QHash>
+#include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,91 +46,41 @@
 namespace {
 
 const QString S = QString(QChar(0x2534));
-constexpr int kFirstYear = 2020;
-constexpr int kYears = 5;
+constexpr int kMeasuredYear = 2024;
 
-// ---- the demo book ----
+// ---- the demo books ----
 
-// Demo books spread their vouchers over five years, 2020 to 2024, from seed 1.
-DemoOptions demoOptions(int vouchers)
-{
-    DemoOptions options;
-    options.vouchers = vouchers;
-    options.seed = 1;
-    options.fromYear = kFirstYear;
-    options.years = kYears;
-    return options;
-}
+struct BookPlan {
+    int vouchers = 0;
+    int years = 5; // ending with kMeasuredYear
 
-bool makeBook(const NewBook &where, int vouchers)
+    QString label() const
+    {
+        return QStringLiteral("%1 vouchers, %2").arg(vouchers).arg(years == 1 ? QStringLiteral("one year") : QStringLiteral("%1 years").arg(years));
+    }
+    QString suffix() const { return years == 5 ? QString() : QStringLiteral("-%1y").arg(years); }
+};
+
+bool makeBook(const NewBook &where, const BookPlan &plan)
 {
     ScriptedPrompter prompter;
+    DemoOptions options;
+    options.vouchers = plan.vouchers;
+    options.seed = 1;
+    options.fromYear = kMeasuredYear - plan.years + 1;
+    options.years = plan.years;
     QElapsedTimer timer;
     timer.start();
     qint64 made = 0;
     qint64 entries = 0;
-    if (!makeDemoBook(prompter, where, demoOptions(vouchers), {}, &made, &entries)) {
+    if (!makeDemoBook(prompter, where, options, {}, &made, &entries)) {
         std::printf("demo book failed: %s\n", qPrintable(prompter.transcript()));
         return false;
     }
-    std::printf("demo book of %lld vouchers, %lld entries made in %.1f s\n", made, entries, double(timer.elapsed()) / 1000.0);
+    std::printf("# demo book of %lld vouchers, %lld entries made in %.1f s\n", made, entries,
+                double(timer.elapsed()) / 1000.0);
+    std::fflush(stdout);
     return true;
-}
-
-// The accounts the books are measured on: the detail account and the first-level account with the
-// most entries in the last year.
-struct Subjects {
-    QString detail;  // the busiest detail account
-    QString typical; // the detail account in the middle when ordered by entries
-    QString first;
-};
-
-Subjects busiestAccounts(Db &db)
-{
-    Subjects subjects;
-    const QString year = QString::number(kFirstYear + kYears - 1);
-    QHash<QString, qint64> counts;
-    db.forEach(QStringLiteral("select a0505,count(*) as n from a04,a05 where a0401=a0503 and a0402>=")
-                   + db.dateLiteral(QDate(kFirstYear + kYears - 1, 1, 1)) + QStringLiteral(" group by a0505"),
-               [&](const DbRow &row) { counts.insert(row.text(QStringLiteral("a0505")), row.integer(QStringLiteral("n"))); });
-    QHash<QString, qint64> firstLevel;
-    qint64 best = -1;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            subjects.detail = it.key();
-        }
-        const QStringList segments = it.key().split(S);
-        if (segments.size() >= 2)
-            firstLevel[segments[0] + S + segments[1]] += it.value();
-    }
-    QList<std::pair<qint64, QString>> byCount;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        byCount.append({it.value(), it.key()});
-    std::sort(byCount.begin(), byCount.end());
-    if (!byCount.isEmpty())
-        subjects.typical = byCount[byCount.size() / 2].second;
-    best = -1;
-    for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            subjects.first = it.key();
-        }
-    }
-    return subjects;
-}
-
-void createIndexes(Db &db)
-{
-    for (const QString &statement : createIndexStatements())
-        db.exec(statement);
-}
-
-void dropIndexes(Db &db)
-{
-    for (const BookIndex &index : bookIndexes())
-        db.tryExec(QStringLiteral("DROP INDEX ") + index.name
-                   + (db.kind() == BackendKind::MySql ? QStringLiteral(" ON ") + index.table : QString()));
 }
 
 qint64 voucherCount(Db &db)
@@ -139,205 +89,244 @@ qint64 voucherCount(Db &db)
     return row ? row->integer(QStringLiteral("n")) : 0;
 }
 
-// ---- the plain reading, statement by statement, for the figures before ----
-
-void naiveLedger(Db &db, const QString &k, const QDate &t1, const QDate &t2, WorkTable &vt, bool monthRowsOnly)
-{
-    vt.clear();
-    const QDate y0(t1.year(), 1, 1);
-    Money yd, yc, b;
-    for (const DbRow &r : db.query(QStringLiteral("select * from a15 where a1503 like '") + k + QStringLiteral("%' and a1502>=")
-                                   + db.dateLiteral(y0) + QStringLiteral(" and a1502<=") + db.dateLiteral(y0))) {
-        yd += r.money(QStringLiteral("a1508"));
-        yc += r.money(QStringLiteral("a1509"));
-        b += r.money(QStringLiteral("a1507")) + r.money(QStringLiteral("a1508")) - r.money(QStringLiteral("a1509"));
-    }
-    const QString prefix = QStringLiteral("select * from a04,a05 where a0408=0 and a0401=a0503 and  a0505 like'") + k + QStringLiteral("%'");
-    for (const DbRow &r : db.query(prefix + QStringLiteral(" and a0402>=") + db.dateLiteral(y0) + QStringLiteral(" and a0402<")
-                                   + db.dateLiteral(t1))) {
-        yd += r.money(QStringLiteral("a0507"));
-        yc += r.money(QStringLiteral("a0508"));
-        b += r.money(QStringLiteral("a0507")) - r.money(QStringLiteral("a0508"));
-    }
-    int row = vt.append();
-    vt.setText(row, 3, QStringLiteral("期初余额"));
-    vt.setText(row, 8, b.amountText());
-    int month = 0;
-    Money md, mc;
-    const auto close = [&] {
-        yd += md;
-        yc += mc;
-        vt.setText(vt.append(), 3, QStringLiteral("本月合计"));
-        vt.setText(vt.append(), 3, QStringLiteral("本月累计"));
-        md = mc = Money();
-    };
-    for (const DbRow &r : db.query(prefix + QStringLiteral(" and a0402>=") + db.dateLiteral(t1) + QStringLiteral(" and a0402<=")
-                                   + db.dateLiteral(t2) + QStringLiteral(" order by a0401"))) {
-        const QDate d = r.date(QStringLiteral("a0402"));
-        const int key = d.year() * 100 + d.month();
-        if (month && key != month)
-            close();
-        month = key;
-        md += r.money(QStringLiteral("a0507"));
-        mc += r.money(QStringLiteral("a0508"));
-        b += r.money(QStringLiteral("a0507")) - r.money(QStringLiteral("a0508"));
-        if (monthRowsOnly)
-            continue;
-        row = vt.append();
-        vt.setText(row, 1, dateText(d));
-        vt.setText(row, 2, r.text(QStringLiteral("a0503")));
-        vt.setText(row, 3, r.text(QStringLiteral("a0504")));
-        vt.setText(row, 5, r.money(QStringLiteral("a0507")).amountText());
-        vt.setText(row, 6, r.money(QStringLiteral("a0508")).amountText());
-        vt.setText(row, 8, b.abs().amountText());
-    }
-    if (month)
-        close();
-}
-
-void naiveDayBook(Db &db, const QDate &t1, const QDate &t2, WorkTable &vt)
-{
-    vt.clear();
-    int i = 0;
-    for (const DbRow &r : db.query(QStringLiteral("select * from a04,a05 where a0408=0 and a0401=a0503  and a0402>=")
-                                   + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2)
-                                   + QStringLiteral(" order by a0402,a0401,a0501"))) {
-        const int row = vt.append();
-        vt.setText(row, 0, QString::number(++i));
-        vt.setText(row, 2, r.text(QStringLiteral("a0503")));
-        vt.setText(row, 4, getfullcataname(db, r.text(QStringLiteral("a0505"))));
-        vt.setText(row, 6, r.money(QStringLiteral("a0507")).amountText());
-    }
-}
-
-// ---- measuring ----
-
-struct Task {
-    QString label;
-    QString layout;
-    std::function<void(Db &, WorkTable &)> run;
+// The accounts the books are measured on.
+struct Subjects {
+    QString busiest; // the detail account with the most entries in the measured year
+    QString typical; // the detail account in the middle when ordered by entries
+    QString first;   // the first-level account with the most entries
 };
 
-// Runs the task in a child process on a connection of its own; prints wall time, rows and the
-// child's peak resident memory.
-void measure(const DbParams &params, const QString &backend, int size, const char *variant, const Task &task)
+Subjects chooseSubjects(Db &db)
+{
+    Subjects subjects;
+    QHash<QString, qint64> counts;
+    db.forEach(QStringLiteral("select a0505,count(*) as n from a04,a05 where a0401=a0503 and a0402>=")
+                   + db.dateLiteral(QDate(kMeasuredYear, 1, 1)) + QStringLiteral(" group by a0505"),
+               [&](const DbRow &row) { counts.insert(row.text(0), row.integer(1)); });
+    QList<std::pair<qint64, QString>> byCount;
+    QHash<QString, qint64> firstLevel;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        byCount.append({it.value(), it.key()});
+        const QStringList segments = it.key().split(S);
+        if (segments.size() >= 2)
+            firstLevel[segments[0] + S + segments[1]] += it.value();
+    }
+    std::sort(byCount.begin(), byCount.end());
+    if (!byCount.isEmpty()) {
+        subjects.busiest = byCount.last().second;
+        subjects.typical = byCount[byCount.size() / 2].second;
+    }
+    qint64 best = -1;
+    for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
+        if (it.value() > best || (it.value() == best && it.key() < subjects.first)) {
+            best = it.value();
+            subjects.first = it.key();
+        }
+    }
+    return subjects;
+}
+
+// ---- the operations ----
+
+// A book written as the command line writes it: its rows printed as they are made.
+void writeBook(QTextStream &out, const QString &layoutKey, const std::function<void(BookSink &)> &fill)
+{
+    const BookLayout &layout = *findBookLayout(layoutKey);
+    WorkTable vt(QStringLiteral("vtbk"), layout.fields());
+    out << bookGridCaptionLine(layout) << '\n';
+    BookSink sink(vt, [&](const WorkTable &rows) {
+        for (int row = 0; row < rows.rowCount(); ++row)
+            out << bookGridLine(layout, rows, row) << '\n';
+    });
+    fill(sink);
+}
+
+void writeStatistics(Db &db, QTextStream &out, const QDate &from, const QDate &to)
+{
+    const AccountStatistics stat = accountStatisticsOfLevel(db, from, to, -1);
+    for (const QStringList &row : stat.rows)
+        out << row.join(QLatin1Char('\t')) << '\n';
+}
+
+struct Operation {
+    QString key; // names the goals
+    QString label;
+    std::function<void(Db &, QTextStream &)> run;
+};
+
+QList<Operation> operations(const Subjects &s)
+{
+    const QDate y1(kMeasuredYear, 1, 1), y2(kMeasuredYear, 12, 31), m1(kMeasuredYear, 6, 1), m2(kMeasuredYear, 6, 30);
+    const auto code = [](const QString &id) { return id.section(S, -1); };
+    const auto ledger = [](const QString &account, QDate from, QDate to) {
+        return [=](Db &db, QTextStream &out) {
+            writeBook(out, QStringLiteral("monbook"),
+                      [&](BookSink &sink) { lookcatabook(db, account, QString(), QString(), from, to, sink); });
+        };
+    };
+    return {
+        {QStringLiteral("busiest"), QStringLiteral("ledger of busiest detail account %1, year").arg(code(s.busiest)),
+         ledger(s.busiest, y1, y2)},
+        {QStringLiteral("window"), QStringLiteral("ledger of %1, year, into the window's grid table").arg(code(s.busiest)),
+         [=](Db &db, QTextStream &out) {
+             // What the window waits for: the table its grid model shows (the model formats only
+             // the rows on screen; here the first screenful).
+             const BookLayout &layout = *findBookLayout(QStringLiteral("monbook"));
+             WorkTable vt(QStringLiteral("vtbk"), layout.fields());
+             lookcatabook(db, s.busiest, QString(), QString(), y1, y2, vt);
+             for (int row = 0; row < vt.rowCount() && row < 40; ++row)
+                 out << bookGridLine(layout, vt, row) << '\n';
+         }},
+        {QStringLiteral("typical"), QStringLiteral("ledger of typical detail account %1, year").arg(code(s.typical)),
+         ledger(s.typical, y1, y2)},
+        {QStringLiteral("lastday"), QStringLiteral("ledger of %1, 31 December only").arg(code(s.busiest)),
+         ledger(s.busiest, y2, y2)},
+        {QStringLiteral("general"), QStringLiteral("general ledger of %1, year").arg(code(s.first)),
+         [=](Db &db, QTextStream &out) {
+             writeBook(out, QStringLiteral("zzbook"), [&](BookSink &sink) { lookzzcatabook(db, s.first, y1, y2, sink); });
+         }},
+        {QStringLiteral("daymonth"), QStringLiteral("day book of June"),
+         [=](Db &db, QTextStream &out) {
+             writeBook(out, QStringLiteral("daybook"), [&](BookSink &sink) { lookbtxsbook(db, m1, m2, sink); });
+         }},
+        {QStringLiteral("dayyear"), QStringLiteral("day book of the year"),
+         [=](Db &db, QTextStream &out) {
+             writeBook(out, QStringLiteral("daybook"), [&](BookSink &sink) { lookbtxsbook(db, y1, y2, sink); });
+         }},
+        {QStringLiteral("stat"), QStringLiteral("account statistics, all accounts, year"),
+         [=](Db &db, QTextStream &out) { writeStatistics(db, out, y1, y2); }},
+    };
+}
+
+// The goals of the issue: wall time in ms and peak memory in MB (0: none).
+struct Goal {
+    int ms = 0;
+    int mb = 0;
+};
+
+Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
+{
+    if (backend == QLatin1String("mariadb")) {
+        static const QHash<QString, Goal> server = {{QStringLiteral("busiest"), {300, 0}}, {QStringLiteral("typical"), {100, 0}},
+                                                    {QStringLiteral("daymonth"), {150, 0}}, {QStringLiteral("stat"), {400, 0}},
+                                                    {QStringLiteral("general"), {60, 0}}};
+        return server.value(key);
+    }
+    if (plan.years == 1) {
+        static const QHash<QString, Goal> worst = {{QStringLiteral("busiest"), {600, 300}}, {QStringLiteral("daymonth"), {300, 300}},
+                                                   {QStringLiteral("stat"), {500, 300}}};
+        return worst.value(key, Goal{0, 300});
+    }
+    static const QHash<QString, Goal> embedded = {
+        {QStringLiteral("busiest"), {100, 0}}, {QStringLiteral("window"), {100, 0}}, {QStringLiteral("typical"), {40, 0}},
+        {QStringLiteral("lastday"), {30, 0}},
+        {QStringLiteral("general"), {30, 0}},  {QStringLiteral("daymonth"), {100, 0}}, {QStringLiteral("dayyear"), {2000, 100}},
+        {QStringLiteral("stat"), {150, 0}}};
+    return embedded.value(key);
+}
+
+struct Run {
+    double ms = -1;
+    double cpuMs = -1;
+    double peakMb = -1;
+};
+
+// User and system time of this process.
+double cpuMillis()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One run in a child process on a connection of its own.
+Run runOnce(const DbParams &params, const Operation &operation)
 {
     std::fflush(stdout);
     int pipefd[2];
     if (pipe(pipefd) != 0)
-        return;
+        return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipefd[0]);
-        double ms = -1;
-        double cpu = -1;
-        int rows = -1;
+        double result[2] = {-1, -1};
         try {
             Db db(QStringLiteral("bench-child"));
             db.open(params);
-            const BookLayout *layout = findBookLayout(task.layout);
-            QList<WorkField> fields;
-            for (int i = 0; i < 8; ++i)
-                fields << WorkField::text(bookFieldName(i));
-            WorkTable vt(QStringLiteral("vtbk"), layout ? layout->fields() : fields);
-            struct rusage start {}, end {};
-            getrusage(RUSAGE_SELF, &start);
+            QFile sink(QStringLiteral("/dev/null"));
+            sink.open(QIODevice::WriteOnly);
+            QTextStream out(&sink);
+            const double cpuBefore = cpuMillis();
             QElapsedTimer timer;
             timer.start();
-            task.run(db, vt);
-            ms = double(timer.nsecsElapsed()) / 1e6;
-            getrusage(RUSAGE_SELF, &end);
-            const auto micros = [](const struct rusage &u) {
-                return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-            };
-            cpu = (micros(end) - micros(start)) / 1000.0;
-            rows = vt.rowCount();
+            operation.run(db, out);
+            out.flush();
+            result[0] = double(timer.nsecsElapsed()) / 1e6;
+            result[1] = cpuMillis() - cpuBefore;
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         }
-        const double result[3] = {ms, cpu, double(rows)};
         (void)!write(pipefd[1], result, sizeof result);
         _exit(0);
     }
     close(pipefd[1]);
-    double result[3] = {-1, -1, -1};
+    double result[2] = {-1, -1};
     (void)!read(pipefd[0], result, sizeof result);
     close(pipefd[0]);
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    std::printf("%-8s %9d  %-6s  %-52s %9.1f ms  cpu %9.1f ms  %7.0f rows  peak %6.1f MB\n", qPrintable(backend), size,
-                variant, qPrintable(task.label), result[0], result[1], result[2], double(usage.ru_maxrss) / 1024.0);
+    return {result[0], result[1], double(usage.ru_maxrss) / 1024.0};
 }
 
-QList<Task> tasks(bool naive, const Subjects &subjects)
+QString goalText(int goal, const char *unit)
 {
-    const int year = kFirstYear + kYears - 1;
-    const QDate y1(year, 1, 1), y2(year, 12, 31), m1(year, 6, 1), m2(year, 6, 30);
-    const QString detail = subjects.detail;
-    const QString first = subjects.first;
-    const QString detailCode = detail.section(S, -1);
-    const QString firstCode = first.section(S, -1);
-    const QString ledgerLabel = QStringLiteral("detailed ledger, busiest detail account %1, one year").arg(detailCode);
-    const QString typical = subjects.typical;
-    const QString typicalLabel =
-        QStringLiteral("detailed ledger, typical detail account %1, one year").arg(typical.section(S, -1));
-    const QString monthLabel = QStringLiteral("ledger, first-level account %1, one month").arg(firstCode);
-    const QString dayLabel = QStringLiteral("day book, one month");
-    const QString generalLabel = QStringLiteral("general ledger, first-level account %1, one year").arg(firstCode);
-    if (naive) {
-        return {
-            {typicalLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, typical, y1, y2, vt, false); }},
-            {ledgerLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, detail, y1, y2, vt, false); }},
-            {monthLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, first, m1, m2, vt, false); }},
-            {dayLabel, QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { naiveDayBook(db, m1, m2, vt); }},
-            {generalLabel, QStringLiteral("monbook"), [=](Db &db, WorkTable &vt) { naiveLedger(db, first, y1, y2, vt, true); }},
-        };
-    }
-    return {
-        {typicalLabel, QStringLiteral("monbook"),
-         [=](Db &db, WorkTable &vt) { lookcatabook(db, typical, QString(), QString(), y1, y2, vt); }},
-        {ledgerLabel, QStringLiteral("monbook"),
-         [=](Db &db, WorkTable &vt) { lookcatabook(db, detail, QString(), QString(), y1, y2, vt); }},
-        {monthLabel, QStringLiteral("monbook"),
-         [=](Db &db, WorkTable &vt) { lookcatabook(db, first, QString(), QString(), m1, m2, vt); }},
-        {dayLabel, QStringLiteral("daybook"), [=](Db &db, WorkTable &vt) { lookbtxsbook(db, m1, m2, vt); }},
-        {generalLabel, QStringLiteral("zzbook"), [=](Db &db, WorkTable &vt) { lookzzcatabook(db, first, y1, y2, vt); }},
-        {QStringLiteral("account statistics, all accounts, one year"), QString(), [=](Db &db, WorkTable &vt) {
-             for (const QStringList &cells : accountStatistics(db, y1, y2).rows) {
-                 const int row = vt.append();
-                 for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
-                     vt.setText(row, i, cells[i]);
-             }
-         }},
-    };
+    return goal > 0 ? QStringLiteral("< %1 %2").arg(goal).arg(QLatin1String(unit)) : QStringLiteral("-");
 }
 
-void runAll(const DbParams &params, const QString &backend, int size, bool before)
+void measureBook(const DbParams &params, const QString &backend, const BookPlan &plan, int runs)
 {
     Subjects subjects;
     {
+        // As opening the book in the program or the command line does.
         Db db(QStringLiteral("bench-subjects"));
-        db.open(params);
-        subjects = busiestAccounts(db);
-    }
-    if (before) {
-        {
-            Db db(QStringLiteral("bench-drop"));
-            db.open(params);
-            dropIndexes(db);
-        }
-        for (const Task &task : tasks(true, subjects))
-            measure(params, backend, size, "before", task);
-        Db db(QStringLiteral("bench-index"));
         db.open(params);
         QElapsedTimer timer;
         timer.start();
-        createIndexes(db);
-        std::printf("%-8s %9d  indexes made in %.1f s\n", qPrintable(backend), size, double(timer.elapsed()) / 1000.0);
+        const QStringList added = addMissingBookIndexes(db);
+        if (!added.isEmpty())
+            std::printf("# %s, %s: indexes %s added in %.1f s\n", qPrintable(backend), qPrintable(plan.label()),
+                        qPrintable(added.join(QLatin1Char(','))), double(timer.elapsed()) / 1000.0);
+        subjects = chooseSubjects(db);
     }
-    for (const Task &task : tasks(false, subjects))
-        measure(params, backend, size, "after", task);
+    for (const Operation &operation : operations(subjects)) {
+        QList<double> times;
+        QList<double> cpu;
+        double peak = 0;
+        for (int i = 0; i < runs; ++i) {
+            const Run run = runOnce(params, operation);
+            times.append(run.ms);
+            cpu.append(run.cpuMs);
+            peak = std::max(peak, run.peakMb);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(cpu.begin(), cpu.end());
+        const Goal goal = goalOf(backend, plan, operation.key);
+        std::printf("| %-8s | %-26s | %-46s | %9.0f | %-9s | %8.0f | %7.0f | %-8s |\n", qPrintable(backend),
+                    qPrintable(plan.label()), qPrintable(operation.label), times[times.size() / 2],
+                    qPrintable(goalText(goal.ms, "ms")), cpu[cpu.size() / 2], peak, qPrintable(goalText(goal.mb, "MB")));
+        std::fflush(stdout);
+    }
+}
+
+QList<int> numbers(const QString &text)
+{
+    QList<int> list;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (part.toInt() > 0)
+            list << part.toInt();
+    return list;
 }
 
 } // namespace
@@ -346,30 +335,60 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes = {100000, 1000000};
+    QList<int> oneYear = {1000000};
+    QList<int> mysqlSizes = {100000};
+    int runs = 3;
+    bool keep = false;
     QString dir = QDir::tempPath();
-    bool before = false;
+    ServerLogin login{qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST"), qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"),
+                      qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"), qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) {
-            sizes.clear();
-            for (const QString &s : args[++i].split(QLatin1Char(',')))
-                sizes << s.toInt();
-        } else if (args[i] == QLatin1String("--dir") && i + 1 < args.size()) {
-            dir = args[++i];
-        } else if (args[i] == QLatin1String("--before")) {
-            before = true;
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i] == QLatin1String("--keep")) {
+            keep = true;
+            continue;
         }
+        if (args[i] == QLatin1String("--sizes"))
+            sizes = numbers(next);
+        else if (args[i] == QLatin1String("--one-year"))
+            oneYear = numbers(next);
+        else if (args[i] == QLatin1String("--mysql-sizes"))
+            mysqlSizes = numbers(next);
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, next.toInt());
+        else if (args[i] == QLatin1String("--dir"))
+            dir = next;
+        else if (args[i] == QLatin1String("--mysql-host"))
+            login.server = next;
+        else if (args[i] == QLatin1String("--mysql-port"))
+            login.port = next.toInt();
+        else if (args[i] == QLatin1String("--mysql-user"))
+            login.user = next;
+        else if (args[i] == QLatin1String("--mysql-password"))
+            login.password = next;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i]));
+            return 2;
+        }
+        ++i;
     }
-    std::printf("demo books: vouchers over %d years from %d; the books are measured on the last year\n", kYears, kFirstYear);
-    std::printf("(wall time depends on the load of the machine; cpu is the time the computation itself used;\n"
-                " memory is the peak resident size of the measuring process, the bench's own included)\n");
-    for (int size : sizes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("corvane-books-demo-%1.mdb").arg(size));
-        bool fresh = false;
+
+    std::printf("# the year 2024 of each demo book; median wall and cpu time of %d runs, highest peak memory of their processes\n",
+                runs);
+    std::printf("| backend  | book                       | operation                                      |   time ms | goal      |   cpu ms | peak MB | goal     |\n");
+    std::printf("|----------|----------------------------|------------------------------------------------|-----------|-----------|----------|---------|----------|\n");
+    QList<BookPlan> plans;
+    for (int size : sizes)
+        plans.append({size, 5});
+    for (int size : oneYear)
+        plans.append({size, 1});
+    for (const BookPlan &plan : plans) {
+        const QString path = QDir(dir).filePath(QStringLiteral("corvane-books-demo-%1%2.mdb").arg(plan.vouchers).arg(plan.suffix()));
         if (QFile::exists(path)) {
             Db db(QStringLiteral("bench-check"));
             db.open(accessParams(path));
-            if (voucherCount(db) != size) {
+            if (voucherCount(db) != plan.vouchers) {
                 db.close();
                 QFile::remove(path);
             }
@@ -378,29 +397,42 @@ int main(int argc, char **argv)
             NewBook where;
             where.kind = BackendKind::Access;
             where.path = path;
-            where.start = QDate(kFirstYear, 1, 1);
-            if (!makeBook(where, size))
+            where.start = QDate(kMeasuredYear - plan.years + 1, 1, 1);
+            if (!makeBook(where, plan))
                 return 1;
-            fresh = true;
         }
-        runAll(accessParams(path), QStringLiteral("embedded"), size, before || fresh);
+        measureBook(accessParams(path), QStringLiteral("embedded"), plan, runs);
     }
 
-    const QString host = qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST");
-    if (!host.isEmpty()) {
-        const int size = 100000;
-        ServerLogin login{host, qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"), qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"),
-                          qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
+    if (login.server.isEmpty())
+        return 0;
+    for (int size : mysqlSizes) {
+        const BookPlan plan{size, 5};
         NewBook where;
         where.kind = BackendKind::MySql;
         where.login = login;
-        where.book = QStringLiteral("booksbench%1").arg(QCoreApplication::applicationPid());
-        where.start = QDate(kFirstYear, 1, 1);
-        if (makeBook(where, size))
-            runAll(serverParams(BackendKind::MySql, login, serverDatabaseName(where.book)), QStringLiteral("mariadb"), size, true);
+        where.book = QStringLiteral("booksbench%1y5").arg(size);
+        where.start = QDate(kMeasuredYear - plan.years + 1, 1, 1);
+        const DbParams params = serverParams(BackendKind::MySql, login, serverDatabaseName(where.book));
         Db admin(QStringLiteral("bench-admin"));
         admin.open(serverParams(BackendKind::MySql, login, QStringLiteral("mysql")));
-        admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
+        bool reuse = false;
+        if (keep) {
+            Db db(QStringLiteral("bench-check"));
+            try {
+                db.open(params);
+                reuse = voucherCount(db) == size;
+            } catch (const DbError &) {
+            }
+        }
+        if (!reuse) {
+            admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
+            if (!makeBook(where, plan))
+                return 1;
+        }
+        measureBook(params, QStringLiteral("mariadb"), plan, runs);
+        if (!keep)
+            admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
     }
     return 0;
 }

@@ -139,7 +139,19 @@ std::optional<QDate> toDate(const QVariant &value)
 
 QString dateText(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!date.isValid())
+        return QString();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written digit by digit: books show hundreds of thousands of dates.
+    const char16_t text[10] = {char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
+                               u'-',                              char16_t(u'0' + month / 10),
+                               char16_t(u'0' + month % 10),       u'-',
+                               char16_t(u'0' + day / 10),         char16_t(u'0' + day % 10)};
+    return QString::fromUtf16(text, 10);
 }
 
 } // namespace worktypes
@@ -398,8 +410,24 @@ QString WorkTable::text(int row, WorkFieldRef ref) const
 {
     const int f = resolve(ref);
     checkRow(row);
-    if (m_fields[f].type == WorkFieldType::Text && !m_fields[f].isCalculated())
+    const WorkField &field = m_fields[f];
+    if (field.isCalculated())
+        return variantText(value(row, f));
+    if (field.type == WorkFieldType::Text)
         return m_rows[row].texts[m_slots[f]];
+    const qint64 n = m_rows[row].numbers[m_slots[f]];
+    if (n == kNull)
+        return QString();
+    switch (field.type) {
+    case WorkFieldType::Integer:
+        return QString::number(n);
+    case WorkFieldType::Money:
+        return field.amountText ? Money::fromTicks(n).amountText() : Money::fromTicks(n).plainText();
+    case WorkFieldType::Date:
+        return worktypes::dateText(QDate::fromJulianDay(n));
+    case WorkFieldType::Text:
+        break;
+    }
     return variantText(value(row, f));
 }
 

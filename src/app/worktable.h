@@ -29,6 +29,9 @@ struct WorkField {
     WorkFieldType type = WorkFieldType::Text;
     int size = 255; // text fields: longer texts are cut when assigned
     Calculation calculation;
+    // Money fields: text() reads the amount text (empty for zero, thousands separators, two
+    // decimals) as grids show it, instead of the plain decimal text.
+    bool amountText = false;
 
     bool isCalculated() const { return bool(calculation); }
 
@@ -36,6 +39,7 @@ struct WorkField {
     static WorkField integer(const QString &name) { return {name, WorkFieldType::Integer, 0, {}}; }
     static WorkField money(const QString &name) { return {name, WorkFieldType::Money, 0, {}}; }
     static WorkField date(const QString &name) { return {name, WorkFieldType::Date, 0, {}}; }
+    static WorkField amount(const QString &name) { return {name, WorkFieldType::Money, 0, {}, true}; }
     static WorkField calculated(const QString &name, WorkFieldType type, Calculation calculation)
     {
         return {name, type, type == WorkFieldType::Text ? 255 : 0, std::move(calculation)};
@@ -91,7 +95,8 @@ public:
     void setCurrentRow(int row);
 
     // Reading. A null value reads as the empty text, 0, zero or the invalid date. Values of other
-    // types are converted: money as plain decimal text, dates as yyyy-mm-dd, texts parsed.
+    // types are converted: money as plain decimal text (amount text for an amount field), dates as
+    // yyyy-mm-dd, texts parsed.
     QString text(int row, WorkFieldRef field) const;
     qint64 integer(int row, WorkFieldRef field) const;
     Money money(int row, WorkFieldRef field) const;

@@ -29,18 +29,67 @@ QString bookSignedText(Money balance)
 }
 
 
+int BookSink::append()
+{
+    if (m_receiver && m_table.rowCount() >= kBatch)
+        finish();
+    return m_table.append();
+}
+
+void BookSink::finish()
+{
+    if (!m_receiver || m_table.isEmpty())
+        return;
+    m_receiver(m_table);
+    m_table.clear();
+}
+
 namespace {
 
-using Cells = std::initializer_list<std::pair<int, QString>>;
+// Fills one new row of a book; a zero amount, an empty text and an invalid date leave their cell
+// empty.
+class RowWriter {
+public:
+    explicit RowWriter(BookSink &out) : m_table(out.table()), m_row(out.append()) {}
 
-// Appends a row and fills the given columns (b0 … by position); the others stay empty.
-void addRow(WorkTable &vt, Cells cells)
-{
-    const int row = vt.append();
-    for (const auto &[column, text] : cells) {
-        if (!text.isEmpty())
-            vt.setText(row, column, text);
+    RowWriter &number(int column, qint64 value)
+    {
+        m_table.setInteger(m_row, column, value);
+        return *this;
     }
+    RowWriter &date(int column, const QDate &value)
+    {
+        if (value.isValid())
+            m_table.setDate(m_row, column, value);
+        return *this;
+    }
+    RowWriter &text(int column, const QString &value)
+    {
+        if (!value.isEmpty())
+            m_table.setText(m_row, column, value);
+        return *this;
+    }
+    RowWriter &amount(int column, Money value)
+    {
+        if (!value.isZero())
+            m_table.setMoney(m_row, column, value);
+        return *this;
+    }
+
+private:
+    WorkTable &m_table;
+    int m_row;
+};
+
+// Runs a book into a working table: the rows are kept, the first one becomes current.
+template <class Fill>
+void intoTable(WorkTable &vt, Fill fill)
+{
+    WorkTable::UpdateBlock block(vt);
+    vt.clear();
+    BookSink out(vt);
+    fill(out);
+    vt.setCurrentRow(0);
 }
 
 int monthKey(const QDate &date)
@@ -83,14 +132,21 @@ struct Entry {
     Money issued;
 };
 
-// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: the quantities a0514,a0515 or the
-// settlement texts a0509,a0510.
-enum class EntryExtra { Quantities, Settlement };
+// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: nothing, the quantities
+// a0514,a0515 or the settlement texts a0509,a0510.
+enum class EntryExtra { None, Quantities, Settlement };
 
 QString entryColumns(EntryExtra extra)
 {
-    return extra == EntryExtra::Quantities ? QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515")
-                                           : QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
+    switch (extra) {
+    case EntryExtra::None:
+        break;
+    case EntryExtra::Quantities:
+        return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515");
+    case EntryExtra::Settlement:
+        return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
+    }
+    return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
 }
 
 // A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
@@ -113,71 +169,75 @@ private:
     QDate m_date;
 };
 
-QString utf8Text(QByteArrayView bytes)
-{
-    return QString::fromUtf8(bytes);
-}
+// A stored text; the same bytes as the last time give the same (shared) text, so the entries of one
+// voucher hold its number and often its summary once.
+class StoredTexts {
+public:
+    const QString &operator()(QByteArrayView bytes)
+    {
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            m_text = QString::fromUtf8(bytes);
+        }
+        return m_text;
+    }
+    // The same for a text read through Db.
+    const QString &operator()(const QString &text)
+    {
+        if (text != m_text)
+            m_text = text;
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
 
 // Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
 // store the rows are read straight from SQLite, amounts as their stored 1/10000.
 void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn)
 {
     StoredDates dates;
-    const bool quantities = extra == EntryExtra::Quantities;
+    StoredTexts numbers;
+    StoredTexts notes;
+    StoredTexts opposites;
+    Entry e;
     const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
-        Entry e;
         e.date = dates(row.text(0));
-        e.no = utf8Text(row.text(1));
-        e.note = utf8Text(row.text(2));
-        e.opposite = utf8Text(row.text(3));
+        e.no = numbers(row.text(1));
+        e.note = notes(row.text(2));
+        e.opposite = opposites(row.text(3));
         e.debit = Money::fromTicks(row.integer(4));
         e.credit = Money::fromTicks(row.integer(5));
-        if (quantities) {
+        if (extra == EntryExtra::Quantities) {
             e.received = Money::fromTicks(row.integer(6));
             e.issued = Money::fromTicks(row.integer(7));
-        } else {
-            e.settlement = utf8Text(row.text(6));
-            e.bill = utf8Text(row.text(7));
+        } else if (extra == EntryExtra::Settlement) {
+            e.settlement = QString::fromUtf8(row.text(6));
+            e.bill = QString::fromUtf8(row.text(7));
         }
         fn(e);
     });
     if (scanned)
         return;
     db.forEach(sql, [&](const DbRow &row) {
-        Entry e;
         e.date = row.date(0);
-        e.no = row.text(1);
-        e.note = row.text(2);
-        e.opposite = row.text(3);
+        e.no = numbers(row.text(1));
+        e.note = notes(row.text(2));
+        e.opposite = opposites(row.text(3));
         e.debit = row.money(4);
         e.credit = row.money(5);
-        if (quantities) {
+        if (extra == EntryExtra::Quantities) {
             e.received = row.money(6);
             e.issued = row.money(7);
-        } else {
+        } else if (extra == EntryExtra::Settlement) {
             e.settlement = row.text(6);
             e.bill = row.text(7);
         }
         fn(e);
     });
 }
-
-// The date text of the last date asked for is kept: the entries of a book come date after date.
-class DateTexts {
-public:
-    const QString &operator()(const QDate &date)
-    {
-        if (date != m_date) {
-            m_date = date;
-            m_text = dateText(date);
-        }
-        return m_text;
-    }
-
-private:
-    QDate m_date;
-    QString m_text;
-};
 
 struct Sums {
     Money debit;
@@ -215,16 +275,18 @@ struct SumColumns {
 
 // The two rows closing a month: "本月合计" with the month's sums, "本月累计" with the year's so far;
 // `i` is the last row number given.
-void addMonthRows(WorkTable &vt, int &i, SumColumns columns, const Sums &month, const Sums &year)
+void addMonthRows(BookSink &out, int &i, SumColumns columns, const Sums &month, const Sums &year)
 {
-    addRow(vt, {{0, QString::number(++i)},
-                {columns.note, QStringLiteral("本月合计")},
-                {columns.debit, bookAmountText(month.debit)},
-                {columns.credit, bookAmountText(month.credit)}});
-    addRow(vt, {{0, QString::number(++i)},
-                {columns.note, QStringLiteral("本月累计")},
-                {columns.debit, bookAmountText(year.debit)},
-                {columns.credit, bookAmountText(year.credit)}});
+    RowWriter(out)
+        .number(0, ++i)
+        .text(columns.note, QStringLiteral("本月合计"))
+        .amount(columns.debit, month.debit)
+        .amount(columns.credit, month.credit);
+    RowWriter(out)
+        .number(0, ++i)
+        .text(columns.note, QStringLiteral("本月累计"))
+        .amount(columns.debit, year.debit)
+        .amount(columns.credit, year.credit);
 }
 
 } // namespace
@@ -232,30 +294,34 @@ void addMonthRows(WorkTable &vt, int &i, SumColumns columns, const Sums &month, 
 void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
                   const QDate &t2, WorkTable &tmpvt)
 {
-    WorkTable::UpdateBlock block(tmpvt);
-    tmpvt.clear();
+    intoTable(tmpvt, [&](BookSink &out) { lookcatabook(db, cataid, itemid1, itemid2, t1, t2, out); });
+}
+
+void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
+                  const QDate &t2, BookSink &out)
+{
     const AccountScope scope{cataid, itemid1, itemid2, true};
     const AccountTotals opening = openingTotals(db, scope, t1);
     Sums year = yearSums(opening);
     Money balance = opening.balance;
-    addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, dateText(t1)},
-                   {3, QStringLiteral("期初余额")},
-                   {5, bookAmountText(year.debit)},
-                   {6, bookAmountText(year.credit)},
-                   {7, bookDirectionText(balance)},
-                   {8, bookAmountText(balance.abs())}});
+    RowWriter(out)
+        .number(0, 1)
+        .date(1, t1)
+        .text(3, QStringLiteral("期初余额"))
+        .amount(5, year.debit)
+        .amount(6, year.credit)
+        .text(7, bookDirectionText(balance))
+        .amount(8, balance.abs());
 
     int i = 1;
     int month = 0;
     Sums monthSums;
-    DateTexts dateText;
     const auto closeMonth = [&] {
         year.add(monthSums);
-        addMonthRows(tmpvt, i, {3, 5, 6}, monthSums, year);
+        addMonthRows(out, i, {3, 5, 6}, monthSums, year);
         monthSums = Sums();
     };
-    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::Quantities)), EntryExtra::Quantities,
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::None)), EntryExtra::None,
                  [&](const Entry &e) {
                      const int key = monthKey(e.date);
                      if (month != 0 && key != month)
@@ -264,19 +330,20 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
                      monthSums.add(e);
                      addToTotal(balance, e.debit);
                      addToTotal(balance, -e.credit);
-                     addRow(tmpvt, {{0, QString::number(++i)},
-                                    {1, dateText(e.date)},
-                                    {2, e.no},
-                                    {3, e.note},
-                                    {4, e.opposite},
-                                    {5, bookAmountText(e.debit)},
-                                    {6, bookAmountText(e.credit)},
-                                    {7, bookDirectionText(balance)},
-                                    {8, bookAmountText(balance.abs())}});
+                     RowWriter(out)
+                         .number(0, ++i)
+                         .date(1, e.date)
+                         .text(2, e.no)
+                         .text(3, e.note)
+                         .text(4, e.opposite)
+                         .amount(5, e.debit)
+                         .amount(6, e.credit)
+                         .text(7, bookDirectionText(balance))
+                         .amount(8, balance.abs());
                  });
     if (month != 0)
         closeMonth();
-    tmpvt.setCurrentRow(0);
+    out.finish();
 }
 
 void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &d1,
@@ -354,19 +421,23 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
 
 void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 {
-    WorkTable::UpdateBlock block(tmpvt);
-    tmpvt.clear();
+    intoTable(tmpvt, [&](BookSink &out) { lookzzcatabook(db, cataid, t1, t2, out); });
+}
+
+void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out)
+{
     const AccountScope scope{cataid, QString(), QString(), true};
     const AccountTotals opening = openingTotals(db, scope, t1);
     Sums year = yearSums(opening);
     Money balance = opening.balance;
-    addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, dateText(t1)},
-                   {2, QStringLiteral("期初余额")},
-                   {3, bookAmountText(year.debit)},
-                   {4, bookAmountText(year.credit)},
-                   {5, bookDirectionText(balance)},
-                   {6, bookAmountText(balance.abs())}});
+    RowWriter(out)
+        .number(0, 1)
+        .date(1, t1)
+        .text(2, QStringLiteral("期初余额"))
+        .amount(3, year.debit)
+        .amount(4, year.credit)
+        .text(5, bookDirectionText(balance))
+        .amount(6, balance.abs());
 
     // The ledger shows no entries: the backend sums them month by month.
     const QString month = monthKeyExpression(db);
@@ -376,36 +447,41 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
                         + QStringLiteral(" order by mk");
     int i = 1;
     db.forEach(sql, [&](const DbRow &row) {
-        const int key = int(row.integer(QStringLiteral("mk")));
-        const Money debit = row.money(QStringLiteral("a0507"));
-        const Money credit = row.money(QStringLiteral("a0508"));
+        const int key = int(row.integer(0));
+        const Money debit = row.money(1);
+        const Money credit = row.money(2);
         addToTotal(year.debit, debit);
         addToTotal(year.credit, credit);
         addToTotal(balance, debit);
         addToTotal(balance, -credit);
-        const QString first = dateText(QDate(key / 100, key % 100, 1));
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {1, first},
-                       {2, QStringLiteral("本月合计")},
-                       {3, bookAmountText(debit)},
-                       {4, bookAmountText(credit)},
-                       {5, bookDirectionText(balance)},
-                       {6, bookAmountText(balance.abs())}});
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {1, first},
-                       {2, QStringLiteral("本月累计")},
-                       {3, bookAmountText(year.debit)},
-                       {4, bookAmountText(year.credit)},
-                       {5, bookDirectionText(balance)},
-                       {6, bookAmountText(balance.abs())}});
+        const QDate first(key / 100, key % 100, 1);
+        RowWriter(out)
+            .number(0, ++i)
+            .date(1, first)
+            .text(2, QStringLiteral("本月合计"))
+            .amount(3, debit)
+            .amount(4, credit)
+            .text(5, bookDirectionText(balance))
+            .amount(6, balance.abs());
+        RowWriter(out)
+            .number(0, ++i)
+            .date(1, first)
+            .text(2, QStringLiteral("本月累计"))
+            .amount(3, year.debit)
+            .amount(4, year.credit)
+            .text(5, bookDirectionText(balance))
+            .amount(6, balance.abs());
     });
-    tmpvt.setCurrentRow(0);
+    out.finish();
 }
 
 void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 {
-    WorkTable::UpdateBlock block(tmpvt);
-    tmpvt.clear();
+    intoTable(tmpvt, [&](BookSink &out) { lookbtxsbook(db, t1, t2, out); });
+}
+
+void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
+{
     // Each account's full name is read once per book.
     QHash<QString, QString> names;
     const auto fullName = [&](const QString &cataid) {
@@ -416,7 +492,38 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
         names.insert(cataid, name);
         return name;
     };
-    // Entries are collected first: the names are read on the same connection after the result.
+    const QString sql = QStringLiteral("select a0402,a0503,a0501,a0505,a0504,a0507,a0508 from a04,a05 where a0408=0 and "
+                                       "a0401=a0503 and a0402>=")
+                        + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2)
+                        + QStringLiteral(" order by a0402,a0401,a0501");
+    int i = 0;
+    const auto write = [&](const QDate &date, const QString &no, qint64 line, const QString &cataid, const QString &note,
+                           Money debit, Money credit) {
+        RowWriter(out)
+            .number(0, ++i)
+            .date(1, date)
+            .text(2, no)
+            .number(3, line)
+            .text(4, fullName(cataid))
+            .text(5, note)
+            .amount(6, debit)
+            .amount(7, credit);
+    };
+    StoredTexts numbers;
+    StoredTexts accounts;
+    StoredTexts notes;
+    // The embedded store reads the names on the same connection while the entries are read.
+    StoredDates dates;
+    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
+        write(dates(row.text(0)), numbers(row.text(1)), row.integer(2), accounts(row.text(3)), notes(row.text(4)),
+              Money::fromTicks(row.integer(5)), Money::fromTicks(row.integer(6)));
+    });
+    if (scanned) {
+        out.finish();
+        return;
+    }
+    // Elsewhere the entries are collected first: the names are read on the same connection after the
+    // result.
     struct DayEntry {
         QDate date;
         QString no;
@@ -427,36 +534,20 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
         Money credit;
     };
     std::vector<DayEntry> entries;
-    db.forEach(QStringLiteral("select a0402,a0503,a0501,a0505,a0504,a0507,a0508 from a04,a05 where a0408=0 and "
-                              "a0401=a0503 and a0402>=")
-                   + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2)
-                   + QStringLiteral(" order by a0402,a0401,a0501"),
-               [&](const DbRow &row) {
-                   entries.push_back({row.date(0), row.text(1), row.integer(2), row.text(3), row.text(4), row.money(5),
-                                      row.money(6)});
-               });
-    int i = 0;
-    DateTexts dateText;
-    for (const DayEntry &e : entries) {
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {1, dateText(e.date)},
-                       {2, e.no},
-                       {3, QString::number(e.line)},
-                       {4, fullName(e.cataid)},
-                       {5, e.note},
-                       {6, bookAmountText(e.debit)},
-                       {7, bookAmountText(e.credit)}});
-    }
-    tmpvt.setCurrentRow(0);
+    db.forEach(sql, [&](const DbRow &row) {
+        entries.push_back({row.date(0), numbers(row.text(1)), row.integer(2), accounts(row.text(3)), notes(row.text(4)),
+                           row.money(5), row.money(6)});
+    });
+    for (const DayEntry &e : entries)
+        write(e.date, e.no, e.line, e.cataid, e.note, e.debit, e.credit);
+    out.finish();
 }
 
 namespace {
 
 // The cash and bank journals: opening row, entries, optional daily subtotals, month rows.
-void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt, bool bank)
+void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out, bool bank)
 {
-    WorkTable::UpdateBlock block(tmpvt);
-    tmpvt.clear();
     const AccountScope scope{cataid, QString(), QString(), true};
     const AccountTotals opening = openingTotals(db, scope, t1);
     Sums year = yearSums(opening);
@@ -466,33 +557,34 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
     const int debitCol = bank ? 7 : 5;
     const int creditCol = bank ? 9 : 6;
     const int balanceCol = bank ? 11 : 7;
-    addRow(tmpvt, {{0, QStringLiteral("1")},
-                   {1, dateText(t1)},
-                   {note, QStringLiteral("期初余额")},
-                   {debitCol, bookAmountText(year.debit)},
-                   {creditCol, bookAmountText(year.credit)},
-                   {balanceCol, bookSignedText(balance)}});
+    RowWriter(out)
+        .number(0, 1)
+        .date(1, t1)
+        .text(note, QStringLiteral("期初余额"))
+        .amount(debitCol, year.debit)
+        .amount(creditCol, year.credit)
+        .amount(balanceCol, balance);
 
     int i = 1;
     int month = 0;
     int day = 0;
     Sums monthSums;
     Sums daySums;
-    DateTexts dateText;
     const auto closeDay = [&] {
-        addRow(tmpvt, {{0, QString::number(++i)},
-                       {note, QStringLiteral("日小计")},
-                       {debitCol, bookAmountText(daySums.debit)},
-                       {creditCol, bookAmountText(daySums.credit)},
-                       {balanceCol, bookSignedText(balance)}});
+        RowWriter(out)
+            .number(0, ++i)
+            .text(note, QStringLiteral("日小计"))
+            .amount(debitCol, daySums.debit)
+            .amount(creditCol, daySums.credit)
+            .amount(balanceCol, balance);
         daySums = Sums();
     };
     const auto closeMonth = [&] {
         year.add(monthSums);
-        addMonthRows(tmpvt, i, {note, debitCol, creditCol}, monthSums, year);
+        addMonthRows(out, i, {note, debitCol, creditCol}, monthSums, year);
         monthSums = Sums();
     };
-    const EntryExtra extra = bank ? EntryExtra::Settlement : EntryExtra::Quantities;
+    const EntryExtra extra = bank ? EntryExtra::Settlement : EntryExtra::None;
     forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
         const int mk = monthKey(e.date);
         const int dk = dayKey(e.date);
@@ -506,26 +598,18 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
         addToTotal(balance, -e.credit);
         daySums.add(e);
         monthSums.add(e);
+        RowWriter row(out);
+        row.number(0, ++i).date(1, e.date).text(2, e.no);
         if (bank) {
-            addRow(tmpvt, {{0, QString::number(++i)},
-                           {1, dateText(e.date)},
-                           {2, e.no},
-                           {3, e.settlement},
-                           {4, e.bill},
-                           {5, e.note},
-                           {6, e.opposite},
-                           {7, bookAmountText(e.debit)},
-                           {9, bookAmountText(e.credit)},
-                           {11, bookSignedText(balance)}});
+            row.text(3, e.settlement)
+                .text(4, e.bill)
+                .text(5, e.note)
+                .text(6, e.opposite)
+                .amount(7, e.debit)
+                .amount(9, e.credit)
+                .amount(11, balance);
         } else {
-            addRow(tmpvt, {{0, QString::number(++i)},
-                           {1, dateText(e.date)},
-                           {2, e.no},
-                           {3, e.note},
-                           {4, e.opposite},
-                           {5, bookAmountText(e.debit)},
-                           {6, bookAmountText(e.credit)},
-                           {7, bookSignedText(balance)}});
+            row.text(3, e.note).text(4, e.opposite).amount(5, e.debit).amount(6, e.credit).amount(7, balance);
         }
     });
     if (month != 0) {
@@ -533,19 +617,29 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Wo
             closeDay();
         closeMonth();
     }
-    tmpvt.setCurrentRow(0);
+    out.finish();
 }
 
 } // namespace
 
 void lookcashbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 {
-    journal(db, cataid, t1, t2, tmpvt, false);
+    intoTable(tmpvt, [&](BookSink &out) { journal(db, cataid, t1, t2, out, false); });
+}
+
+void lookcashbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out)
+{
+    journal(db, cataid, t1, t2, out, false);
 }
 
 void lookbankbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 {
-    journal(db, cataid, t1, t2, tmpvt, true);
+    intoTable(tmpvt, [&](BookSink &out) { journal(db, cataid, t1, t2, out, true); });
+}
+
+void lookbankbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out)
+{
+    journal(db, cataid, t1, t2, out, true);
 }
 
 BookRowMark bookRowMark(const WorkTable &vtbk, int row, bool onlyB3)

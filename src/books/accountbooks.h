@@ -1,20 +1,44 @@
 #pragma once
 // The books by account, computed on demand from the vouchers (a04/a05) and the opening balances
 // (a15): the detailed ledger, the single-account ledger with quantities, the general ledger, the day
-// book and the cash and bank journals. Each fills a working table with rows of finished display
-// text laid out as its grid shows them (books/booklayout.h); nothing is stored.
+// book and the cash and bank journals. Each fills the rows of its layout (books/booklayout.h) with
+// numbers, dates, amounts and texts, which become the grid's texts when they are read; nothing is
+// stored.
 //
 // Every book counts the entries of valid vouchers (a0408=0), checked or not. An account key takes
 // in the account and its whole subtree (books/accountsums.h). The opening figures of a period are
-// the year's balance rows plus the year's entries before the period.
+// the year's balance rows plus the year's entries before the period, read as sums.
 
 #include "common/money.h"
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class Db;
 class WorkTable;
+
+// Where a book's rows go. Over a working table alone every row stays in it (the window's grid).
+// With a receiver the rows are handed on in batches as they are made and the table holds one batch
+// at most, so a book of any size is written in little memory (the command line prints them).
+class BookSink {
+public:
+    using Receiver = std::function<void(const WorkTable &rows)>;
+    explicit BookSink(WorkTable &table, Receiver receiver = {}) : m_table(table), m_receiver(std::move(receiver)) {}
+    BookSink(const BookSink &) = delete;
+    BookSink &operator=(const BookSink &) = delete;
+
+    WorkTable &table() { return m_table; }
+    // A new empty row at the end; a full batch is handed on first.
+    int append();
+    // Hands on the rows not handed on yet.
+    void finish();
+
+private:
+    static constexpr int kBatch = 1024;
+    WorkTable &m_table;
+    Receiver m_receiver;
+};
 
 // Display texts shared by the books and statistics.
 // Empty for zero, otherwise thousands separators and two decimals.
@@ -32,6 +56,8 @@ QString bookSignedText(Money balance);
 // year to date). A period without entries gives the opening row alone. Throws DbError.
 void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
                   const QDate &t2, WorkTable &tmpvt);
+void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
+                  const QDate &t2, BookSink &out);
 
 // The single-account ledger with quantities and prices into vtbook (fields date, no, note, num1,
 // mon1, num2, mon2, dorc, num3, mon3, price1, price2, price3): the account and items matched
@@ -44,21 +70,25 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
 // for every month of the period that has entries a "本月合计" and a "本月累计" row dated on the
 // month's first day, with the balance at the month's end. Throws DbError.
 void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt);
+void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out);
 
 // The day book ("daybook": 序号, 日期, 凭证编号, 分录, 会计科目, 摘要, 借方金额, 贷方金额): every entry
 // of every valid voucher of the period by date, voucher number and entry number, the account as
 // its full name. No opening row, totals or balance. Throws DbError.
 void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt);
+void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out);
 
 // The cash journal ("cashbook": 序号, 日期, 凭证编号, 摘要, 对应科目, 借方金额, 贷方金额, 余额): the
 // opening row, the entries with the signed balance, a "日小计" row after each day and the
 // "本月合计"/"本月累计" rows after each month. Throws DbError.
 void lookcashbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt);
+void lookcashbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out);
 
 // The bank journal ("bankbook": 序号, 日期, 凭证编号, 结算, 票号, 摘要, 对应科目, 借方金额, 核对, 贷方金额,
 // 核对, 余额): as the cash journal without daily subtotals, with settlement method and bill number;
 // the two "核对" columns stay empty. Throws DbError.
 void lookbankbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, WorkTable &tmpvt);
+void lookbankbook(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, BookSink &out);
 
 // How the account-book grid paints a row: opening rows ("期初余额" in b3 or b5), month rows
 // ("本月合计"/"本月累计" in b3 or b5) and the total row ("总计：" in b3) have their own background.

@@ -242,10 +242,19 @@ QString entryRangeCondition(Db &db, const std::string &lowest, const std::string
     return inRange * 4 <= all ? condition : QString();
 }
 
+// Whether the book has the entries index by account with the amounts (books made before it may lack
+// it until they are opened again).
+bool hasAccountSumsIndex(Db &db)
+{
+    const QStringList columns = embeddedIndexColumns(db, QStringLiteral("a05_a0505_sums"));
+    return columns.size() >= 5 && columns[0] == QLatin1String("a0505") && columns[1] == QLatin1String("a0503")
+           && columns.contains(QLatin1String("a0507")) && columns.contains(QLatin1String("a0508"));
+}
+
 // The embedded store reads the headers of the year up to the end of the period through the date
 // index, then the entries whose voucher number lies between the smallest and the largest of those
-// numbers (see entryRangeCondition), and joins them in memory: several times faster there than the
-// join and grouping in SQL. An entry counts by its voucher's date, never by the month in its
+// numbers (account by account through the index by account, or else see entryRangeCondition), and
+// joins them in memory: several times faster there than the join and grouping in SQL. An entry counts by its voucher's date, never by the month in its
 // number, so entries of other vouchers within the range are left out. False on other backends.
 bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
@@ -276,18 +285,56 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
     if (!any)
         return true;
     numbered.build();
+    const auto partOf = [&](QByteArrayView no) {
+        qint64 key = 0;
+        if (numericVoucherKey(no, key))
+            return numbered.find(key);
+        const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
+        return it != named.end() ? int(it->second) : -1;
+    };
+    const auto add = [](EntrySums &sum, int part, const EmbeddedRow &row, int debitColumn) {
+        const Money debit = Money::fromTicks(row.integer(debitColumn));
+        const Money credit = Money::fromTicks(row.integer(debitColumn + 1));
+        if (part == 0) {
+            addToTotal(sum.before, debit);
+            addToTotal(sum.before, -credit);
+        } else {
+            addToTotal(sum.debit, debit);
+            addToTotal(sum.credit, credit);
+        }
+    };
+    const QString lo = sqlText(QString::fromStdString(lowest));
+    const QString hi = sqlText(QString::fromStdString(highest));
+    if (hasAccountSumsIndex(db)) {
+        // Account by account through the entries index by account, which carries the amounts: no
+        // account is looked up per entry, and each account's entries come in voucher order.
+        QStringList accounts;
+        embeddedScan(db,
+                     QStringLiteral("with recursive k(x) as (select min(a0505) from a05 union all select (select min(a0505) "
+                                    "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
+                     [&](const EmbeddedRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
+        for (const QString &account : accounts) {
+            EntrySums sum;
+            embeddedScan(db,
+                         QStringLiteral("select a0503,a0507,a0508 from a05 indexed by a05_a0505_sums where a0505=") + sqlText(account)
+                             + QStringLiteral(" and a0503>=") + lo + QStringLiteral(" and a0503<=") + hi,
+                         [&](const EmbeddedRow &row) {
+                             const int part = partOf(row.text(0));
+                             if (part >= 0)
+                                 add(sum, part, row, 1);
+                         });
+            if (!sum.before.isZero() || !sum.debit.isZero() || !sum.credit.isZero()) {
+                EntrySums &total = sums[account.toStdString()];
+                addToTotal(total.before, sum.before);
+                addToTotal(total.debit, sum.debit);
+                addToTotal(total.credit, sum.credit);
+            }
+        }
+        return true;
+    }
     const QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05") + entryRangeCondition(db, lowest, highest);
     embeddedScan(db, entrySelect, [&](const EmbeddedRow &row) {
-        const QByteArrayView no = row.text(0);
-        int part = -1;
-        qint64 key = 0;
-        if (numericVoucherKey(no, key)) {
-            part = numbered.find(key);
-        } else {
-            const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
-            if (it != named.end())
-                part = it->second;
-        }
+        const int part = partOf(row.text(0));
         if (part < 0)
             return;
         const QByteArrayView account = row.text(1);
@@ -295,15 +342,7 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
         auto at = sums.find(accountKey);
         if (at == sums.end())
             at = sums.emplace(std::string(accountKey), EntrySums()).first;
-        const Money debit = Money::fromTicks(row.integer(2));
-        const Money credit = Money::fromTicks(row.integer(3));
-        if (part == 0) {
-            addToTotal(at->second.before, debit);
-            addToTotal(at->second.before, -credit);
-        } else {
-            addToTotal(at->second.debit, debit);
-            addToTotal(at->second.credit, credit);
-        }
+        add(at->second, part, row, 2);
     });
     return true;
 }

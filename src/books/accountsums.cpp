@@ -137,11 +137,19 @@ QStringList entryAccounts(Db &db, const AccountScope &scope)
     return accounts;
 }
 
-// The lowest and highest number of the vouchers (void or not) dated by the condition, on the
-// embedded store: the dates are stepped through on a04_a0402, taking each date's first and last
+// The lowest and highest number of the vouchers (void or not) dated by the condition. On the
+// embedded store the dates are stepped through on a04_a0402, taking each date's first and last
 // number, so only a few index searches per day are made. Empty texts when there is no voucher.
 std::pair<QString, QString> voucherNumberRange(Db &db, const QString &lowerDate, const QString &upperDate)
 {
+    if (db.kind() != BackendKind::Access) {
+        // MariaDB evaluates the stepping below slowly; it reads the range of the date index instead.
+        const std::optional<DbRow> row = db.queryOne(QStringLiteral("select min(a0401) as lo,max(a0401) as hi from a04 where a0402")
+                                                     + lowerDate + QStringLiteral(" and a0402") + upperDate);
+        if (!row)
+            return {};
+        return {row->text(QStringLiteral("lo")), row->text(QStringLiteral("hi"))};
+    }
     const std::optional<DbRow> row = db.queryOne(
         QStringLiteral("with recursive d(x) as (select min(a0402) from a04 where a0402") + lowerDate
         + QStringLiteral(" and a0402") + upperDate
@@ -158,6 +166,17 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
 {
     const QString join = QStringLiteral("a0408=0 and a0401=a0503");
     const QString dates = QStringLiteral(" and a0402") + lowerDate + QStringLiteral(" and a0402") + upperDate;
+    if (db.kind() == BackendKind::MySql && !scope.cataid.isEmpty()) {
+        // MariaDB would start from the period's vouchers and look up each one's entries; the
+        // account's entries of the period's voucher numbers, read through the index by account,
+        // are far fewer.
+        const auto [low, high] = voucherNumberRange(db, lowerDate, upperDate);
+        if (low.isEmpty())
+            return {QStringLiteral("a05,a04"), join + QStringLiteral(" and 1=0")};
+        return {QStringLiteral("a05 straight_join a04"),
+                join + entryScopeConditions(db, scope) + QStringLiteral(" and a0503>=") + sqlText(low)
+                    + QStringLiteral(" and a0503<=") + sqlText(high) + dates};
+    }
     if (db.kind() != BackendKind::Access)
         return {QStringLiteral("a04,a05"), join + entryScopeConditions(db, scope) + dates};
     if (scope.cataid.isEmpty())

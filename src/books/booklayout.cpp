@@ -12,6 +12,7 @@ struct ColumnDef {
     const char16_t *caption;
     int width;
     char align; // L, R, C
+    char cell = 'T'; // T text, N number, D date, A amount
 };
 
 BookLayout make(const char *key, std::initializer_list<ColumnDef> columns)
@@ -21,7 +22,11 @@ BookLayout make(const char *key, std::initializer_list<ColumnDef> columns)
     for (const ColumnDef &column : columns) {
         const BookAlign align =
             column.align == 'R' ? BookAlign::Right : column.align == 'C' ? BookAlign::Center : BookAlign::Left;
-        layout.columns.append({QString::fromUtf16(column.caption), column.width, align});
+        const BookCell cell = column.cell == 'N'   ? BookCell::Number
+                              : column.cell == 'D' ? BookCell::Date
+                              : column.cell == 'A' ? BookCell::Amount
+                                                   : BookCell::Text;
+        layout.columns.append({QString::fromUtf16(column.caption), column.width, align, cell});
     }
     return layout;
 }
@@ -30,18 +35,20 @@ const QHash<QString, BookLayout> &layouts()
 {
     static const QHash<QString, BookLayout> table = [] {
         const QList<BookLayout> list = {
-            make("monbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
-                             {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'},
-                             {u"余额", 88, 'R'}}),
-            make("zzbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"摘要", 100, 'L'}, {u"借方金额", 88, 'R'},
-                            {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
-            make("daybook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"分录", 38, 'C'},
-                             {u"会计科目", 238, 'L'}, {u"摘要", 115, 'L'}, {u"借方金额", 78, 'R'}, {u"贷方金额", 78, 'R'}}),
-            make("cashbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 98, 'L'}, {u"摘要", 115, 'L'},
-                              {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R'}, {u"贷方金额", 88, 'R'}, {u"余额", 88, 'R'}}),
-            make("bankbook", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 98, 'L'}, {u"结算", 40, 'C'},
-                              {u"票号", 60, 'L'}, {u"摘要", 90, 'L'}, {u"对应科目", 80, 'L'}, {u"借方金额", 78, 'R'},
-                              {u"核对", 30, 'C'}, {u"贷方金额", 78, 'R'}, {u"核对", 30, 'C'}, {u"余额", 78, 'R'}}),
+            make("monbook", {{u"序号", 34, 'C', 'N'}, {u"日期", 80, 'C', 'D'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
+                             {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R', 'A'}, {u"贷方金额", 88, 'R', 'A'},
+                             {u"借/贷", 38, 'C'}, {u"余额", 88, 'R', 'A'}}),
+            make("zzbook", {{u"序号", 34, 'C', 'N'}, {u"日期", 80, 'C', 'D'}, {u"摘要", 100, 'L'}, {u"借方金额", 88, 'R', 'A'},
+                            {u"贷方金额", 88, 'R', 'A'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R', 'A'}}),
+            make("daybook", {{u"序号", 34, 'C', 'N'}, {u"日期", 80, 'C', 'D'}, {u"凭证编号", 100, 'L'}, {u"分录", 38, 'C', 'N'},
+                             {u"会计科目", 238, 'L'}, {u"摘要", 115, 'L'}, {u"借方金额", 78, 'R', 'A'},
+                             {u"贷方金额", 78, 'R', 'A'}}),
+            make("cashbook", {{u"序号", 34, 'C', 'N'}, {u"日期", 80, 'C', 'D'}, {u"凭证编号", 98, 'L'}, {u"摘要", 115, 'L'},
+                              {u"对应科目", 130, 'L'}, {u"借方金额", 88, 'R', 'A'}, {u"贷方金额", 88, 'R', 'A'},
+                              {u"余额", 88, 'R', 'A'}}),
+            make("bankbook", {{u"序号", 34, 'C', 'N'}, {u"日期", 80, 'C', 'D'}, {u"凭证编号", 98, 'L'}, {u"结算", 40, 'C'},
+                              {u"票号", 60, 'L'}, {u"摘要", 90, 'L'}, {u"对应科目", 80, 'L'}, {u"借方金额", 78, 'R', 'A'},
+                              {u"核对", 30, 'C'}, {u"贷方金额", 78, 'R', 'A'}, {u"核对", 30, 'C'}, {u"余额", 78, 'R', 'A'}}),
             make("cataitem1", {{u"序号", 34, 'C'}, {u"日期", 80, 'C'}, {u"凭证编号", 100, 'L'}, {u"摘要", 115, 'L'},
                                {u"辅助项目", 130, 'L'}, {u"对应科目", 100, 'L'}, {u"借方金额", 88, 'R'},
                                {u"贷方金额", 88, 'R'}, {u"借/贷", 38, 'C'}, {u"余额", 88, 'R'}}),
@@ -93,8 +100,23 @@ QString bookFieldName(int i)
 QList<WorkField> BookLayout::fields() const
 {
     QList<WorkField> result;
-    for (int i = 0; i < columnCount(); ++i)
-        result.append(WorkField::text(bookFieldName(i)));
+    for (int i = 0; i < columnCount(); ++i) {
+        const QString name = bookFieldName(i);
+        switch (columns[i].cell) {
+        case BookCell::Text:
+            result.append(WorkField::text(name));
+            break;
+        case BookCell::Number:
+            result.append(WorkField::integer(name));
+            break;
+        case BookCell::Date:
+            result.append(WorkField::date(name));
+            break;
+        case BookCell::Amount:
+            result.append(WorkField::amount(name));
+            break;
+        }
+    }
     return result;
 }
 
@@ -125,20 +147,33 @@ const BookLayout *findBookLayout(const QString &key)
     return it == layouts().constEnd() ? nullptr : &it.value();
 }
 
-QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt)
+QString bookGridCaptionLine(const BookLayout &layout)
 {
-    QStringList lines;
     QStringList cells;
     for (const BookLayoutColumn &column : layout.columns)
         cells.append(column.caption);
-    lines.append(cells.join(QLatin1Char('\t')));
+    return cells.join(QLatin1Char('\t'));
+}
+
+QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row)
+{
     const int n = qMin(layout.columnCount(), vt.fieldCount());
-    for (int row = 0; row < vt.rowCount(); ++row) {
-        cells.clear();
-        for (int c = 0; c < n; ++c)
-            cells.append(vt.text(row, c));
-        lines.append(cells.join(QLatin1Char('\t')));
+    QString line;
+    for (int c = 0; c < n; ++c) {
+        if (c > 0)
+            line += QLatin1Char('\t');
+        line += vt.text(row, c);
     }
+    return line;
+}
+
+QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt)
+{
+    QStringList lines;
+    lines.reserve(vt.rowCount() + 1);
+    lines.append(bookGridCaptionLine(layout));
+    for (int row = 0; row < vt.rowCount(); ++row)
+        lines.append(bookGridLine(layout, vt, row));
     return lines;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Layouts of the book and statistics grids: every layout is a list of text columns b0, b1, … with a
-// caption, an initial width in pixels and an alignment. The grid's working table (vtbk, vtstat) is
-// rebuilt with one 255-character text field per column; every cell holds finished display text.
+// Layouts of the book and statistics grids: every layout is a list of columns b0, b1, … with a
+// caption, an initial width in pixels, an alignment and what its cells hold. The grid's working
+// table (vtbk, vtstat) is rebuilt with one field per column: numbers, dates and amounts are kept as
+// such and become text when a grid, the command line, an export or a printout reads them (the
+// working table's text of a cell is the text the grid shows); texts are kept as shown.
 // Column widths the user saved are kept in a13 under the layout key and applied on the next build.
 
 #include "app/worktable.h"
@@ -14,10 +16,15 @@ class Db;
 
 enum class BookAlign { Left, Right, Center };
 
+// What a column's cells hold: text (255 characters), a whole number (序号), a date shown as
+// yyyy-mm-dd, or an amount shown as amount text (empty for zero).
+enum class BookCell { Text, Number, Date, Amount };
+
 struct BookLayoutColumn {
     QString caption;
     int width = 0; // pixels
     BookAlign align = BookAlign::Left;
+    BookCell cell = BookCell::Text;
 };
 
 struct BookLayout {
@@ -25,7 +32,7 @@ struct BookLayout {
     QList<BookLayoutColumn> columns;
 
     int columnCount() const { return int(columns.size()); }
-    // b0 … b(N-1), text 255.
+    // b0 … b(N-1), each of its column's kind.
     QList<WorkField> fields() const;
     // One grid column per field, captioned and aligned as the layout says.
     QList<WorkColumn> gridColumns() const;
@@ -42,6 +49,9 @@ const BookLayout *findBookLayout(const QString &key);
 // The captions, then every row of vt, one line each with the cells separated by tabs: the grid's
 // content as text.
 QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt);
+// The captions line and the line of one row alone.
+QString bookGridCaptionLine(const BookLayout &layout);
+QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row);
 
 // The initial widths of the layout with the saved ones of a13 applied: the k-th row of
 // "select * from a13 where a1302='KEY' order by a1303" gives its a1304 to column k; rows beyond the

@@ -63,7 +63,20 @@ int bookCommand(const CliArgs &args)
         return cli.exitCode();
     Db &db = cli.db();
     const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));
+    // The rows are printed as they are made (the captions before the first): the table holds one
+    // batch at a time.
     WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
+    bool captionsWritten = false;
+    const auto writeCaptions = [&] {
+        if (!captionsWritten)
+            cliOut() << bookGridCaptionLine(layout) << '\n';
+        captionsWritten = true;
+    };
+    BookSink out(vtbk, [&](const WorkTable &rows) {
+        writeCaptions();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            cliOut() << bookGridLine(layout, rows, row) << '\n';
+    });
     const QString action = QString::fromLatin1(kind->action);
     try {
         QString cataid;
@@ -80,20 +93,20 @@ int bookCommand(const CliArgs &args)
                 return failure(QStringLiteral("请选择左边的明细科目！"));
         }
         if (action == QLatin1String("ledger"))
-            lookcatabook(db, cataid, QString(), QString(), from, to, vtbk);
+            lookcatabook(db, cataid, QString(), QString(), from, to, out);
         else if (action == QLatin1String("general"))
-            lookzzcatabook(db, cataid, from, to, vtbk);
+            lookzzcatabook(db, cataid, from, to, out);
         else if (action == QLatin1String("daybook"))
-            lookbtxsbook(db, from, to, vtbk);
+            lookbtxsbook(db, from, to, out);
         else if (action == QLatin1String("cash"))
-            lookcashbook(db, cataid, from, to, vtbk);
+            lookcashbook(db, cataid, from, to, out);
         else
-            lookbankbook(db, cataid, from, to, vtbk);
+            lookbankbook(db, cataid, from, to, out);
     } catch (const DbError &e) {
+        cliOut().flush();
         return failure(e.message());
     }
-    for (const QString &line : bookGridLines(layout, vtbk))
-        cliOut() << line << '\n';
+    writeCaptions();
     cliOut().flush();
     return 0;
 }

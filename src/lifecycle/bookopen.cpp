@@ -1,6 +1,7 @@
 #include "lifecycle/bookopen.h"
 
 #include "app/prompter.h"
+#include "storage/bookschema.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"
 
@@ -74,6 +75,12 @@ std::optional<OpenedBook> openBook(BookConnections &connections, Prompter &promp
     if (!connections.mycon.tryOpen(params)) {
         prompter.info(connectFailureMessage(params.kind), kCheckTitle);
         return std::nullopt;
+    }
+    // Books made before an index of the books existed get it now; a book that cannot take it (read
+    // only, busy, a user without the right) works the same without it, only slower.
+    try {
+        addMissingBookIndexes(connections.mycon);
+    } catch (const DbError &) {
     }
     return opened;
 }

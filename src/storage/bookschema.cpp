@@ -319,8 +319,13 @@ const QList<BookIndex> &bookIndexes()
         {QStringLiteral("a05_a0503"), QStringLiteral("a05"),
          {QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0505"), QStringLiteral("a0507"),
           QStringLiteral("a0508")}},
-        // The entries of one account (or subtree) in voucher order.
-        {QStringLiteral("a05_a0505"), QStringLiteral("a05"), {QStringLiteral("a0505"), QStringLiteral("a0503")}},
+        // The entries of one account (or subtree) in voucher and entry order with their amounts and
+        // quantities: a ledger reads its rows in order, and its opening and period sums from the
+        // index alone. The texts stay in the table: a MariaDB key holds 3072 bytes, and two
+        // varchar(255) of utf8mb4 already take 2040 of them.
+        {QStringLiteral("a05_a0505_sums"), QStringLiteral("a05"),
+         {QStringLiteral("a0505"), QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0507"),
+          QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515")}},
         // The balance rows of one account.
         {QStringLiteral("a15_a1503"), QStringLiteral("a15"), {QStringLiteral("a1503"), QStringLiteral("a1502")}},
     };
@@ -339,6 +344,39 @@ QStringList createIndexStatements()
     for (const BookIndex &index : bookIndexes())
         statements.append(createIndexStatement(index));
     return statements;
+}
+
+QStringList addMissingBookIndexes(Db &db)
+{
+    QString names;
+    switch (db.kind()) {
+    case BackendKind::Access:
+        names = QStringLiteral("select name from sqlite_master where type='index'");
+        break;
+    case BackendKind::MySql:
+        names = QStringLiteral("select distinct index_name from information_schema.statistics where table_schema=database()");
+        break;
+    case BackendKind::SqlServer:
+        names = QStringLiteral("select name from sys.indexes where name is not null");
+        break;
+    }
+    QStringList present;
+    db.forEach(names, [&](const DbRow &row) { present.append(row.text(0).toLower()); });
+    QList<BookIndex> missing;
+    for (const BookIndex &index : bookIndexes()) {
+        if (!present.contains(index.name.toLower()))
+            missing.append(index);
+    }
+    QStringList added;
+    if (missing.isEmpty())
+        return added;
+    db.transaction([&] {
+        for (const BookIndex &index : missing) {
+            db.exec(createIndexStatement(index));
+            added.append(index.name);
+        }
+    });
+    return added;
 }
 
 void creataccessdata(Db &db)

@@ -45,6 +45,10 @@ struct BookIndex {
     QStringList columns;
 };
 const QList<BookIndex> &bookIndexes();
+// Creates the indexes of bookIndexes() that the book lacks (by name), in one transaction, and
+// returns their names; a book that has them all is left as it is. Indexes change no table, column
+// or stored value. Throws DbError (no rights, the book is read-only or busy).
+QStringList addMissingBookIndexes(Db &db);
 // "CREATE INDEX a05_a0505 ON a05 (a0505,a0503)": the same text on every backend.
 QString createIndexStatement(const BookIndex &index);
 QStringList createIndexStatements();

@@ -374,6 +374,44 @@ TEST(WorkTable, SignalsDescribeEachChangeAndUpdateBlocksSendOneReset)
     EXPECT_EQ(cleared.currentRows, QList<int>{-1});
 }
 
+// Books keep numbers, dates and amounts and show them as text when read: the text must be the one
+// the grid shows (amounts as amount text, dates as yyyy-mm-dd with the zeros), and a plain money
+// field keeps its plain decimal text.
+TEST(WorkTable, TextsOfNumbersDatesAndAmounts)
+{
+    WorkTable t(QStringLiteral("vtbk"), {WorkField::integer(QStringLiteral("b0")), WorkField::date(QStringLiteral("b1")),
+                                        WorkField::amount(QStringLiteral("b2")), WorkField::money(QStringLiteral("b3"))});
+    struct Case {
+        QDate date;
+        qint64 ticks;
+        const char *date_text;
+        const char *amount;
+        const char *plain;
+    };
+    const Case cases[] = {
+        {QDate(2024, 12, 31), 12345678900000LL, "2024-12-31", "1,234,567,890.00", "1234567890"},
+        {QDate(2015, 3, 5), -5000, "2015-03-05", "-0.50", "-0.5"},
+        {QDate(999, 1, 2), 1, "0999-01-02", "0.00", "0.0001"},
+        {QDate(1, 1, 1), 0, "0001-01-01", "", "0"},
+        {QDate(), 4999, "", "0.50", "0.4999"},
+    };
+    for (const Case &c : cases) {
+        const int row = t.append();
+        t.setInteger(row, 0, row + 1);
+        t.setDate(row, 1, c.date);
+        t.setMoney(row, 2, Money::fromTicks(c.ticks));
+        t.setMoney(row, 3, Money::fromTicks(c.ticks));
+        EXPECT_EQ(t.text(row, 0), QString::number(row + 1));
+        EXPECT_EQ(t.text(row, 1), QString::fromUtf8(c.date_text)) << c.date_text;
+        EXPECT_EQ(t.text(row, 2), QString::fromUtf8(c.amount)) << c.amount;
+        EXPECT_EQ(t.text(row, 3), QString::fromUtf8(c.plain)) << c.plain;
+        EXPECT_EQ(t.money(row, 2), Money::fromTicks(c.ticks));
+    }
+    const int empty = t.append();
+    for (int field = 0; field < t.fieldCount(); ++field)
+        EXPECT_EQ(t.text(empty, field), QString()) << field;
+}
+
 TEST(WorkTable, HoldsALedgerOfAHundredThousandRows)
 {
     std::unique_ptr<WorkTable> t(entryTable());

@@ -282,6 +282,64 @@ TEST_P(AccountBooks, SubtreeConditionMatchesWholeSegments)
     EXPECT_EQ(pathSubtreeCondition(m_db, QStringLiteral("a0505"), QString()), QString());
 }
 
+// A year of many vouchers (every fiftieth void). The rows handed on in batches, as the command line
+// prints them, are the grid's rows; and a ledger starting on any day opens with the year's debit and
+// credit and the balance that the ledger from 1 January shows on the day before.
+TEST_P(AccountBooks, LargeYearStreamsItsRowsAndOpensOnTheBalanceOfTheDayBefore)
+{
+    using bookfixture::voucher;
+    m_db.transaction([&] {
+        for (int k = 1; k <= 700; ++k) {
+            const QDate date = QDate(2015, 5, 1).addDays(k % 200);
+            const QByteArray no =
+                QStringLiteral("2015%1%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(100 + k, 6, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray amount = QByteArray::number(k % 37 + 1) + ".25";
+            voucher(m_db, no.constData(), date, k % 50 == 0 ? 1 : 0, false, k % 3 ? "货款" : "费用",
+                    {{k % 2 ? "1/1002/100201" : "1/10021", amount.constData(), "0"}, {"6/6001", "0", amount.constData()}});
+        }
+    });
+
+    const BookLayout &daybook = *findBookLayout(QStringLiteral("daybook"));
+    WorkTable batch(QStringLiteral("vtbk"), daybook.fields());
+    QStringList streamed;
+    int batches = 0;
+    BookSink out(batch, [&](const WorkTable &rows) {
+        ++batches;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            streamed << bookGridLine(daybook, rows, r);
+    });
+    lookbtxsbook(m_db, QDate(2015, 1, 1), QDate(2015, 12, 31), out);
+    const QStringList whole = rows(QStringLiteral("daybook"),
+                                   [&](WorkTable &vt) { lookbtxsbook(m_db, QDate(2015, 1, 1), QDate(2015, 12, 31), vt); });
+    EXPECT_GT(whole.size(), 1024);
+    EXPECT_GT(batches, 1);
+    EXPECT_EQ(batch.rowCount(), 0);
+    EXPECT_EQ(streamed, whole);
+
+    const QDate yearStart(2015, 1, 1);
+    const QDate yearEnd(2015, 12, 31);
+    for (const QString &cataid : {pathId({"1", "1002"}), pathId({"6", "6001"}), pathId({"1", "10021"})}) {
+        for (const QDate &day : {QDate(2015, 3, 2), QDate(2015, 5, 1), QDate(2015, 6, 17), QDate(2015, 9, 1),
+                                 QDate(2015, 11, 17), QDate(2015, 11, 18), QDate(2015, 12, 31)}) {
+            const QStringList before = ledger(cataid, yearStart, day.addDays(-1));
+            // The balance after the last entry (or the opening), the year's sums from the last 本月累计.
+            QStringList expected = before.first().split(QLatin1Char('\t')).mid(5, 4);
+            for (const QString &row : before) {
+                const QStringList cells = row.split(QLatin1Char('\t'));
+                if (cells[3] == QStringLiteral("本月累计")) {
+                    expected[0] = cells[5];
+                    expected[1] = cells[6];
+                } else if (!cells[7].isEmpty()) {
+                    expected[2] = cells[7];
+                    expected[3] = cells[8];
+                }
+            }
+            const QStringList opening = ledger(cataid, day, yearEnd).first().split(QLatin1Char('\t'));
+            EXPECT_EQ(opening.mid(5, 4), expected) << cataid.toStdString() << " " << day.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountBooks, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const auto &info) { return info.param == BackendKind::Access ? "Embedded" : "MariaDB"; });
 

@@ -31,7 +31,7 @@ TEST(BookIndexes, StatementsAreTheSameOnEveryBackend)
               QStringList({QStringLiteral("CREATE INDEX a04_a0402 ON a04 (a0402,a0401,a0408)"),
                            QStringLiteral("CREATE INDEX a04_a0401 ON a04 (a0401,a0402,a0408)"),
                            QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505,a0507,a0508)"),
-                           QStringLiteral("CREATE INDEX a05_a0505 ON a05 (a0505,a0503)"),
+                           QStringLiteral("CREATE INDEX a05_a0505_sums ON a05 (a0505,a0503,a0501,a0507,a0508,a0514,a0515)"),
                            QStringLiteral("CREATE INDEX a15_a1503 ON a15 (a1503,a1502)")}));
     // The table statements stay as they were: no index inside them.
     for (BackendKind kind : {BackendKind::Access, BackendKind::MySql, BackendKind::SqlServer}) {
@@ -92,6 +92,49 @@ TEST_P(BookIndexesOnBackend, BookWithoutIndexesGivesTheSameLedger)
     EXPECT_EQ(vt.text(8, 3), QStringLiteral("本月累计"));
     EXPECT_EQ(vt.text(8, 5), QStringLiteral("3,200.00"));
     EXPECT_EQ(vt.text(6, 8), QStringLiteral("11,900.00"));
+}
+
+// A book made before the current indexes (here with the older entries index only) gets the missing
+// ones once, its data unchanged, and shows the same ledger.
+TEST_P(BookIndexesOnBackend, MissingIndexesAreAddedOnceAndChangeNoData)
+{
+    if (GetParam() == BackendKind::MySql) {
+        CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    }
+    open();
+    for (const QString &sql : createTableStatements(m_db.kind()))
+        m_db.exec(sql);
+    m_db.exec(QStringLiteral("CREATE INDEX a05_a0505 ON a05 (a0505,a0503)"));
+    bookfixture::fill(m_db);
+    const auto ledgerLines = [&] {
+        const BookLayout *layout = findBookLayout(QStringLiteral("monbook"));
+        WorkTable vt(QStringLiteral("vtbk"), layout->fields());
+        lookcatabook(m_db, testbooks::pathId({"1", "1002"}), QString(), QString(), QDate(2015, 3, 20), QDate(2015, 4, 30), vt);
+        return bookGridLines(*layout, vt);
+    };
+    const auto entries = [&] {
+        QStringList rows;
+        for (const DbRow &row : m_db.query(QStringLiteral("select a0502,a0503,a0505,a0507,a0508 from a05 order by a0502")))
+            rows << row.text(0) + row.text(1) + row.text(2) + row.money(3).plainText() + row.money(4).plainText();
+        return rows;
+    };
+    const QStringList ledgerBefore = ledgerLines();
+    const QStringList entriesBefore = entries();
+
+    QStringList all;
+    for (const BookIndex &index : bookIndexes())
+        all << index.name;
+    EXPECT_EQ(addMissingBookIndexes(m_db), all);
+    EXPECT_EQ(addMissingBookIndexes(m_db), QStringList());
+    QStringList expected = all;
+    for (QString &name : expected)
+        name = name.toLower();
+    expected << QStringLiteral("a05_a0505");
+    expected.sort();
+    EXPECT_EQ(indexNames(m_db), expected);
+    EXPECT_EQ(entries(), entriesBefore);
+    EXPECT_EQ(ledgerLines(), ledgerBefore);
+    EXPECT_EQ(ledgerBefore.size(), 9); // the captions and eight rows
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BookIndexesOnBackend, ::testing::Values(BackendKind::Access, BackendKind::MySql),
