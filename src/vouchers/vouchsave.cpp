@@ -81,13 +81,13 @@ QStringList checkvouchlines(Db &db, WorkTable &vta05)
         const Money credit = vta05.money(row, QStringLiteral("a0508"));
         debits.add(debit);
         credits.add(credit);
-        for (const QString field : {QStringLiteral("a0507"), QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515")}) {
+        for (const QString &field : {QStringLiteral("a0507"), QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515")}) {
             const Money value = vta05.money(row, field);
             if (!value.inRange())
                 lines.append(entryLine(n, ":") + Money::inputMessage(entryFieldCaption(field), Money::InputError::OutOfRange,
                                                                      value.plainText()));
         }
-        for (const QString field : {QStringLiteral("a0504"), QStringLiteral("a0509"), QStringLiteral("a0510"), QStringLiteral("a0511")}) {
+        for (const QString &field : {QStringLiteral("a0504"), QStringLiteral("a0509"), QStringLiteral("a0510"), QStringLiteral("a0511")}) {
             const QString problem = columnTextProblem(entryFieldCaption(field), u"a05", field, vta05.text(row, field));
             if (!problem.isEmpty())
                 lines.append(entryLine(n, ":") + problem);

@@ -97,8 +97,9 @@ int verifyEveryVoucher(Db &db)
                                         + QStringLiteral(" order by a0501"));
         EXPECT_GE(entries.size(), 2u);
         // The month's 期间损益结转 has one entry per account and item it carries.
-        if (entries.front().text(QStringLiteral("a0504")) != kProfitTransferSummary)
+        if (entries.front().text(QStringLiteral("a0504")) != kProfitTransferSummary) {
             EXPECT_LE(entries.size(), 5u);
+        }
         Money debits;
         Money credits;
         for (const DbRow &e : entries) {

@@ -335,8 +335,9 @@ TEST(StandardReportDefinitions, EveryBalanceAccountOfTheChartLandsOnTheBalanceSh
     for (const StandardReportSet set : standardReportSets()) {
         const QStringList read = standardReportAccountCodes({standardReports(set, QStringLiteral("07")).first()});
         for (const ChartRow &row : builtinChartRows(BuiltinChart::Enterprise)) {
-            if (row.a1206 == 1 && !row.a1203.startsWith(QLatin1Char('6')))
+            if (row.a1206 == 1 && !row.a1203.startsWith(QLatin1Char('6'))) {
                 EXPECT_TRUE(read.contains(row.a1203)) << standardReportSetName(set).toStdString() << ' ' << row.a1203.toStdString();
+            }
         }
     }
     // Layout: a title row, unit 元 columns formatted with thousands separators and two decimals.
@@ -412,8 +413,9 @@ TEST_F(ReportBook, BooksLackingWhatASetReadsAreRefusedNamingTheMissingCodes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         db().exec(QStringLiteral("delete from a14"));
-        if (c.cashFlowItems)
+        if (c.cashFlowItems) {
             ASSERT_TRUE(importCashFlowItems(db(), console, QStringLiteral("07"), QStringLiteral("现金流量"), QDate(2025, 1, 1)));
+        }
         if (*c.removed) {
             db().exec(QStringLiteral("delete from a12 where a1203 in (") + QString::fromLatin1(c.removed) + QLatin1Char(')'));
             db().exec(QStringLiteral("delete from a14 where a1403 in (") + QString::fromLatin1(c.removed) + QLatin1Char(')'));
