@@ -25,14 +25,19 @@ void fillBook(Db &db)
     ScriptedPrompter prompter;
     prompter.answer(true);
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
+    // Every column written: the server's strict mode has no default for a1422.
     const auto item = [&](const QString &parent, const QString &code, const QString &name, int attribute, int detail,
                           const QString &unit) {
         const QString id = childId(parent, code);
-        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1405,a1406,a1418,a1423,a1424) values(")
-                + sqlText(parent) + QLatin1Char(',') + sqlText(id) + QLatin1Char(',') + sqlText(code) + QLatin1Char(',')
-                + sqlText(name) + QLatin1Char(',') + QString::number(attribute) + QLatin1Char(',') + sqlText(unit)
-                + QLatin1Char(',') + QString::number(parent.isEmpty() ? 0 : 1) + QLatin1Char(',')
-                + QString::number(detail) + QLatin1Char(')'));
+        QStringList values = {sqlText(parent), sqlText(id), sqlText(code), sqlText(QString()), sqlText(name),
+                              QString::number(attribute)};
+        for (int c = 1407; c <= 1417; ++c)
+            values << sqlText(QString());
+        values << sqlText(unit) << sqlText(QString()) << sqlText(QString()) << sqlText(QString())
+               << db.dateLiteral(QDate(2015, 3, 1)) << QString::number(parent.isEmpty() ? 0 : 1) << QString::number(detail);
+        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,"
+                               "a1412,a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) values(")
+                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     };
     item({}, QStringLiteral("02"), u8("往来单位"), 2, 0, {});
     item(QStringLiteral("02"), QStringLiteral("0201"), u8("客户甲"), 2, 1, {});
