@@ -2,6 +2,11 @@
 # Builds Corvane and runs every test.
 #
 #   bash scripts/test.sh [ctest arguments...]      e.g.  bash scripts/test.sh -R Money
+#   bash scripts/test.sh --sanitize [ctest arguments...]
+#
+# --sanitize builds a Debug build with AddressSanitizer and UBSan into ./build-sanitize instead and
+# runs the same tests there; any sanitizer report stops its program and fails the test (leaks
+# included), so a passing run has no report. It takes long (not part of CI).
 #
 # 1. installs the Debian packages (scripts/install-deps.sh; uses sudo when not root),
 # 2. configures and builds into ./build (Ninja, RelWithDebInfo, -j2),
@@ -16,8 +21,23 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo="$(pwd)"
-build="${BUILD_DIR:-build}"
-build_type="${CMAKE_BUILD_TYPE:-RelWithDebInfo}"
+sanitize=0
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
+  shift
+fi
+if [ "$sanitize" = 1 ]; then
+  build="${BUILD_DIR:-build-sanitize}"
+  build_type="${CMAKE_BUILD_TYPE:-Debug}"
+  cmake_options=(-DCORVANE_SANITIZE=ON)
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=0}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$repo/scripts/sanitize/lsan.supp:print_suppressions=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+else
+  build="${BUILD_DIR:-build}"
+  build_type="${CMAKE_BUILD_TYPE:-RelWithDebInfo}"
+  cmake_options=(-DCORVANE_SANITIZE=OFF)
+fi
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -30,7 +50,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$
   echo "$build was configured with another generator; removing its CMake cache"
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${cmake_options[@]}"
 
 step "build"
 cmake --build "$build" -j2

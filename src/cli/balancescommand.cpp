@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "output/spreadsheet.h"
 #include "masterdata/bal.h"
+#include "masterdata/balanceimport.h"
 #include "masterdata/bal1.h"
 #include "storage/db.h"
 
@@ -33,65 +34,18 @@ int importBalances(Db &db, Prompter &prompter, const QString &path)
         }
         if (!window.balExecute())
             return 1;
-        WorkTable &vt = window.vta15();
-        vt.clear();
-        QStringList problems;
-        QList<int> lineOfRow;
-        const QStringList lines = content.split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i) {
-            QString line = lines[i];
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.trimmed().isEmpty())
-                continue;
-            const QStringList cells = line.split(QLatin1Char('\t'));
-            const QString where = QStringLiteral("行%1:").arg(i + 1);
-            BalanceInput input;
-            input.account = cells.value(0);
-            input.item1 = cells.value(1);
-            input.item2 = cells.value(2);
-            input.dorc = cells.value(3);
-            Money *targets[] = {&input.opening, &input.debit, &input.credit, &input.quantity, &input.received, &input.issued};
-            const QStringList captions = BalController::amountCaptions();
-            bool numbersOk = true;
-            for (int k = 0; k < 6; ++k) {
-                const Money::Input value = Money::parseInput(cells.value(4 + k));
-                if (!value.ok()) {
-                    problems.append(where + (value.error == Money::InputError::NotNumber
-                                                 ? QStringLiteral("第%1列不是数字！").arg(5 + k)
-                                                 : Money::inputMessage(captions[k], value.error, cells.value(4 + k))));
-                    numbersOk = false;
-                } else {
-                    *targets[k] = value.value;
-                }
-            }
-            input.batch = cells.value(10);
-            if (!numbersOk)
-                continue;
-            const int row = vt.append();
-            lineOfRow.append(i + 1);
-            for (const QString &message : window.fillRow(row, input))
-                problems.append(where + message);
-        }
-        if (vt.isEmpty() && problems.isEmpty()) {
+        const BalanceImport imported = importBalanceFile(window, content);
+        if (imported.rows == 0 && imported.problems.isEmpty()) {
             cliErr() << QStringLiteral("文件中没有余额！") << Qt::endl;
             return 1;
         }
-        // The window's own check names rows by sn; the line numbers stand before them.
-        const QStringList report = window.checkbal();
-        for (const QString &failed : report) {
-            const int sn = failed.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 1).toInt();
-            const int line = lineOfRow.value(sn - 1);
-            problems.append(QStringLiteral("行%1:").arg(line) + failed);
-        }
-        if (!problems.isEmpty()) {
-            for (const QString &problem : problems)
+        if (!imported.problems.isEmpty()) {
+            for (const QString &problem : imported.problems)
                 cliErr() << problem << '\n';
             cliErr().flush();
             return 1;
         }
-        window.writebal();
-        cliOut() << vt.rowCount() << Qt::endl;
+        cliOut() << imported.rows << Qt::endl;
     } catch (const DbError &e) {
         cliErr() << e.message() << Qt::endl;
         return 1;

@@ -32,12 +32,19 @@ void rememberBook(const QString &path)
 {
     SettingsFile settings;
     const std::optional<QString> current = settings.read(QStringLiteral("accessbook"), QStringLiteral("bookname"));
-    if (!current || !current->trimmed().isEmpty())
+    if (!current) {
+        cliErr() << settings.failureMessage() << Qt::endl;
+        return;
+    }
+    if (!current->trimmed().isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!settings.write({{QStringLiteral("accessbook"),
-                          {{QStringLiteral("bookname"), absolute}, {QStringLiteral("username"), QStringLiteral("admin")}}}}))
-        cliErr() << settingsFileFailureMessage() << Qt::endl;
+    const bool written = settings.write(
+        {{QStringLiteral("accessbook"), {{QStringLiteral("bookname"), absolute}, {QStringLiteral("username"), QStringLiteral("admin")}}}});
+    if (!settings.notice().isEmpty())
+        cliErr() << settings.takeNotice() << Qt::endl;
+    if (!written)
+        cliErr() << settings.failureMessage() << Qt::endl;
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 namespace {
 
-int importCommand(Db &db, const OpenedBook &book, const QString &path)
+// Prints each voucher as soon as it is saved (number, key, first line; standard output) or refused
+// (its messages; standard error), so that an interrupted import tells how far it got.
+int importCommand(Db &db, const OpenedBook &book, const QString &path, int fromLine)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -26,23 +28,24 @@ int importCommand(Db &db, const OpenedBook &book, const QString &path)
     if (!read.ok())
         return 1;
     const QString &content = read.text;
-    const QList<VoucherImportOutcome> outcomes = importVouchers(db, book.username, content, book.buildbookdate);
+    bool allSaved = true;
+    const QList<VoucherImportOutcome> outcomes =
+        importVouchers(db, book.username, content, book.buildbookdate, fromLine, [&](const VoucherImportOutcome &outcome) {
+            if (outcome.saved()) {
+                cliOut() << outcome.id << '\t' << outcome.key << '\t' << outcome.firstLine << Qt::endl;
+                return;
+            }
+            allSaved = false;
+            for (const QString &message : outcome.messages)
+                cliErr() << QStringLiteral("凭证") << outcome.key << ':' << message << '\n';
+            if (outcome.connectionLost)
+                cliErr() << voucherImportStoppedMessage(outcome.firstLine) << '\n';
+            cliErr().flush();
+        });
     if (outcomes.isEmpty()) {
         cliErr() << QStringLiteral("文件中没有凭证！") << Qt::endl;
         return 1;
     }
-    bool allSaved = true;
-    for (const VoucherImportOutcome &outcome : outcomes) {
-        if (outcome.saved()) {
-            cliOut() << outcome.id << '\n';
-            continue;
-        }
-        allSaved = false;
-        for (const QString &message : outcome.messages)
-            cliErr() << QStringLiteral("凭证") << outcome.key << ':' << message << '\n';
-    }
-    cliOut().flush();
-    cliErr().flush();
     return allSaved ? 0 : 1;
 }
 
@@ -133,7 +136,7 @@ int reviewCommand(Db &db, const OpenedBook &book, bool approve, const QDate &fro
 QString vouchersCommandUsage()
 {
     return QStringLiteral("vouchers import|list|check|approve ") + bookUserUsage()
-           + QStringLiteral(" (FILE | --from YYYY-MM-DD --to YYYY-MM-DD)");
+           + QStringLiteral(" (FILE [--from-line N] | --from YYYY-MM-DD --to YYYY-MM-DD)");
 }
 
 int vouchersCommand(const CliArgs &args)
@@ -141,9 +144,16 @@ int vouchersCommand(const CliArgs &args)
     const QString action = args.positionals.value(0);
     QDate from;
     QDate to;
+    int fromLine = 1;
     if (action == QLatin1String("import")) {
         if (args.positionals.value(1).trimmed().isEmpty())
             return cliUsageError(QStringLiteral("请指定要导入的凭证文件"));
+        if (args.has(QStringLiteral("from-line"))) {
+            bool ok = false;
+            fromLine = args.value(QStringLiteral("from-line")).toInt(&ok);
+            if (!ok || fromLine < 1)
+                return cliUsageError(QStringLiteral("--from-line 应为从 1 开始的行号：%1").arg(args.value(QStringLiteral("from-line"))));
+        }
     } else if (action == QLatin1String("list") || action == QLatin1String("check") || action == QLatin1String("approve")) {
         QString periodError;
         if (!periodOptions(args, &from, &to, &periodError))
@@ -155,7 +165,7 @@ int vouchersCommand(const CliArgs &args)
     if (!cli.open(args))
         return cli.exitCode();
     if (action == QLatin1String("import"))
-        return importCommand(cli.db(), *cli.opened, args.positionals.value(1));
+        return importCommand(cli.db(), *cli.opened, args.positionals.value(1), fromLine);
     if (action == QLatin1String("list"))
         return listCommand(cli.db(), from, to);
     return reviewCommand(cli.db(), *cli.opened, action == QLatin1String("approve"), from, to);

@@ -3,6 +3,7 @@
 #include "app/prompter.h"
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
+#include "storage/pendingbookfile.h"
 #include "storage/sqltext.h"
 #include "storage/textlimits.h"
 #include "users/rights.h"
@@ -106,12 +107,6 @@ void fillBook(Db &db, const NewBook &book, const CreationProbe &probe)
     }
 }
 
-void removeBookFile(const QString &path)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-}
-
 bool createAccessBook(Prompter &prompter, Db &mycontest, const NewBook &book, const CreationProbe &probe)
 {
     if (book.path.trimmed().isEmpty()) {
@@ -135,23 +130,34 @@ bool createAccessBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
         return false;
     }
 
-    DbParams params = accessParams(path);
+    // The book gets its name only when it is complete; until then it is a temporary beside it.
+    PendingBookFile pending(path);
+    DbParams params = accessParams(pending.temporaryPath());
     params.createFile = true;
     try {
         step(probe, CreationStep::CreateStore);
         mycontest.open(params);
     } catch (const DbError &) {
         mycontest.close();
-        removeBookFile(path);
         prompter.info(connectFailureMessage(BackendKind::Access));
         return false;
     }
     try {
         fillBook(mycontest, book, probe);
+        mycontest.close();
     } catch (const DbError &e) {
         mycontest.close();
-        removeBookFile(path);
         prompter.info(e.message());
+        return false;
+    }
+    if (!pending.commit()) {
+        prompter.info(QStringLiteral("文件已存在！"));
+        return false;
+    }
+    try {
+        mycontest.open(accessParams(path));
+    } catch (const DbError &) {
+        prompter.info(connectFailureMessage(BackendKind::Access));
         return false;
     }
     prompter.info(QStringLiteral("账簿创建成功！可以用户名：admin；口令：739，打开账簿。"));

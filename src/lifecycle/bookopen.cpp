@@ -1,6 +1,7 @@
 #include "lifecycle/bookopen.h"
 
 #include "app/prompter.h"
+#include "app/settingswrite.h"
 #include "storage/bookschema.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"
@@ -60,9 +61,8 @@ std::optional<OpenedBook> openBook(BookConnections &connections, Prompter &promp
         prompter.info(e.message(), kCheckTitle);
         return std::nullopt;
     }
-    if (!settings.write(remembered)) {
+    if (!writeSettings(settings, prompter, remembered)) {
         test.close();
-        prompter.info(settingsFileFailureMessage(), kCheckTitle);
         return std::nullopt;
     }
     test.close();

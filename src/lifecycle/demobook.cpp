@@ -11,6 +11,7 @@
 #include "masterdata/items.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
+#include "storage/pendingbookfile.h"
 #include "storage/sqltext.h"
 
 #include <QBuffer>
@@ -1087,6 +1088,8 @@ bool makeDemoBook(Prompter &prompter, const NewBook &where, const DemoOptions &o
     Db db(QStringLiteral("demobook"));
     NewBook book = where;
     bool exists = false;
+    // A new book file gets its name only when its vouchers are in too.
+    std::optional<PendingBookFile> pending;
     try {
         if (book.kind == BackendKind::Access) {
             if (!QFileInfo::exists(book.path))
@@ -1122,7 +1125,12 @@ bool makeDemoBook(Prompter &prompter, const NewBook &where, const DemoOptions &o
         book.start = QDate(demo.fromYear, 1, 1);
         if (book.company.trimmed().isEmpty())
             book.company = demoCompanyName();
-        if (!createBook(prompter, db, book))
+        NewBook made = book;
+        if (book.kind == BackendKind::Access) {
+            pending.emplace(book.path);
+            made.path = pending->temporaryPath();
+        }
+        if (!createBook(prompter, db, made))
             return false;
     }
     DemoBookGenerator generator(db, demo);
@@ -1132,6 +1140,13 @@ bool makeDemoBook(Prompter &prompter, const NewBook &where, const DemoOptions &o
     } catch (const DbError &e) {
         prompter.info(e.message());
         return false;
+    }
+    if (pending) {
+        db.close();
+        if (!pending->commit()) {
+            prompter.info(QStringLiteral("文件已存在！"));
+            return false;
+        }
     }
     if (vouchers)
         *vouchers = generator.vouchersWritten();

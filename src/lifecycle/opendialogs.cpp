@@ -2,6 +2,7 @@
 
 #include "app/prompter.h"
 #include "lifecycle/bookopen.h"
+#include "app/settingswrite.h"
 #include "storage/settingsfile.h"
 
 namespace {
@@ -239,17 +240,13 @@ void OpenServerBookDialog::pressConnect()
     // The server as typed (port included) is what the next login offers again.
     const QString serverText = m_server.trimmed();
     const SettingsValues remembered = serverLoginSettings(m_kind, serverText, server.user, server.password);
-    const auto rememberFailed = [&] {
-        test.close();
-        m_prompter.info(settingsFileFailureMessage());
-    };
     if (mysql) {
         m_prompter.info(QStringLiteral("MySQL数据库连接成功！"));
-        if (!m_settings.write(remembered))
-            return rememberFailed();
+        if (!writeSettings(m_settings, m_prompter, remembered))
+            return test.close();
     } else {
-        if (!m_settings.write(remembered))
-            return rememberFailed();
+        if (!writeSettings(m_settings, m_prompter, remembered))
+            return test.close();
         m_prompter.info(QStringLiteral("SQL Server数据库连接成功！"));
     }
 

@@ -270,7 +270,7 @@ void MainController::loginExecute()
         const std::optional<QString> path = read("accessbook", "bookname");
         const std::optional<QString> user = read("accessbook", "username");
         if (!path || !user) {
-            prompter().info(settingsFileFailureMessage());
+            prompter().info(settings().failureMessage());
             return;
         }
         OpenAccessBookDialog dialog(prompter(), dmdata().connections(), settings());
@@ -283,7 +283,7 @@ void MainController::loginExecute()
         const std::optional<QString> user = mysql ? read("mysqlname", "mysqlname") : read("sqlservername", "sqlservername");
         const std::optional<QString> server = mysql ? read("mysqlserver", "mysqlserver") : read("sqlserver", "sqlserver");
         if (!password || !user || !server) {
-            prompter().info(settingsFileFailureMessage());
+            prompter().info(settings().failureMessage());
             return;
         }
         OpenServerBookDialog dialog(*kind, prompter(), dmdata().connections(), settings());

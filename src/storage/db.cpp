@@ -40,22 +40,58 @@ QString statementAction(const QString &sql)
     return actions.value(verb, QStringLiteral("执行语句"));
 }
 
-// The native codes of a broken unique key and of a transaction lost to a deadlock or lock timeout:
-// SQLite (extended codes), MariaDB/MySQL and SQL Server.
-DbError::Kind errorKind(const QSqlError &error)
+// The native codes of a broken unique key, of a transaction lost to a deadlock, a lock timeout or a
+// busy book file, and of a connection that is gone, on each backend.
+DbError::Kind errorKind(const QSqlError &error, BackendKind backend)
 {
-    static const QStringList duplicateKey = {QStringLiteral("1555"), QStringLiteral("2067"), QStringLiteral("1062"),
-                                             QStringLiteral("2627"), QStringLiteral("2601")};
-    static const QStringList conflict = {QStringLiteral("1213"), QStringLiteral("1205")};
     const QString code = error.nativeErrorCode().trimmed();
-    if (duplicateKey.contains(code))
-        return DbError::Kind::DuplicateKey;
-    if (conflict.contains(code))
-        return DbError::Kind::Conflict;
-    // SQLite's driver may hand back only the primary code (19, a constraint); its text tells which.
-    if (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")))
-        return DbError::Kind::DuplicateKey;
+    switch (backend) {
+    case BackendKind::Access: {
+        // Extended result codes: the primary code is the low byte.
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (!ok)
+            break;
+        // SQLITE_CONSTRAINT_PRIMARYKEY and _UNIQUE; the driver may hand back only the primary code
+        // (19, a constraint), and then its text tells which.
+        if (code == QLatin1String("1555") || code == QLatin1String("2067")
+            || (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE"))))
+            return DbError::Kind::DuplicateKey;
+        if (primary == 5 || primary == 6) // SQLITE_BUSY, SQLITE_LOCKED
+            return DbError::Kind::Conflict;
+        if (primary == 10 || primary == 14 || primary == 26) // SQLITE_IOERR, SQLITE_CANTOPEN, SQLITE_NOTADB
+            return DbError::Kind::ConnectionLost;
+        break;
+    }
+    case BackendKind::MySql: {
+        static const QStringList lost = {
+            QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"), QStringLiteral("2013"),
+            QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("1927"), QStringLiteral("4031")};
+        if (code == QLatin1String("1062"))
+            return DbError::Kind::DuplicateKey;
+        if (code == QLatin1String("1213") || code == QLatin1String("1205"))
+            return DbError::Kind::Conflict;
+        if (lost.contains(code))
+            return DbError::Kind::ConnectionLost;
+        break;
+    }
+    case BackendKind::SqlServer:
+        if (code == QLatin1String("2627") || code == QLatin1String("2601"))
+            return DbError::Kind::DuplicateKey;
+        if (code == QLatin1String("1205"))
+            return DbError::Kind::Conflict;
+        // FreeTDS's codes for a broken or unreadable link, or the ODBC state of a lost link.
+        if (code == QLatin1String("20003") || code == QLatin1String("20004") || code == QLatin1String("20006")
+            || code == QLatin1String("20047") || error.databaseText().contains(QLatin1String("08S01")))
+            return DbError::Kind::ConnectionLost;
+        break;
+    }
     return DbError::Kind::Other;
+}
+
+DbError notConnected()
+{
+    return DbError(QStringLiteral("数据库未连接"), DbError::Kind::ConnectionLost);
 }
 
 // Braces a value of an ODBC connection string when it holds characters the syntax reserves.
@@ -202,7 +238,7 @@ void connectDatabase(const QString &connectionName, const QString &driver, const
         if (!file.exists() && !params.createFile)
             throw DbError(QStringLiteral("文件不存在：%1").arg(params.database));
         db.setDatabaseName(params.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kEmbeddedBusyTimeoutMs));
         break;
     }
     case BackendKind::MySql:
@@ -318,11 +354,11 @@ QString Db::translate(const QString &sql) const
 
 namespace {
 
-QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwardOnly)
+QSqlQuery runQuery(const QString &connectionName, BackendKind backend, const QString &sql, bool forwardOnly)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw notConnected();
     // A NUL ends the statement early on some drivers; no stored text may hold one.
     if (sql.contains(QChar(0)))
         throw DbError(QStringLiteral("数据库错误：") + statementAction(sql) + QStringLiteral("\n文本中含有NUL字符"));
@@ -330,7 +366,7 @@ QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwa
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
-        throw DbError(errorText(statementAction(sql), q.lastError()), errorKind(q.lastError()));
+        throw DbError(errorText(statementAction(sql), q.lastError()), errorKind(q.lastError(), backend));
     return q;
 }
 
@@ -338,7 +374,7 @@ QSqlQuery runQuery(const QString &connectionName, const QString &sql, bool forwa
 
 void Db::exec(const QString &sql)
 {
-    runQuery(m_connectionName, translate(sql), true);
+    runQuery(m_connectionName, m_params.kind, translate(sql), true);
 }
 
 bool Db::tryExec(const QString &sql)
@@ -354,7 +390,7 @@ bool Db::tryExec(const QString &sql)
 
 void Db::forEach(const QString &sql, const std::function<void(const DbRow &)> &fn)
 {
-    QSqlQuery q = runQuery(m_connectionName, translate(sql), true);
+    QSqlQuery q = runQuery(m_connectionName, m_params.kind, translate(sql), true);
     const QSqlRecord record = q.record();
     auto columns = QSharedPointer<QStringList>::create();
     std::vector<bool> amountColumn;
@@ -384,7 +420,7 @@ void Db::forEach(const QString &sql, const std::function<void(const DbRow &)> &f
         fn(DbRow(shared, std::move(values)));
     }
     if (q.lastError().isValid())
-        throw DbError(errorText(QStringLiteral("读取数据"), q.lastError()));
+        throw DbError(errorText(QStringLiteral("读取数据"), q.lastError()), errorKind(q.lastError(), m_params.kind));
 }
 
 DbRows Db::query(const QString &sql)
@@ -412,9 +448,16 @@ void Db::transaction(const std::function<void()> &fn)
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
-    if (!db.transaction())
-        throw DbError(errorText(QStringLiteral("开始事务"), db.lastError()));
+        throw notConnected();
+    if (m_params.kind == BackendKind::Access) {
+        // A deferred transaction that reads first and then writes cannot wait for another writer
+        // (the store refuses at once to avoid a deadlock): take the write lock before anything.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(errorText(QStringLiteral("开始事务"), begin.lastError()), errorKind(begin.lastError(), m_params.kind));
+    } else if (!db.transaction()) {
+        throw DbError(errorText(QStringLiteral("开始事务"), db.lastError()), errorKind(db.lastError(), m_params.kind));
+    }
     m_inTransaction = true;
     try {
         fn();
@@ -424,11 +467,14 @@ void Db::transaction(const std::function<void()> &fn)
         throw;
     }
     m_inTransaction = false;
-    if (!db.commit()) {
-        const QString message = errorText(QStringLiteral("提交事务"), db.lastError());
-        const DbError::Kind kind = errorKind(db.lastError());
+    // The embedded store's driver drops the store's error code when a commit fails; run it here to
+    // keep it (a commit that waited too long for readers is a Conflict).
+    QSqlQuery commit(db);
+    const bool committed = m_params.kind == BackendKind::Access ? commit.exec(QStringLiteral("COMMIT")) : db.commit();
+    if (!committed) {
+        const QSqlError error = m_params.kind == BackendKind::Access ? commit.lastError() : db.lastError();
         db.rollback();
-        throw DbError(message, kind);
+        throw DbError(errorText(QStringLiteral("提交事务"), error), errorKind(error, m_params.kind));
     }
 }
 
@@ -493,7 +539,7 @@ QSqlQuery &DbInsertBatch::statementFor(int rows)
 {
     QSqlDatabase database = QSqlDatabase::database(m_db.connectionName(), false);
     if (!database.isOpen())
-        throw DbError(QStringLiteral("数据库未连接"));
+        throw notConnected();
     QString row = QStringLiteral("(?");
     for (int c = 1; c < m_columns; ++c)
         row += QStringLiteral(",?");
@@ -504,7 +550,7 @@ QSqlQuery &DbInsertBatch::statementFor(int rows)
     auto query = std::make_unique<QSqlQuery>(database);
     query->setForwardOnly(true);
     if (!query->prepare(m_db.translate(sql)))
-        throw DbError(errorText(QStringLiteral("写入数据"), query->lastError()));
+        throw DbError(errorText(QStringLiteral("写入数据"), query->lastError()), errorKind(query->lastError(), m_db.kind()));
     if (rows == m_rowsPerStatement) {
         m_full = std::move(query);
         return *m_full;
@@ -519,7 +565,7 @@ void DbInsertBatch::run(QSqlQuery &query)
         query.bindValue(i, m_values[i]);
     if (!query.exec()) {
         m_values.clear();
-        throw DbError(errorText(QStringLiteral("写入数据"), query.lastError()), errorKind(query.lastError()));
+        throw DbError(errorText(QStringLiteral("写入数据"), query.lastError()), errorKind(query.lastError(), m_db.kind()));
     }
     m_written += m_values.size() / m_columns;
     m_values.clear();

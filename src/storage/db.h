@@ -22,10 +22,13 @@ class QSqlQuery;
 // driver's own text on the next line; it is shown to the user as is.
 class DbError : public std::runtime_error {
 public:
-    // What the backend reported, as far as callers act on it: a statement that broke a unique key,
-    // or a transaction the server rolled back because of a deadlock or a lock wait that timed out
-    // (the whole transaction may be run again).
-    enum class Kind { Other, DuplicateKey, Conflict };
+    // What the backend reported, as far as callers act on it: a statement that broke a unique key;
+    // a transaction the server rolled back because of a deadlock or a lock wait that timed out, or
+    // that the embedded store could not begin or commit because another process held the book
+    // (the whole transaction may be run again); or a connection that is gone (the server went
+    // away, the link broke, the book file can no longer be read or written), after which no
+    // further statement can succeed.
+    enum class Kind { Other, DuplicateKey, Conflict, ConnectionLost };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
@@ -86,6 +89,10 @@ using DbRows = std::vector<DbRow>;
 
 class Db {
 public:
+    // How long a statement on the embedded store waits for a book file that another process is
+    // writing before it gives up with "database is locked".
+    static constexpr int kEmbeddedBusyTimeoutMs = 30000;
+
     // connectionName names the Qt SQL connection; each Db owns its own.
     explicit Db(QString connectionName);
     ~Db();
@@ -117,6 +124,9 @@ public:
     std::optional<DbRow> queryOne(const QString &sql);
 
     // Runs fn in one transaction: commits when it returns, rolls back and rethrows when it throws.
+    // On the embedded store the transaction takes the book's write lock at once (BEGIN IMMEDIATE),
+    // waiting up to kEmbeddedBusyTimeoutMs for other processes writing the same file; it then
+    // never fails half way for a lock, and a lock not had in time throws Kind::Conflict.
     // True while a transaction() runs on this connection.
     bool inTransaction() const { return m_inTransaction; }
     void transaction(const std::function<void()> &fn);

@@ -11,25 +11,15 @@
 #include "vouchers/vouchsave.h"
 
 #include <QHash>
+#include <QSet>
 #include <utility>
 #include <optional>
 
-namespace {
-
-struct FileLine {
-    int number = 0; // 1-based line number in the file
-    QStringList cells;
-};
-
-struct FileVoucher {
-    QString key;
-    QList<FileLine> lines;
-};
-
-QList<FileVoucher> groupLines(const QString &content)
+QList<VoucherFileVoucher> readVoucherFile(const QString &content, int fromLine)
 {
-    QList<FileVoucher> vouchers;
+    QList<VoucherFileVoucher> vouchers;
     QHash<QString, int> byKey;
+    QSet<QString> leftOut; // keys of vouchers that begin before fromLine
     const QStringList lines = content.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -37,17 +27,31 @@ QList<FileVoucher> groupLines(const QString &content)
             line.chop(1);
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        FileLine fileLine{i + 1, line.split(QLatin1Char('\t'))};
+        VoucherFileLine fileLine{i + 1, line.split(QLatin1Char('\t'))};
         const QString key = fileLine.cells.value(0).trimmed();
+        if (leftOut.contains(key))
+            continue;
         auto it = byKey.constFind(key);
         if (it == byKey.constEnd()) {
+            if (fileLine.number < fromLine) {
+                leftOut.insert(key);
+                continue;
+            }
             it = byKey.insert(key, int(vouchers.size()));
-            vouchers.append(FileVoucher{key, {}});
+            vouchers.append(VoucherFileVoucher{key, {}});
         }
         vouchers[*it].lines.append(fileLine);
     }
     return vouchers;
 }
+
+QString voucherImportStoppedMessage(int resumeLine)
+{
+    return QStringLiteral("与数据库的连接已断开，导入已停止！从第%1行开始的凭证没有导入，连接恢复后用 --from-line %1 继续导入。")
+        .arg(resumeLine);
+}
+
+namespace {
 
 // Puts the item with that code into slot (a0512 or a0513) of the row. An item the account does not
 // ask for is still entered, so that the check names it.
@@ -71,11 +75,13 @@ void fillItem(Db &db, WorkTable &vt, int row, const QString &slot, const QString
     vt.setText(row, QString(slot + QStringLiteral("stype")), item->text(QStringLiteral("a1419")));
 }
 
-VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &earliest, const FileVoucher &voucher,
+// Throws DbError when the connection is lost; every other problem refuses the voucher.
+VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &earliest, const VoucherFileVoucher &voucher,
                                WorkTable &vta04, WorkTable &vta05)
 {
     VoucherImportOutcome outcome;
     outcome.key = voucher.key;
+    outcome.firstLine = voucher.firstLine();
     QStringList &problems = outcome.messages;
     vta04.clear();
     vta05.clear();
@@ -83,7 +89,7 @@ VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &ear
     vta04.setText(header, QStringLiteral("a0403"), username);
 
     QDate date;
-    for (const FileLine &line : voucher.lines) {
+    for (const VoucherFileLine &line : voucher.lines) {
         const QString where = QStringLiteral("行%1:").arg(line.number);
         const QStringList &c = line.cells;
         const QString dateText = c.value(1).trimmed();
@@ -150,6 +156,8 @@ VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &ear
     try {
         savevouch(db, username, vta04, vta05);
     } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::ConnectionLost)
+            throw;
         problems.append(e.message());
         return outcome;
     }
@@ -160,17 +168,24 @@ VoucherImportOutcome importOne(Db &db, const QString &username, const QDate &ear
 } // namespace
 
 QList<VoucherImportOutcome> importVouchers(Db &db, const QString &username, const QString &content,
-                                           const QDate &earliest)
+                                           const QDate &earliest, int fromLine,
+                                           const std::function<void(const VoucherImportOutcome &)> &onOutcome)
 {
     WorkTable vta04(QStringLiteral("vta04"), Tdmdata::workTableFields(QStringLiteral("vta04")));
     WorkTable vta05(QStringLiteral("vta05"), Tdmdata::workTableFields(QStringLiteral("vta05")));
     QList<VoucherImportOutcome> outcomes;
-    for (const FileVoucher &voucher : groupLines(content)) {
+    for (const VoucherFileVoucher &voucher : readVoucherFile(content, fromLine)) {
         try {
             outcomes.append(importOne(db, username, earliest, voucher, vta04, vta05));
         } catch (const DbError &e) {
-            outcomes.append(VoucherImportOutcome{voucher.key, QString(), {e.message()}});
+            VoucherImportOutcome failed{voucher.key, voucher.firstLine(), QString(), {e.message()}};
+            failed.connectionLost = e.kind() == DbError::Kind::ConnectionLost;
+            outcomes.append(failed);
         }
+        if (onOutcome)
+            onOutcome(outcomes.last());
+        if (outcomes.last().connectionLost)
+            break;
     }
     return outcomes;
 }

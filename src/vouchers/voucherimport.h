@@ -30,23 +30,56 @@
 // and savevouch write them in one transaction as a new voucher prepared by the importing user. A
 // voucher with any problem (unreadable cell, date before the book's start date, a failed check, a
 // storage error) is refused as a whole and its messages are returned; the other vouchers are still
-// imported.
+// imported. A lost connection to the book is no problem of a voucher: the import stops there, and
+// the vouchers from that one on are left for a later run.
+//
+// Resuming: the vouchers are taken in the order in which their keys first appear, so when an import
+// stopped (killed, or the connection lost), every voucher that begins before the line where the
+// first voucher not yet handled begins was handled already. A run from that line (fromLine) leaves
+// out every voucher that begins before it, all of its lines included.
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Db;
 
+// One line of the file that holds an entry: its 1-based number and its cells.
+struct VoucherFileLine {
+    int number = 0;
+    QStringList cells;
+};
+
+// The lines of one voucher key, in file order.
+struct VoucherFileVoucher {
+    QString key;
+    QList<VoucherFileLine> lines;
+    int firstLine() const { return lines.isEmpty() ? 0 : lines.front().number; }
+};
+
+// The vouchers of the file content in the order their keys first appear, without those that begin
+// before line fromLine.
+QList<VoucherFileVoucher> readVoucherFile(const QString &content, int fromLine = 1);
+
 struct VoucherImportOutcome {
-    QString key;         // the voucher key of the file
-    QString id;          // a0401 of the saved voucher; empty when refused
+    QString key;          // the voucher key of the file
+    int firstLine = 0;    // the line where the voucher begins
+    QString id;           // a0401 of the saved voucher; empty when refused
     QStringList messages; // why it was refused: "行N:…" for cells, then the check's lines
+    bool connectionLost = false; // not saved because the connection to the book was lost; the import stopped
     bool saved() const { return !id.isEmpty(); }
 };
 
-// Imports the vouchers of the file content, in the order their keys first appear. `earliest`, when
-// valid, is the first date a voucher may carry (the book's start date).
+// Imports the vouchers of the file content, in the order their keys first appear, leaving out those
+// that begin before line fromLine. `earliest`, when valid, is the first date a voucher may carry (the
+// book's start date). onOutcome, when given, hears each voucher's outcome as soon as it is saved or
+// refused. Stops after an outcome with connectionLost, which is then the last one returned.
 QList<VoucherImportOutcome> importVouchers(Db &db, const QString &username, const QString &content,
-                                           const QDate &earliest = QDate());
+                                           const QDate &earliest = QDate(), int fromLine = 1,
+                                           const std::function<void(const VoucherImportOutcome &)> &onOutcome = {});
+
+// The message of an import stopped by a lost connection: the vouchers from that line on are not in
+// the book, and how to resume.
+QString voucherImportStoppedMessage(int resumeLine);

@@ -10,7 +10,9 @@
 #include "storage/textlimits.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 
@@ -200,7 +202,14 @@ QString getvid(Db &db, const QDate &date, const QSet<int> &taken)
 
 namespace {
 const int maxNumberRetries = 1000;
-const int maxTransactionAttempts = 3;
+// Many users saving at once on a server may lose a transaction to a deadlock more than once in a row.
+const int maxTransactionAttempts = 10;
+
+// A pause before the next attempt, growing and spread so that the same writers do not meet again.
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
+}
 } // namespace
 
 void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05)
@@ -314,7 +323,8 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
             accountNames.append(accountName);
         }
     };
-    // A server that gives up a transaction to break a deadlock has written nothing of it: run it again.
+    // A server that gives up a transaction to break a deadlock, or a book file another process held
+    // too long, has written nothing of it: run it again.
     for (int attempt = 1;; ++attempt) {
         try {
             db.transaction(write);
@@ -322,6 +332,7 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
         } catch (const DbError &e) {
             if (e.kind() != DbError::Kind::Conflict || attempt >= maxTransactionAttempts || db.inTransaction())
                 throw;
+            pauseBeforeRetry(attempt);
         }
     }
 

@@ -209,6 +209,31 @@ TEST_F(Creation, AccessFailurePartWayRemovesTheFileAndTheNameCanBeUsedAgain)
     }
 }
 
+TEST_F(Creation, TheBookFileHasItsNameOnlyOnceItIsComplete)
+{
+    // Nothing is under the book's name while the steps run, so a creation stopped at any of them,
+    // killed even, leaves no file there; a temporary that an earlier killed creation left behind
+    // blocks nothing.
+    const QString leftover = m_folder.file(QStringLiteral(".firm.5eed.creating.mdb"));
+    {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const NewBook book = accessBook(QStringLiteral("firm.mdb"));
+    QList<CreationStep> stepsWithTheName;
+    const CreationProbe probe = [&](CreationStep step) {
+        if (QFileInfo::exists(book.path))
+            stepsWithTheName << step;
+    };
+    ASSERT_TRUE(createBook(m_prompter, m_mycontest, book, probe)) << m_prompter.transcript().toStdString();
+    EXPECT_EQ(stepsWithTheName, QList<CreationStep>());
+    EXPECT_EQ(m_mycontest.params().database, book.path);
+    expectFreshBook(m_mycontest, book.start, book.company);
+    m_mycontest.close();
+    EXPECT_EQ(QDir(m_folder.file(QString())).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".firm.5eed.creating.mdb"), QStringLiteral("firm.mdb")}));
+}
+
 TEST_F(Creation, AFolderThatDoesNotExistCannotBeConnected)
 {
     NewBook book = accessBook(QStringLiteral("missing/folder/firm.mdb"));

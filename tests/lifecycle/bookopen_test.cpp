@@ -127,7 +127,8 @@ TEST_F(AccessOpen, UnwritableSettingsStopTheLogin)
     SettingsFile blocked(m_folder.file(QStringLiteral("blocked/mycw.ini")));
     m_prompter.clear();
     EXPECT_FALSE(openaccessbook(m_connections, m_prompter, blocked, second, QStringLiteral("739"), QStringLiteral("admin")));
-    EXPECT_EQ(m_prompter.last().text, QStringLiteral("请用管理员身份运行！\n选中软件--单击鼠标右键--用管理身份运行)"));
+    EXPECT_EQ(m_prompter.last().text, blocked.failureMessage());
+    EXPECT_EQ(blocked.failureMessage(), QStringLiteral("设置文件不是普通文件，没有读取：%1").arg(m_folder.file(QStringLiteral("blocked/mycw.ini"))));
     EXPECT_EQ(m_connections.mycon.params().database, m_book);
 }
 

@@ -23,6 +23,8 @@
 #include "support/testbooks.h"
 #include "vouchers/vouchsave.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -375,6 +377,25 @@ TEST(DemoBook, TheSameSeedGivesTheSameBookAndAnotherSeedAnother)
     EXPECT_NE(books[0][QStringLiteral("a05")], books[2][QStringLiteral("a05")]);
     EXPECT_NE(books[0][QStringLiteral("a15")], books[2][QStringLiteral("a15")]);
     EXPECT_EQ(books[0][QStringLiteral("a12")], books[2][QStringLiteral("a12")]);
+}
+
+TEST(DemoBook, ANewDemoBookHasItsNameOnlyOnceItsVouchersAreIn)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("demo.mdb"));
+    ScriptedPrompter prompter;
+    QStringList stagesWithTheName;
+    const DemoProgress watch = [&](const QString &stage, qint64, qint64) {
+        if (QFileInfo::exists(path))
+            stagesWithTheName << stage;
+    };
+    ASSERT_TRUE(makeDemoBook(prompter, embeddedBook(path), options(60, 3, 2023), watch)) << prompter.transcript().toStdString();
+    EXPECT_EQ(stagesWithTheName, QStringList());
+    Db db(QStringLiteral("demo-named"));
+    db.open(accessParams(path));
+    EXPECT_EQ(db.query(QStringLiteral("select a0401 from a04")).size(), 60u);
+    db.close();
+    EXPECT_EQ(QDir(folder.file(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("demo.mdb")});
 }
 
 TEST(DemoBook, ABookWithDataIsRefusedAndLeftAsItWas)

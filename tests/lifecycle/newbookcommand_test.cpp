@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,34 @@ TEST(NewBookCommand, MakesAnEmbeddedBookAndRefusesAnExistingFile)
     const CliRun again = newBook({QStringLiteral("--book"), path, QStringLiteral("--company"), QStringLiteral("别家")});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, QStringLiteral("文件已存在！"));
+}
+
+TEST(NewBookCommand, AKilledCreationLeavesNoFileUnderTheBooksNameOrAWholeBook)
+{
+    // Killed at moments spread over the creation: the name holds nothing or a book admin can open,
+    // and the name can always be used (again).
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("firm.mdb"));
+    for (int delayMs = 0; delayMs <= 120; delayMs += 10) {
+        SCOPED_TRACE(delayMs);
+        QProcess process;
+        process.start(QStringLiteral(CORVANE_CLI),
+                      {QStringLiteral("new-book"), QStringLiteral("--book"), path, QStringLiteral("--company"), QStringLiteral("甲")});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(delayMs);
+        process.kill();
+        process.waitForFinished();
+        if (QFileInfo::exists(path)) {
+            Db book(QStringLiteral("killed-creation"));
+            ASSERT_TRUE(book.tryOpen(accessParams(path))) << book.lastError().toStdString();
+            EXPECT_EQ(book.query(QStringLiteral("select * from r01 where r0102='admin'")).size(), 1u);
+            book.close();
+            QFile::remove(path);
+        }
+        const CliRun made = newBook({QStringLiteral("--book"), path, QStringLiteral("--company"), QStringLiteral("乙")});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        QFile::remove(path);
+    }
 }
 
 TEST(NewBookCommand, RefusalsGiveTheDialogsMessages)

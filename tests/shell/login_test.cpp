@@ -318,7 +318,9 @@ TEST_F(ShellLogin, UnwritableSettingsKeepTheBookClosed)
     main.loginExecute();
     EXPECT_FALSE(main.isBookOpen());
     EXPECT_FALSE(main.dmdata().mycon().isOpen());
-    EXPECT_EQ(m_prompter.last().text, settingsFileFailureMessage());
+    EXPECT_EQ(m_prompter.last().text,
+              QStringLiteral("无法写入设置文件：%1\n请检查该文件所在的文件夹是否存在，以及当前用户能否写入该文件和文件夹。")
+                  .arg(m_folder.file(QStringLiteral("blocked/mycw.ini"))));
 }
 
 TEST_F(ShellLogin, UnreadableSettingsStopBeforeTheDialog)
@@ -333,7 +335,7 @@ TEST_F(ShellLogin, UnreadableSettingsStopBeforeTheDialog)
         m_prompter.answerChoice(backend);
         main.loginExecute();
         ASSERT_EQ(m_prompter.records().size(), 2) << m_prompter.transcript().toStdString();
-        EXPECT_EQ(m_prompter.records()[1].text, QStringLiteral("请用管理员身份运行！\n选中软件--单击鼠标右键--用管理身份运行)"));
+        EXPECT_EQ(m_prompter.records()[1].text, QStringLiteral("设置文件不是普通文件，没有读取：%1").arg(m_folder.file(QStringLiteral("dir/mycw.ini"))));
         EXPECT_FALSE(main.isBookOpen());
     }
 }

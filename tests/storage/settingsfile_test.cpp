@@ -1,9 +1,14 @@
+#include "storage/bookidentity.h"
+#include "storage/db.h"
 #include "storage/settingsfile.h"
+#include "support/clirun.h"
 #include "support/testbooks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,7 +74,120 @@ TEST(SettingsFile, UnreadableOrUnwritableFileIsReported)
     blocker.close();
     SettingsFile unwritable(folder.file(QStringLiteral("blocker/mycw.ini")));
     EXPECT_FALSE(unwritable.write(QStringLiteral("accessbook"), QStringLiteral("bookname"), QStringLiteral("x")));
-    EXPECT_EQ(settingsFileFailureMessage(), QStringLiteral("请用管理员身份运行！\n选中软件--单击鼠标右键--用管理身份运行)"));
+    EXPECT_EQ(unwritable.failureMessage(),
+              QStringLiteral("无法写入设置文件：%1\n请检查该文件所在的文件夹是否存在，以及当前用户能否写入该文件和文件夹。")
+                  .arg(folder.file(QStringLiteral("blocker/mycw.ini"))));
+}
+
+TEST(SettingsFile, OnlyARegularFileIsReadOrReplaced)
+{
+    TempFolder folder;
+    const QString folderInstead = folder.file(QStringLiteral("mycw.ini"));
+    ASSERT_TRUE(QDir().mkpath(folderInstead));
+    // A device never ends: it is neither read (which would never finish) nor replaced.
+    for (const QString &path : {QStringLiteral("/dev/zero"), folderInstead}) {
+        SCOPED_TRACE(path.toStdString());
+        SettingsFile settings(path);
+        EXPECT_FALSE(settings.read(QStringLiteral("accessbook"), QStringLiteral("bookname")).has_value());
+        EXPECT_EQ(settings.failureMessage(), QStringLiteral("设置文件不是普通文件，没有读取：%1").arg(path));
+        EXPECT_FALSE(settings.write(QStringLiteral("accessbook"), QStringLiteral("bookname"), QStringLiteral("x")));
+        EXPECT_EQ(settings.failureMessage(), QStringLiteral("设置文件不是普通文件，没有读取：%1").arg(path));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad")));
+    }
+    EXPECT_TRUE(QFileInfo(folderInstead).isDir());
+}
+
+TEST(SettingsFile, ACorruptFileReadsEmptyAndIsKeptAsideBeforeANewOneIsWritten)
+{
+    const QByteArray good = "[accessbook]\nbookname=/b/a.mdb\n";
+    const struct {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"a NUL byte", good + QByteArray("username=ad\0min\n", 16)},
+        {"not UTF-8", good + "username=\xff\xfe\x80\n"},
+        {"a line that is no entry", good + "garbage\n"},
+        {"an entry before any section", "bookname=/b/a.mdb\n" + good},
+        {"an unclosed section", good + "[mysqlserver\n"},
+        {"over 1 MB of entries", good + QByteArray("k=v\n").repeated(300 * 1024)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const QString path = folder.file(QStringLiteral("mycw.ini"));
+        const QString aside = path + QStringLiteral(".bad");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        SettingsFile settings(path);
+        EXPECT_EQ(settings.read(QStringLiteral("accessbook"), QStringLiteral("bookname")), QString());
+        EXPECT_EQ(settings.failureMessage(), QString());
+
+        ASSERT_TRUE(settings.write(QStringLiteral("accessbook"), QStringLiteral("username"), QStringLiteral("admin")));
+        EXPECT_EQ(settings.takeNotice(),
+                  QStringLiteral("设置文件已损坏：%1\n原文件已另存为 %2，并写入了新的设置文件。").arg(path, aside));
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == c.content);
+        EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QFile fresh(path);
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fresh.readAll(), QByteArray("[accessbook]\nusername=admin\n"));
+
+        // The new file is sound: the next write keeps it and tells nothing.
+        ASSERT_TRUE(settings.write(QStringLiteral("accessbook"), QStringLiteral("bookname"), QStringLiteral("/b/c.mdb")));
+        EXPECT_EQ(settings.notice(), QString());
+        EXPECT_EQ(settings.read(QStringLiteral("accessbook"), QStringLiteral("username")), QStringLiteral("admin"));
+    }
+}
+
+TEST(SettingsFile, ValuesWithControlCharactersNeverCorruptTheFile)
+{
+    TempFolder folder;
+    SettingsFile settings(folder.file(QStringLiteral("mycw.ini")));
+    ASSERT_TRUE(settings.write(QStringLiteral("mysqlserver"), QStringLiteral("mysqlserver"),
+                               QStringLiteral("a\nb\r\x01" "c\td") + QChar(0) + QStringLiteral("e")));
+    ASSERT_TRUE(settings.write(QStringLiteral("accessbook"), QStringLiteral("username"), QStringLiteral("admin")));
+    EXPECT_EQ(settings.notice(), QString());
+    EXPECT_EQ(settings.read(QStringLiteral("mysqlserver"), QStringLiteral("mysqlserver")), QStringLiteral("a b c\td e"));
+}
+
+TEST(SettingsFile, FolderAndFileAreOwnerOnlyWhateverTheUmask)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("config/corvane/mycw.ini"));
+    const mode_t saved = ::umask(0);
+    SettingsFile settings(path);
+    const bool written = settings.write(QStringLiteral("accessbook"), QStringLiteral("username"), QStringLiteral("admin"));
+    ::umask(saved);
+    ASSERT_TRUE(written) << settings.failureMessage().toStdString();
+    const auto mode = [](const QString &p) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(p).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(folder.file(QStringLiteral("config"))), 0700);
+    EXPECT_EQ(mode(folder.file(QStringLiteral("config/corvane"))), 0700);
+    EXPECT_EQ(mode(path), 0600);
+}
+
+TEST(SettingsFile, LoginWithADeviceAsSettingsFileStopsWithAMessage)
+{
+    TempFolder folder;
+    const QString book = folder.file(QStringLiteral("book.mdb"));
+    {
+        DbParams params = accessParams(book);
+        params.createFile = true;
+        Db db(QStringLiteral("settings-device-book"));
+        db.open(params);
+        testbooks::makeMinimalBook(db);
+    }
+    const CliRun run = runCli({QStringLiteral("users"), QStringLiteral("--book"), book, QStringLiteral("--user"),
+                               QStringLiteral("admin"), QStringLiteral("--password"), QStringLiteral("739")},
+                              QStringLiteral("/dev/zero"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("设置文件不是普通文件，没有读取：/dev/zero"));
 }
 
 TEST(SettingsFile, LocationFollowsTheEnvironment)

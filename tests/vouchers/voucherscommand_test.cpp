@@ -25,14 +25,19 @@ void fillBook(Db &db)
     ScriptedPrompter prompter;
     prompter.answer(true);
     ASSERT_TRUE(importBuiltinChart(db, prompter, BuiltinChart::Enterprise, QDate(2015, 3, 1)));
+    // Every column written: the server's strict mode has no default for a1422.
     const auto item = [&](const QString &parent, const QString &code, const QString &name, int attribute, int detail,
                           const QString &unit) {
         const QString id = childId(parent, code);
-        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1405,a1406,a1418,a1423,a1424) values(")
-                + sqlText(parent) + QLatin1Char(',') + sqlText(id) + QLatin1Char(',') + sqlText(code) + QLatin1Char(',')
-                + sqlText(name) + QLatin1Char(',') + QString::number(attribute) + QLatin1Char(',') + sqlText(unit)
-                + QLatin1Char(',') + QString::number(parent.isEmpty() ? 0 : 1) + QLatin1Char(',')
-                + QString::number(detail) + QLatin1Char(')'));
+        QStringList values = {sqlText(parent), sqlText(id), sqlText(code), sqlText(QString()), sqlText(name),
+                              QString::number(attribute)};
+        for (int c = 1407; c <= 1417; ++c)
+            values << sqlText(QString());
+        values << sqlText(unit) << sqlText(QString()) << sqlText(QString()) << sqlText(QString())
+               << db.dateLiteral(QDate(2015, 3, 1)) << QString::number(parent.isEmpty() ? 0 : 1) << QString::number(detail);
+        db.exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1407,a1408,a1409,a1410,a1411,"
+                               "a1412,a1413,a1414,a1415,a1416,a1417,a1418,a1419,a1420,a1421,a1422,a1423,a1424) values(")
+                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     };
     item({}, QStringLiteral("02"), u8("往来单位"), 2, 0, {});
     item(QStringLiteral("02"), QStringLiteral("0201"), u8("客户甲"), 2, 1, {});
@@ -130,6 +135,80 @@ TEST_F(VoucherImport, ResolvesItemsAgainstTheAccountsClasses)
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 0);
 }
 
+// Four vouchers whose lines interleave: A (lines 1, 3), B (2, 5), C (4, 6), D (7, 8).
+const char *const kInterleaved = "A\t2015-03-05\ta\t1002\t10\n"
+                                 "B\t2015-03-05\tb\t1002\t20\n"
+                                 "A\t2015-03-05\ta\t100101\t\t10\n"
+                                 "C\t2015-03-05\tc\t1002\t30\n"
+                                 "B\t2015-03-05\tb\t100101\t\t20\n"
+                                 "C\t2015-03-05\tc\t100101\t\t30\n"
+                                 "D\t2015-03-05\td\t1002\t40\n"
+                                 "D\t2015-03-05\td\t100101\t\t40\n";
+
+QStringList keysOf(const QList<VoucherImportOutcome> &outcomes)
+{
+    QStringList keys;
+    for (const VoucherImportOutcome &outcome : outcomes)
+        keys << outcome.key + (outcome.saved() ? QStringLiteral("+") : QStringLiteral("-"));
+    return keys;
+}
+
+TEST_F(VoucherImport, StopsAtALostConnectionAndResumesFromTheLineWhereTheFirstUnsavedVoucherBegins)
+{
+    // The connection goes away once two vouchers are saved.
+    QList<VoucherImportOutcome> heard;
+    const QList<VoucherImportOutcome> stopped =
+        importVouchers(*m_db, QStringLiteral("admin"), u8(kInterleaved), QDate(), 1, [&](const VoucherImportOutcome &o) {
+            heard.append(o);
+            if (heard.size() == 2)
+                m_db->close();
+        });
+    EXPECT_EQ(keysOf(stopped), (QStringList{"A+", "B+", "C-"}));
+    EXPECT_EQ(keysOf(heard), keysOf(stopped));
+    ASSERT_EQ(stopped.size(), 3);
+    EXPECT_FALSE(stopped[1].connectionLost);
+    EXPECT_TRUE(stopped[2].connectionLost);
+    EXPECT_EQ(stopped[2].firstLine, 4);
+    EXPECT_EQ(stopped[2].messages, QStringList{u8("数据库未连接")});
+    EXPECT_EQ(voucherImportStoppedMessage(4),
+              u8("与数据库的连接已断开，导入已停止！从第4行开始的凭证没有导入，连接恢复后用 --from-line 4 继续导入。"));
+
+    // From line 4: C and D; B's line 5 belongs to a voucher begun (and saved) before.
+    m_db->open(accessParams(m_path));
+    const QList<VoucherImportOutcome> resumed = importVouchers(*m_db, QStringLiteral("admin"), u8(kInterleaved), QDate(), 4);
+    EXPECT_EQ(keysOf(resumed), (QStringList{"C+", "D+"}));
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a04")), 4);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a05")), 8);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(distinct a0504) from a05")), 4);
+}
+
+TEST(VoucherFile, LeavesOutTheVouchersThatBeginBeforeTheResumeLine)
+{
+    const struct {
+        int fromLine;
+        QStringList keys;
+        QList<int> lineCounts;
+    } cases[] = {
+        {1, {"A", "B", "C", "D"}, {2, 2, 2, 2}},
+        {2, {"B", "C", "D"}, {2, 2, 2}},
+        {3, {"C", "D"}, {2, 2}}, // line 3 is A's second line
+        {5, {"D"}, {2}},
+        {8, {}, {}},
+        {100, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const QList<VoucherFileVoucher> vouchers = readVoucherFile(u8(kInterleaved), c.fromLine);
+        QStringList keys;
+        QList<int> lineCounts;
+        for (const VoucherFileVoucher &v : vouchers) {
+            keys << v.key;
+            lineCounts << int(v.lines.size());
+        }
+        EXPECT_EQ(keys, c.keys) << c.fromLine;
+        EXPECT_EQ(lineCounts, c.lineCounts) << c.fromLine;
+    }
+}
+
 class VouchersCommand : public VoucherImport {
 protected:
     CliRun run(const QStringList &arguments, bool withBook = true)
@@ -162,7 +241,8 @@ TEST_F(VouchersCommand, ImportsReportsAndLists)
 {
     const CliRun imported = run({QStringLiteral("import"), file(u8(kFile))});
     EXPECT_EQ(imported.exitCode, 1) << qPrintable(imported.err);
-    EXPECT_EQ(imported.out, QStringLiteral("201503000001\n201503000002\n"));
+    // Each saved voucher: its number, its key and the line where it begins.
+    EXPECT_EQ(imported.out, QStringLiteral("201503000001\tV1\t2\n201503000002\tV5\t11\n"));
     EXPECT_EQ(imported.err, u8("凭证V2:借贷不相等！\n"
                                "凭证V3:行7:第5列不是数字！\n"
                                "凭证V3:行8:同一凭证的日期不一致！\n"
@@ -190,7 +270,21 @@ TEST_F(VouchersCommand, ImportsReportsAndLists)
     const CliRun good = run({QStringLiteral("import"),
                              file(u8("X\t2015-03-09\tok\t1002\t1\nX\t2015-03-09\tok\t100101\t\t1\n"))});
     EXPECT_EQ(good.exitCode, 0) << qPrintable(good.err);
-    EXPECT_EQ(good.out, QStringLiteral("201503000003\n"));
+    EXPECT_EQ(good.out, QStringLiteral("201503000003\tX\t1\n"));
+}
+
+TEST_F(VouchersCommand, FromLineResumesAnInterruptedImport)
+{
+    const QString path = file(u8(kInterleaved));
+    const CliRun resumed = run({QStringLiteral("import"), path, QStringLiteral("--from-line"), QStringLiteral("4")});
+    EXPECT_EQ(resumed.exitCode, 0) << qPrintable(resumed.err);
+    EXPECT_EQ(resumed.out, QStringLiteral("201503000001\tC\t4\n201503000002\tD\t7\n"));
+    for (const char *bad : {"0", "-3", "x", ""})
+        EXPECT_EQ(run({QStringLiteral("import"), path, QStringLiteral("--from-line"), QString::fromLatin1(bad)}).exitCode, 2)
+            << bad;
+    const CliRun pastTheEnd = run({QStringLiteral("import"), path, QStringLiteral("--from-line"), QStringLiteral("9")});
+    EXPECT_EQ(pastTheEnd.exitCode, 1);
+    EXPECT_EQ(pastTheEnd.err, u8("文件中没有凭证！"));
 }
 
 TEST_F(VouchersCommand, RefusesUnusableArguments)
@@ -207,6 +301,94 @@ TEST_F(VouchersCommand, RefusesUnusableArguments)
     const CliRun empty = run({QStringLiteral("import"), file(u8("# nothing\n\n"))});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.err, u8("文件中没有凭证！"));
+}
+
+// Several corvane-cli processes import into one book at once, `writers` files of `perWriter` vouchers
+// each. Every process succeeds, and every voucher is saved once, whole, under its own number: the
+// numbers of March run from 1 without a gap.
+void expectConcurrentImportsSaveEverything(TempFolder &folder, const QStringList &bookArguments, Db &check, int writers,
+                                           int perWriter)
+{
+    QList<QStringList> runs;
+    for (int w = 0; w < writers; ++w) {
+        QString content;
+        for (int n = 0; n < perWriter; ++n) {
+            const QString key = QStringLiteral("W%1N%2").arg(w).arg(n);
+            const QString date = QStringLiteral("2015-03-%1").arg(1 + n % 28, 2, 10, QLatin1Char('0'));
+            content += key + QLatin1Char('\t') + date + QLatin1Char('\t') + key + QStringLiteral("\t1002\t10\n");
+            content += key + QLatin1Char('\t') + date + QLatin1Char('\t') + key + QStringLiteral("\t100101\t\t10\n");
+        }
+        const QString path = folder.file(QStringLiteral("writer%1.txt").arg(w));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content.toUtf8());
+        file.close();
+        runs.append(QStringList{QStringLiteral("vouchers"), QStringLiteral("import"), path} + bookArguments);
+    }
+    const std::vector<CliRun> results = runCliTogether(runs, folder.file(QStringLiteral("mycw.ini")));
+    for (int w = 0; w < writers; ++w) {
+        EXPECT_EQ(results[w].exitCode, 0) << "writer " << w << ": " << qPrintable(results[w].err);
+        EXPECT_EQ(results[w].out.count(QLatin1Char('\n')), perWriter) << "writer " << w;
+    }
+    const int total = writers * perWriter;
+    const DbRows headers = check.query(QStringLiteral("select a0401 from a04 order by a0401"));
+    ASSERT_EQ(headers.size(), size_t(total));
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(headers[i].text("a0401"), QStringLiteral("201503%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(check.query(QStringLiteral("select a0503 from a05 group by a0503 having count(*)=2")).size(), size_t(total));
+    EXPECT_EQ(check.query(QStringLiteral("select distinct a0504 from a05")).size(), size_t(total));
+}
+
+TEST_F(VouchersCommand, FourProcessesImportingIntoOneBookFileAtOnceAllSucceed)
+{
+    m_db->open(accessParams(m_path));
+    expectConcurrentImportsSaveEverything(
+        m_folder,
+        {QStringLiteral("--book"), m_path, QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--password"),
+         QStringLiteral("739")},
+        *m_db, 4, 40);
+}
+
+TEST(VouchersCommandMysql, EightProcessesImportingIntoOneServerBookAtOnceAllSucceed)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    TempFolder folder;
+    const QString name = uniqueBookName();
+    const auto database = createMysqlDatabase(*login, serverDatabaseName(name));
+    Db db(QStringLiteral("vouchers-command-mysql"));
+    db.open(serverParams(BackendKind::MySql, *login, database->name()));
+    fillBook(db);
+    QStringList book = {QStringLiteral("--backend"), QStringLiteral("mysql"), QStringLiteral("--server"), login->server,
+                        QStringLiteral("--server-user"), login->user, QStringLiteral("--server-password"), login->password,
+                        QStringLiteral("--book"), name, QStringLiteral("--user"), QStringLiteral("admin"),
+                        QStringLiteral("--password"), QStringLiteral("739")};
+    if (login->port)
+        book << QStringLiteral("--port") << QString::number(login->port);
+    expectConcurrentImportsSaveEverything(folder, book, db, 8, 20);
+}
+
+TEST(VoucherImportMysql, StopsWhenTheServerDropsTheConnection)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    const auto database = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+    Db db(QStringLiteral("voucher-import-mysql"));
+    db.open(serverParams(BackendKind::MySql, *login, database->name()));
+    fillBook(db);
+    const QString connection = db.queryOne(QStringLiteral("select connection_id() as id"))->text("id");
+    Db admin(QStringLiteral("voucher-import-mysql-admin"));
+    admin.open(serverParams(BackendKind::MySql, *login, database->name()));
+
+    // The server ends the import's connection once the first voucher is saved.
+    const QList<VoucherImportOutcome> stopped =
+        importVouchers(db, QStringLiteral("admin"), u8(kInterleaved), QDate(), 1, [&](const VoucherImportOutcome &o) {
+            if (o.saved())
+                admin.exec(QStringLiteral("kill connection ") + connection);
+        });
+    ASSERT_EQ(stopped.size(), 2);
+    EXPECT_TRUE(stopped[0].saved());
+    EXPECT_TRUE(stopped[1].connectionLost) << qPrintable(stopped[1].messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(stopped[1].firstLine, 2);
+    EXPECT_EQ(countRows(admin, QStringLiteral("select count(*) from a04")), 1);
 }
 
 } // namespace

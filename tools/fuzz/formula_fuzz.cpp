@@ -5,16 +5,12 @@
 //
 // Usage: formula_fuzz [--seconds N] [--seed S]     (default 60 seconds, seed from the clock)
 // Exit 0 when the time ran out without a finding, 1 on a broken property.
+#include "fuzzing.h"
 #include "reports/formulaarithmetic.h"
 #include "reports/formulatext.h"
 
 #include <QString>
 #include <QStringList>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <random>
 
 namespace {
 
@@ -37,82 +33,9 @@ const QStringList &seeds()
 }
 
 // Pieces that matter to the scanner and the arithmetic.
-const char16_t kAlphabet[] = u"{}[],.+-*/() 0123456789=QMJFYEDSLHNCBTKxe'\t科目\u2534";
+const QString kAlphabet = QString::fromUtf16(u"{}[],.+-*/() 0123456789=QMJFYEDSLHNCBTKxe'\t科目\u2534");
 
-class Fuzzer {
-public:
-    explicit Fuzzer(unsigned seed) : m_random(seed) {}
-
-    QString next()
-    {
-        QString text = pick() % 4 == 0 ? randomText() : seeds()[int(pick() % seeds().size())];
-        const int mutations = int(pick() % 8);
-        for (int i = 0; i < mutations; ++i)
-            mutate(text);
-        return text;
-    }
-
-private:
-    unsigned pick() { return unsigned(m_random()); }
-
-    QChar randomChar()
-    {
-        if (pick() % 16 == 0)
-            return QChar(char16_t(pick() % 0x10000)); // any UTF-16 unit, lone surrogates included
-        return QChar(kAlphabet[pick() % (std::size(kAlphabet) - 1)]);
-    }
-
-    QString randomText()
-    {
-        QString text;
-        const int size = int(pick() % 64);
-        for (int i = 0; i < size; ++i)
-            text += randomChar();
-        return text;
-    }
-
-    void mutate(QString &text)
-    {
-        const qsizetype at = text.isEmpty() ? 0 : qsizetype(pick() % (text.size() + 1));
-        switch (pick() % 6) {
-        case 0:
-            text.insert(at, randomChar());
-            break;
-        case 1:
-            if (!text.isEmpty())
-                text.remove(qMin(at, text.size() - 1), 1);
-            break;
-        case 2:
-            if (!text.isEmpty())
-                text[qMin(at, text.size() - 1)] = randomChar();
-            break;
-        case 3: // duplicate a slice (deep nesting, long numbers)
-            if (!text.isEmpty()) {
-                const qsizetype from = qsizetype(pick() % text.size());
-                const QString slice = text.mid(from, qsizetype(pick() % 16) + 1);
-                const int times = int(pick() % 64) + 1;
-                text.insert(at, slice.repeated(times));
-            }
-            break;
-        case 4:
-            text.insert(at, seeds()[int(pick() % seeds().size())]);
-            break;
-        default:
-            text.truncate(at);
-            break;
-        }
-        if (text.size() > 20000)
-            text.truncate(20000);
-    }
-
-    std::mt19937_64 m_random;
-};
-
-bool fail(const char *what, const QString &input)
-{
-    std::fprintf(stderr, "property broken: %s\ninput: %s\n", what, input.toUtf8().constData());
-    return false;
-}
+using fuzzing::fail;
 
 // Runs every routine over one input and checks what must hold whatever the input.
 bool exercise(const QString &input)
@@ -159,29 +82,11 @@ bool exercise(const QString &input)
 
 int main(int argc, char **argv)
 {
-    double seconds = 60;
-    unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--seed") == 0)
-            seed = unsigned(std::strtoul(argv[i + 1], nullptr, 10));
-    }
-    std::printf("formula_fuzz: seed %u, %.0f s\n", seed, seconds);
-    std::fflush(stdout);
-    Fuzzer fuzzer(seed);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long long runs = 0;
+    const fuzzing::Options options = fuzzing::parseOptions(argc, argv);
     for (const QString &s : seeds()) {
         if (!exercise(s))
             return 1;
     }
-    while (std::chrono::steady_clock::now() < end) {
-        for (int i = 0; i < 1000; ++i, ++runs) {
-            if (!exercise(fuzzer.next()))
-                return 1;
-        }
-    }
-    std::printf("formula_fuzz: %lld inputs, no finding\n", runs);
-    return 0;
+    fuzzing::TextMutator mutator(options.seed, seeds(), kAlphabet);
+    return fuzzing::runFor("formula_fuzz", options, [&] { return exercise(mutator.next()); });
 }

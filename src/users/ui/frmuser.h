@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QTableView;
@@ -25,7 +26,7 @@ public:
     QAction *action(const QString &hint) const { return m_actions.value(hint); }
 
 private:
-    QAction *addButton(const QString &hint, void (UserWindow::*command)());
+    QAction *addButton(const QString &hint, const std::function<void()> &command);
     void commitGridEdit();
     void refreshButtons();
     void rebuildTree();
