@@ -27,13 +27,16 @@ std::shared_ptr<bool> onChooser(std::function<void(TDualListDlg *)> act)
     *poll = [act, seen, attempts, poll] {
         if (auto *dialog = qobject_cast<TDualListDlg *>(QApplication::activeModalWidget())) {
             *seen = true;
+            *poll = nullptr; // the running copy keeps itself alive; the stored one lets go of poll
             act(dialog);
             return;
         }
-        if (++*attempts < 300)
+        if (++*attempts < 300) {
             QTimer::singleShot(10, *poll);
-        else
+        } else {
+            *poll = nullptr;
             qWarning("the column chooser did not appear");
+        }
     };
     QTimer::singleShot(0, *poll);
     return seen;
@@ -51,6 +54,8 @@ void recordBoxes(QStringList &boxes, int ms)
         }
         if (--*left > 0)
             QTimer::singleShot(10, *poll);
+        else
+            *poll = nullptr; // the running copy keeps itself alive; the stored one lets go of poll
     };
     QTimer::singleShot(0, *poll);
 }

@@ -65,12 +65,16 @@ std::shared_ptr<Boxes> answerBoxes(QMessageBox::StandardButton answer, int count
                 button->click();
             else
                 box->reject();
-            if (boxes->texts.size() >= count)
+            if (boxes->texts.size() >= count) {
+                *poll = nullptr; // the running copy keeps itself alive; the stored one lets go of poll
                 return;
+            }
             *attempts = 0;
         }
         if (++*attempts < 300)
             QTimer::singleShot(10, *poll);
+        else
+            *poll = nullptr;
     };
     QTimer::singleShot(0, *poll);
     return boxes;
