@@ -15,6 +15,10 @@ bool inColumnList(QStringView list, QStringView field);
 // Builds the column list "/a/b/" of the fields in order; the empty text for no fields.
 QString columnList(const QStringList &fields);
 
+// Whether the text holds half of a surrogate pair without its other half: no character at all,
+// and a database would read the text wrongly. Decoded files never hold one.
+bool hasUnpairedSurrogate(QStringView text);
+
 // The text of an imported file and the encoding it was read in.
 struct ImportText {
     QString text;

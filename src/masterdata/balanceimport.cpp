@@ -1,6 +1,7 @@
 #include "masterdata/balanceimport.h"
 
 #include "app/worktable.h"
+#include "common/text.h"
 
 QList<BalanceFileLine> readBalanceFile(const QString &content)
 {
@@ -15,6 +16,9 @@ QList<BalanceFileLine> readBalanceFile(const QString &content)
         const QStringList cells = line.split(QLatin1Char('\t'));
         BalanceFileLine read;
         read.number = i + 1;
+        for (int k = 0; k < cells.size(); ++k)
+            if (hasUnpairedSurrogate(cells[k]))
+                read.problems.append(QStringLiteral("第%1列含有无效字符！").arg(k + 1));
         BalanceInput &input = read.input;
         input.account = cells.value(0);
         input.item1 = cells.value(1);

@@ -1,5 +1,7 @@
 #include "storage/db.h"
 
+#include "common/text.h"
+
 #include "common/dates.h"
 #include "storage/embeddeddialect.h"
 
@@ -362,6 +364,9 @@ QSqlQuery runQuery(const QString &connectionName, BackendKind backend, const QSt
     // A NUL ends the statement early on some drivers; no stored text may hold one.
     if (sql.contains(QChar(0)))
         throw DbError(QStringLiteral("数据库错误：") + statementAction(sql) + QStringLiteral("\n文本中含有NUL字符"));
+    // Half a surrogate pair makes the embedded store misread where a quoted text ends.
+    if (hasUnpairedSurrogate(sql))
+        throw DbError(QStringLiteral("数据库错误：") + statementAction(sql) + QStringLiteral("\n文本中含有无效字符"));
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -1,5 +1,13 @@
 #include "common/guid.h"
 #include "common/text.h"
+#include "masterdata/balanceimport.h"
+#include "storage/bookidentity.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -111,11 +119,46 @@ TEST(Text, DecodeImportTextTellsTheEncoding)
         const ImportText got = decodeImportText(c.bytes);
         EXPECT_EQ(got.text, c.text) << c.what;
         EXPECT_EQ(got.ok(), c.ok) << c.what;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(got.encoding, c.encoding) << c.what;
-        if (!c.ok)
+        } else {
             EXPECT_EQ(got.error, QString::fromUtf8("文件不是文本文件（含有NUL字符）")) << c.what;
+        }
     }
 }
 
 } // namespace
+
+// Half a surrogate pair is no character: texts holding one are refused before they reach a
+// statement, where the embedded store would misread the end of the quoted text.
+TEST(Text, UnpairedSurrogatesAreFoundAndRefusedByTheBook)
+{
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const auto chars = [](std::initializer_list<QChar> list) { return QString(list.begin(), qsizetype(list.size())); };
+    EXPECT_FALSE(hasUnpairedSurrogate(QStringLiteral("1002 银行存款")));
+    EXPECT_FALSE(hasUnpairedSurrogate(chars({high, low}))); // a whole pair: one character
+    EXPECT_TRUE(hasUnpairedSurrogate(chars({QChar(u'1'), high, QChar(u'2')})));
+    EXPECT_TRUE(hasUnpairedSurrogate(chars({low, high})));
+    EXPECT_TRUE(hasUnpairedSurrogate(chars({QChar(u'x'), high})));
+
+    const QList<BalanceFileLine> lines =
+        readBalanceFile(QStringLiteral("112202\t\t\t借\t300\n1") + high + QStringLiteral("0042\t\t\t借\t2.5\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].problems.isEmpty());
+    EXPECT_EQ(lines[1].problems, QStringList{QStringLiteral("第1列含有无效字符！")});
+
+    Db db(QStringLiteral("text-surrogate"));
+    DbParams params = accessParams(QDir(QDir::tempPath()).filePath(QStringLiteral("corvane-surrogate-%1.mdb")
+                                                                        .arg(QCoreApplication::applicationPid())));
+    params.createFile = true;
+    db.open(params);
+    try {
+        db.query(QStringLiteral("select ") + sqlText(chars({QChar(u'1'), high})) + QStringLiteral(" as x"));
+        ADD_FAILURE() << "a statement with half a surrogate pair ran";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据库错误：读取数据\n文本中含有无效字符"));
+    }
+    db.close();
+    QFile::remove(params.database);
+}

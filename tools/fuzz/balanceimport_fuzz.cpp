@@ -47,7 +47,12 @@ bool exercise(fuzzing::TextMutator &mutator, Db &db, Prompter &prompter, long lo
     BalController window(db, prompter);
     if (!window.balExecute())
         return fuzzing::fail("the balances window opens", content);
-    const BalanceImport imported = importBalanceFile(window, content);
+    BalanceImport imported;
+    try {
+        imported = importBalanceFile(window, content);
+    } catch (const DbError &e) {
+        return fuzzing::fail(("a readable file never meets a storage error: " + e.message().toStdString()).c_str(), content);
+    }
     int unreadable = 0;
     for (const BalanceFileLine &line : read)
         unreadable += line.problems.isEmpty() ? 0 : 1;
