@@ -47,21 +47,30 @@ int addCategory(CliBook &cli, const CliArgs &args)
     }
 }
 
+// The path identifier of the category named by --category; empty without the option; nullopt (and
+// the message on standard error) when there is no such category. Throws DbError.
+std::optional<QString> categoryPathOption(CliBook &cli, const CliArgs &args)
+{
+    if (!args.has(QStringLiteral("category")))
+        return QString();
+    const QString code = args.value(QStringLiteral("category")).trimmed();
+    const std::optional<DbRow> category =
+        cli.db().queryOne(QStringLiteral("select a0801 from a08 where a0802=") + sqlText(code));
+    if (!category) {
+        cliErr() << QStringLiteral("报表分类不存在：") << args.value(QStringLiteral("category")) << Qt::endl;
+        return std::nullopt;
+    }
+    return category->text(0);
+}
+
 int listReports(CliBook &cli, const CliArgs &args)
 {
     WorkTable vta06(QStringLiteral("vta06"), Tdmdata::workTableFields(QStringLiteral("vta06")));
     try {
-        QString pid;
-        if (args.has(QStringLiteral("category"))) {
-            const std::optional<DbRow> category = cli.db().queryOne(QStringLiteral("select a0801 from a08 where a0802=")
-                                                                    + sqlText(args.value(QStringLiteral("category")).trimmed()));
-            if (!category) {
-                cliErr() << QStringLiteral("报表分类不存在：") << args.value(QStringLiteral("category")) << Qt::endl;
-                return 1;
-            }
-            pid = category->text(0);
-        }
-        fillReportList(vta06, cli.db().query(reportListStatement(pid)));
+        const std::optional<QString> pid = categoryPathOption(cli, args);
+        if (!pid)
+            return 1;
+        fillReportList(vta06, cli.db().query(reportListStatement(*pid)));
     } catch (const DbError &e) {
         cliErr() << e.message() << Qt::endl;
         return 1;
@@ -242,17 +251,10 @@ int addStandardReportsCommand(CliBook &cli, StandardReportSet set)
 int listArchivedReports(CliBook &cli, const CliArgs &args, const QDate &month)
 {
     try {
-        QString pid;
-        if (args.has(QStringLiteral("category"))) {
-            const std::optional<DbRow> category = cli.db().queryOne(QStringLiteral("select a0801 from a08 where a0802=")
-                                                                    + sqlText(args.value(QStringLiteral("category")).trimmed()));
-            if (!category) {
-                cliErr() << QStringLiteral("报表分类不存在：") << args.value(QStringLiteral("category")) << Qt::endl;
-                return 1;
-            }
-            pid = category->text(0);
-        }
-        for (const DbRow &row : cli.db().query(archiveListStatement(cli.db(), month, pid)))
+        const std::optional<QString> pid = categoryPathOption(cli, args);
+        if (!pid)
+            return 1;
+        for (const DbRow &row : cli.db().query(archiveListStatement(cli.db(), month, *pid)))
             cliOut() << row.text(QStringLiteral("a0605")) << '\t' << row.text(QStringLiteral("a0606")) << '\t'
                      << row.date(QStringLiteral("a0609")).toString(Qt::ISODate) << '\t' << row.text(QStringLiteral("a0612"))
                      << '\n';
