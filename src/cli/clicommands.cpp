@@ -6,6 +6,7 @@
 #include "cli/checkcommand.h"
 #include "cli/clibook.h"
 #include "cli/democommand.h"
+#include "cli/importcommand.h"
 #include "cli/itemscommand.h"
 #include "cli/newbookcommand.h"
 #include "cli/reportcommand.h"
@@ -173,6 +174,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
         {QStringLiteral("report"), reportCommandUsage(), reportCommand},
         {QStringLiteral("check"), checkCommandUsage(), checkCommand},
+        {QStringLiteral("import"), importCommandUsage(), importCommand},
     };
     return commands;
 }
