@@ -83,6 +83,19 @@ void Session::close()
     }
 }
 
+void Session::companyChanged(const QDate &start, const QString &company)
+{
+    buildbookdate = start;
+    compname = company;
+    QStringList texts = m_status;
+    while (texts.size() < kStatusPanels)
+        texts.append(QString());
+    texts[3] = QStringLiteral("建账：") + zqvdatetostr(start);
+    texts[4] = QStringLiteral("公司名：") + company;
+    setStatus(texts);
+    setdatetime(start);
+}
+
 void Session::setStatus(const QStringList &texts)
 {
     if (m_status == texts)

@@ -50,6 +50,9 @@ public:
     bool isOpen() const { return m_open; }
     void open(const OpenedBook &book);
     void close();
+    // The open book's company row changed (an import): start date, company name, their status
+    // panels and the date pickers follow it.
+    void companyChanged(const QDate &start, const QString &company);
 
     // The six status bar panels: "数据库：", "账簿名：", "用户名：", "建账：", "公司名：", book file.
     static constexpr int kStatusPanels = 6;

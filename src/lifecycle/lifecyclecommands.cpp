@@ -2,8 +2,10 @@
 
 #include "app/prompter.h"
 #include "app/workbench.h"
+#include "lifecycle/accimport.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
+#include "lifecycle/u8import.h"
 #include "lifecycle/yearclose.h"
 
 LifecycleCommands::LifecycleCommands(Workbench &workbench) : m_workbench(workbench)
@@ -12,6 +14,8 @@ LifecycleCommands::LifecycleCommands(Workbench &workbench) : m_workbench(workben
     workbench.bind(QStringLiteral("cominfo"), [this] { cominfoExecute(); });
     workbench.bind(QStringLiteral("closebk"), [this] { closebkExecute(); });
     workbench.bind(QStringLiteral("unclosebk"), [this] { unclosebkExecute(); });
+    workbench.bind(QStringLiteral("inputoldbk"), [this] { inputoldbkExecute(); });
+    workbench.bind(QStringLiteral("inputU8"), [this] { inputU8Execute(); });
 }
 
 LifecycleCommands::~LifecycleCommands() = default;
@@ -43,4 +47,37 @@ void LifecycleCommands::unclosebkExecute()
     if (unclosebk(m_workbench.dmdata().mycon(), m_workbench.prompter()) != 0 && m_closeWindow
         && !m_closeWindow->vtjz().isEmpty())
         m_closeWindow->closebkExecute(m_workbench.session().buildbookdate);
+}
+
+ImportProgress LifecycleCommands::importProgress()
+{
+    return {[this](const QString &stage, int total) { m_workbench.showProgress(total, stage); },
+            [this] { m_workbench.stepProgress(); }};
+}
+
+void LifecycleCommands::inputoldbkExecute()
+{
+    Tdmdata &data = m_workbench.dmdata();
+    const bool imported = inputoldbk(m_workbench.prompter(), data.mycon(), m_workbench.session().today(), importProgress());
+    m_workbench.hideProgress();
+    if (imported)
+        companyChanged();
+}
+
+void LifecycleCommands::inputU8Execute()
+{
+    Tdmdata &data = m_workbench.dmdata();
+    const bool imported =
+        inputU8(m_workbench.prompter(), data.mycon(), data.mycontest(), m_workbench.session().today(), importProgress());
+    m_workbench.hideProgress();
+    if (imported)
+        companyChanged();
+}
+
+void LifecycleCommands::companyChanged()
+{
+    runShowingDbError(m_workbench.prompter(), Prompter::checkTitle(), [this] {
+        if (const std::optional<DbRow> company = m_workbench.dmdata().mycon().queryOne(QStringLiteral("select * from a11")))
+            m_workbench.session().companyChanged(company->date(QStringLiteral("a1101")), company->text(QStringLiteral("a1102")));
+    });
 }

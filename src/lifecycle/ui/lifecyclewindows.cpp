@@ -4,8 +4,10 @@
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/compinfo.h"
 #include "lifecycle/opendialogs.h"
+#include "lifecycle/u8import.h"
 #include "lifecycle/ui/frmclesebk.h"
 #include "lifecycle/ui/frmcompinfo.h"
+#include "lifecycle/ui/frmconnsqlserver.h"
 #include "lifecycle/ui/frmcreatbk.h"
 #include "lifecycle/ui/frmopenbook.h"
 #include "lifecycle/yearclose.h"
@@ -20,4 +22,5 @@ void registerLifecycleWindows()
     QtPrompter::registerWindow<Tfrmcreatserverbk, CreateServerBookDialog>(QStringLiteral("Tfrmcreatsqlserverbk"));
     QtPrompter::registerWindow<Tfrmcompinfo, CompanyInfoDialog>();
     QtPrompter::registerWindow<Tfrmclesebk, ClesebkController>();
+    QtPrompter::registerWindow<Tfrmconnsqlserver, ConnU8Dialog>();
 }
