@@ -57,11 +57,6 @@ std::string text(const QStringList &rows)
     return rows.join(QLatin1Char('\n')).toStdString();
 }
 
-// The temporary databases the import leaves in the temporary folder.
-QStringList leftoverTemporaryDatabases()
-{
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("corvane-old-*")}, QDir::Files);
-}
 
 class AccImport : public ::testing::Test {
 protected:
@@ -77,6 +72,24 @@ protected:
         m_bookPath = book.path;
         m_db.open(accessParams(book.path));
         m_prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        // A temporary folder of this test's own, to see what the import leaves there.
+        m_savedTmpdir = qgetenv("TMPDIR");
+        QDir().mkpath(m_folder.file(QStringLiteral("tmp")));
+        qputenv("TMPDIR", m_folder.file(QStringLiteral("tmp")).toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        if (m_savedTmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTmpdir);
+    }
+
+    // What the imports left in the temporary folder.
+    QStringList leftoverTemporaryFiles() const
+    {
+        return QDir(m_folder.file(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     // A backup file with the given lines (UTF-8).
@@ -93,6 +106,7 @@ protected:
 
     TempFolder m_folder;
     QString m_bookPath;
+    QByteArray m_savedTmpdir;
     Db m_db{QStringLiteral("mycon")};
     ScriptedPrompter m_prompter;
 };
@@ -103,9 +117,17 @@ const QString kCompanyLine =
 
 TEST_F(AccImport, FixtureConvertsToTheExpectedRows)
 {
-    const QStringList before = leftoverTemporaryDatabases();
-    const ImportSummary summary = importOldBackup(m_db, fixturePath(), kToday);
-    EXPECT_EQ(leftoverTemporaryDatabases(), before);
+    // The temporary database is there while the import converts it, and gone afterwards.
+    QStringList duringConversion;
+    ImportProgress progress;
+    progress.stage = [&](const QString &stage, int) {
+        if (stage == QStringLiteral("导入科目表"))
+            duringConversion = leftoverTemporaryFiles();
+    };
+    const ImportSummary summary = importOldBackup(m_db, fixturePath(), kToday, progress);
+    ASSERT_EQ(duringConversion.size(), 1);
+    EXPECT_TRUE(duringConversion.front().startsWith(QStringLiteral("corvane-old-")));
+    EXPECT_EQ(text(leftoverTemporaryFiles()), "");
     EXPECT_EQ(summary.lines(), (QStringList{QStringLiteral("科目：8"), QStringLiteral("辅助项目：6"),
                                             QStringLiteral("期初余额：3"), QStringLiteral("凭证：12（分录：24）"),
                                             QStringLiteral("报表：1")}));
@@ -254,7 +276,6 @@ TEST_F(AccImport, ChecksBeforeWritingAndLeavesTheBookEmptyAfterAFailure)
          QStringLiteral(R"(INSERT INTO a15 VALUES ("k1",2015,"1001","",0,"","","","","",1,0,0,0,0,0,NULL,"",""))"),
          QStringLiteral(R"(INSERT INTO a15 VALUES ("k2",2015,"1001","",0,"","","","","",2,0,0,0,0,0,NULL,"",""))")},
         QStringLiteral("duplicate.acc"));
-    const QStringList before = leftoverTemporaryDatabases();
     struct Case {
         QString path;
         QString message;
@@ -273,7 +294,7 @@ TEST_F(AccImport, ChecksBeforeWritingAndLeavesTheBookEmptyAfterAFailure)
         EXPECT_EQ(text(rowsOf(m_db, QStringLiteral("a11"), QStringLiteral("a1102"), QStringLiteral("a1102"))), text(QStringList{QStringLiteral("新账簿")}));
         m_prompter.clear();
     }
-    EXPECT_EQ(leftoverTemporaryDatabases(), before);
+    EXPECT_EQ(text(leftoverTemporaryFiles()), "");
 
     // A book with accounts is refused before the file is asked for.
     importOldBackup(m_db, fixturePath(), kToday);

@@ -196,7 +196,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     granted.insert(QStringLiteral("about"));
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
-              set({"logout", "user", "modselfpw", "newbk", "cominfo", "about", "cata", "item", "bal", "closebk",
+              set({"logout", "user", "modselfpw", "newbk", "cominfo", "inputoldbk", "inputU8", "about", "cata", "item", "bal", "closebk",
                    "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
                    "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
