@@ -704,7 +704,7 @@ bool inputoldbk(Prompter &prompter, Db &mycon, const QDate &today, const ImportP
             prompter.info(notEmptyBookMessage());
             return false;
         }
-        const QString path = prompter.openFile(QString(), QStringLiteral("账簿备份文件(*.acc)|*.acc"), QStringLiteral("acc"));
+        const QString path = prompter.openFile(QStringLiteral("导入旧版账簿"), QStringLiteral("账簿备份文件(*.acc)|*.acc"), QStringLiteral("acc"));
         if (path.isEmpty())
             return false;
         importOldBackup(mycon, path, today, progress,

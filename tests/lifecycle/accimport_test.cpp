@@ -219,8 +219,13 @@ TEST_F(AccImport, QuotesAndBracesInTextsAreKeptAndOtherLinesSkipped)
         kCompanyLine,
         QStringLiteral("INSERT INTO a13 VALUES (0,'','1001','O''Brien''s \"现金\" {x}','',0,1,0,0,0,0,'','','','',"
                        "'x'');DROP TABLE a12;--',NULL,0,0,0,0,0,0);"),
+        // A second row of the same key: the earlier layout refuses it, the import tells and goes on.
+        QStringLiteral("INSERT INTO a13 VALUES (0,'','1001','again','',0,1,0,0,0,0,'','','','','',NULL,0,0,0,0,0,0)"),
     });
-    importOldBackup(m_db, path, kToday);
+    QStringList warnings;
+    importOldBackup(m_db, path, kToday, {}, [&](const QString &warning) { warnings.append(warning); });
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("备份有错误：第7行："))) << warnings.front().toStdString();
     EXPECT_EQ(text(rowsOf(m_db, QStringLiteral("a12"), QStringLiteral("a1203,a1205,a1210"), QStringLiteral("a1202"))), text(QStringList{QStringLiteral("1001|O'Brien's \"现金\" {x}|x');DROP TABLE a12;--**")}));
 }
 
@@ -312,6 +317,10 @@ TEST_F(AccImport, CommandLinePrintsTheSummary)
                                QStringLiteral("739"), fixturePath()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), QStringLiteral("科目：8\n辅助项目：6\n期初余额：3\n凭证：12（分录：24）\n报表：1"));
+    // The imported book passes the book check: header totals equal their entries, every voucher balances.
+    const CliRun check = runCli({QStringLiteral("check"), QStringLiteral("--book"), m_bookPath, QStringLiteral("--user"),
+                                 QStringLiteral("admin"), QStringLiteral("--password"), QStringLiteral("739")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
 
     const CliRun again = runCli({QStringLiteral("import"), QStringLiteral("acc"), QStringLiteral("--book"), m_bookPath,
                                  QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--password"),

@@ -351,6 +351,10 @@ TEST_F(U8Import, CommandLinePrintsTheSummary)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), QStringLiteral("科目：14\n辅助项目：20\n期初余额：4\n凭证：3（分录：6）\n报表：0"));
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("select * from no_such_table"))) << run.err.toStdString();
+    // The imported book passes the book check: header totals equal their entries, every voucher balances.
+    const CliRun check = runCli({QStringLiteral("check"), QStringLiteral("--book"), m_bookPath, QStringLiteral("--user"),
+                                 QStringLiteral("admin"), QStringLiteral("--password"), QStringLiteral("739")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
 }
 
 } // namespace
