@@ -237,7 +237,7 @@ private:
 
     // ---- Stages 2 to 6: items ----
 
-    ItemNode &addRoot(const QString &code, const QString &name, int attribute)
+    void addRoot(const QString &code, const QString &name, int attribute)
     {
         ItemNode root;
         root.code = code;
@@ -246,7 +246,6 @@ private:
         root.attribute = attribute;
         root.root = code;
         m_items.push_back(root);
-        return m_items.back();
     }
 
     // The class items of a root from its U8 class table; false when the table has no rows.
@@ -395,9 +394,6 @@ private:
 
     void U8inputitem()
     {
-        struct EndClass {
-            QString table;
-        };
         const DbRows projects = read(QStringLiteral("select * from fitem"));
         for (const DbRow &project : projects) {
             m_progress.advance();
@@ -425,7 +421,9 @@ private:
         // The project items of every end class.
         std::vector<ItemNode> details;
         for (const ItemNode &endClass : m_items) {
-            if (endClass.root.startsWith(QLatin1Char('i')) == false || endClass.columns[0].isEmpty() || endClass.level == 0)
+            const bool projectEndClass = endClass.root.startsWith(QLatin1Char('i')) && endClass.level > 0
+                                         && endClass.detail == 0 && !endClass.columns[0].isEmpty();
+            if (!projectEndClass)
                 continue;
             const QString table = endClass.columns[0];
             const QString sql = QStringLiteral("select * from %1 where citemccode=%2").arg(table, sqlText(endClass.u8Code));
