@@ -301,3 +301,21 @@ void BookPageController::reset()
     setTree(DataTree());
     setCaption(QString());
 }
+
+QString BookPageController::currentVoucherId() const
+{
+    if (!m_layout || m_layout->key == QLatin1String("zzbook"))
+        return QString();
+    const WorkTable &table = vtbk();
+    const int row = table.currentRow();
+    if (row < 0 || row >= table.rowCount() || table.fieldIndex(QStringLiteral("b2")) < 0)
+        return QString();
+    return table.text(row, QStringLiteral("b2")).trimmed();
+}
+
+void BookPageController::openCurrentVoucher()
+{
+    const QString id = currentVoucherId();
+    if (!id.isEmpty())
+        Q_EMIT voucherRequested(id);
+}

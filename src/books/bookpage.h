@@ -73,6 +73,12 @@ public:
     void bktoexcelExecute();    // 导出到EXCEL
     void savebkwidthExecute();  // 保存账簿列宽
 
+    // The voucher number (b2) of the grid's current row: empty for the general ledger (no voucher
+    // numbers), an empty grid and rows without a voucher (opening and total rows).
+    QString currentVoucherId() const;
+    // The double click on the grid: asks for the current row's voucher (voucherRequested), if any.
+    void openCurrentVoucher();
+
     // Rebuilds the tree from a12 and selects the first node whose text begins with seletedtxt.
     void rebkcatatree(const QString &seletedtxt);
 
@@ -91,6 +97,8 @@ Q_SIGNALS:
     // The grid's model is about to be replaced (the view lets go of it), and was replaced.
     void layoutAboutToChange();
     void layoutChanged();
+    // The user asked to see the voucher with this number.
+    void voucherRequested(const QString &voucherId);
 
 private:
     void setCaption(const QString &caption);

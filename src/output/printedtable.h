@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-enum class PaperLayout { A4Portrait, A4Landscape, A3Portrait, A3Landscape };
+enum class PaperLayout { A4Portrait, A4Landscape, A3Portrait, A3Landscape, LetterPortrait };
 
 // One cell: the text shown, and for a figure the number behind it with the spreadsheet number
 // format that shows it like the text ("#,##0.00", "0.00%"; empty: the general form).

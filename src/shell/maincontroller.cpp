@@ -247,6 +247,7 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     m_masterdata = std::make_unique<MasterdataCommands>(*this);
     m_vouchers = std::make_unique<VouchCommands>(*this, *m_masterdata);
     m_books = std::make_unique<BookCommands>(*this);
+    m_vouchers->attachBookPage(m_books->bookPage());
     m_reports = std::make_unique<ReportCommands>(*this);
 
     session().startup();

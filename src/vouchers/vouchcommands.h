@@ -7,7 +7,14 @@
 #include <functional>
 #include <memory>
 
+class BookPageController;
+class BookViewWindow;
+class LookvouchWindow;
 class MasterdataCommands;
+class PrtvoptDialog;
+class PrtvoucherfaceDialog;
+class VfilterDialog;
+class VouchlookbkoptDialog;
 class VouchController;
 class VouchnoteController;
 class WorkTable;
@@ -26,6 +33,32 @@ public:
 
     void vouchnoteExecute();
 
+    // "凭证筛选": the page's list replaced by the vouchers matching the dialog "会计科目筛选".
+    void filtervouchExecute();
+    // "查看凭证" of a book page: the current row's voucher, if it has one.
+    void lookvouchExecute();
+    // The viewer "查看凭证" on the voucher numbered voucherId (a0401), modal; nothing for an empty or
+    // unknown number. Any page that shows voucher numbers opens it through here.
+    void lookvouch(const QString &voucherId);
+    // "查看账簿" on the page's current entry: the options dialog when the entry has items, then
+    // vouchlookbk.
+    void lookvouchbkExecute();
+    // The ledger window "查看账簿" of the account and items from 1 January of this year to today.
+    void vouchlookbk(const QString &cataid, const QString &itemid1, const QString &itemid2, const QString &cataname,
+                     const QString &itemname1, const QString &itemname2, const QString &itemtype,
+                     const QString &itemunit);
+    // "凭证打印" and "打印凭证封面及科目汇总表" for the page's month.
+    void prtvouchExecute();
+    void prtvouchlistExecute();
+
+    // The account-book page whose current row "查看凭证" shows; its grid's double click opens the
+    // viewer as well.
+    void attachBookPage(BookPageController &page);
+
+    VfilterDialog &filterDialog();
+    LookvouchWindow *lookWindow() const { return m_lookWindow.get(); }
+    BookViewWindow *bookViewWindow() const { return m_bookView.get(); }
+
 Q_SIGNALS:
     // The voucher page's controller was made (after login) or is about to go (nullptr, at logout).
     void vouchWindowChanged(VouchController *controller);
@@ -41,4 +74,13 @@ private:
     MasterdataCommands &m_masterdata;
     std::unique_ptr<VouchnoteController> m_vouchnoteWindow;
     std::unique_ptr<VouchController> m_vouchWindow;
+    // Made on first use and kept for the run.
+    std::unique_ptr<VfilterDialog> m_filterDialog;
+    std::unique_ptr<VouchlookbkoptDialog> m_lookbkOptions;
+    std::unique_ptr<PrtvoptDialog> m_printDialog;
+    std::unique_ptr<PrtvoucherfaceDialog> m_coverDialog;
+    // Kept while the book is open.
+    std::unique_ptr<LookvouchWindow> m_lookWindow;
+    std::unique_ptr<BookViewWindow> m_bookView;
+    BookPageController *m_bookPage = nullptr;
 };

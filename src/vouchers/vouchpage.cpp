@@ -11,12 +11,11 @@
 #include "masterdata/lookitem_dialog.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "vouchers/vouchload.h"
 #include "vouchers/vouchnote.h"
 #include "vouchers/vouchsave.h"
 
 namespace {
-
-const QString kEntryRejected = QStringLiteral("'") + QChar(0x2534);
 
 QString slotName(int slot)
 {
@@ -26,30 +25,6 @@ QString slotName(int slot)
 QString f(const QString &slot, const char *suffix)
 {
     return slot + QString::fromLatin1(suffix);
-}
-
-// Copies a stored column into the working field of the same name, by the field's type.
-void copyColumn(WorkTable &t, int row, const DbRow &r, const QString &column)
-{
-    switch (t.field(column).type) {
-    case WorkFieldType::Integer:
-        t.setInteger(row, column, r.integer(column));
-        break;
-    case WorkFieldType::Money:
-        t.setMoney(row, column, r.money(column));
-        break;
-    case WorkFieldType::Date:
-        t.setDate(row, column, r.date(column));
-        break;
-    case WorkFieldType::Text:
-        t.setText(row, column, r.text(column));
-        break;
-    }
-}
-
-QString numbered(const char *table, int n)
-{
-    return QString::fromLatin1(table) + QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 
 // The item belongs to the class: the class itself or a node of its own subtree (02 never takes
@@ -67,40 +42,11 @@ VouchController::VouchController(Db &db, Prompter &prompter, WorkTable &vta04, W
       m_vtlookitem(vtlookitem), m_notes(notes), m_list(new WorkTableModel(&vta04, this)),
       m_entriesA(new WorkTableModel(&vta05, this)), m_entriesB(new WorkTableModel(&vta05, this))
 {
-    const auto col = [](const char *field, const char *caption, int width, const QString &rejected) {
-        WorkColumn c(QString::fromLatin1(field), QString::fromUtf8(caption), width);
-        c.rejectedChars = rejected;
-        return c;
-    };
-    const QString quote = QStringLiteral("'");
-    WorkColumn voided = col("a0408", "作废", 4, quote);
-    voided.alignment = Qt::AlignCenter;
-    voided.displayText = [](const WorkTable &t, int row) {
-        return t.integer(row, QStringLiteral("a0408")) == 1 ? QStringLiteral("√") : QString();
-    };
-    m_list->setColumns({voided, col("a0401", "凭证编号", 14, quote), col("a0402", "日期", 10, quote),
-                        col("a0403", "制单", 8, quote), col("a0404", "审核", 8, quote), col("a0405", "主管", 8, quote),
-                        col("a0406", "附件数", 6, quote), col("a0407", "备注", 30, quote),
-                        col("jfsum", "借方合计", 14, quote), col("dfsum", "贷方合计", 14, quote)});
+    m_list->setColumns(voucherListColumns());
     m_list->setLockedColumns(listLockedColumns());
-
-    m_entriesA->setColumns({col("a0501", "序号", 4, kEntryRejected), col("a0504", "摘要", 24, kEntryRejected),
-                            col("a0505name", "科目编码及名称", 30, kEntryRejected),
-                            col("a0507", "借方金额", 14, kEntryRejected), col("a0508", "贷方金额", 14, kEntryRejected),
-                            col("a0509", "结算方式", 8, kEntryRejected), col("a0510", "票据号", 10, kEntryRejected),
-                            col("a0511", "对应单位或个人", 16, kEntryRejected)});
+    m_entriesA->setColumns(voucherEntryColumnsA());
     m_entriesA->setLockedColumns(QString());
-
-    WorkColumn received = col("a0514", "收入数量", 10, kEntryRejected);
-    received.quantity = true;
-    WorkColumn issued = col("a0515", "发出数量", 10, kEntryRejected);
-    issued.quantity = true;
-    WorkColumn price = col("price", "价格", 10, kEntryRejected);
-    price.quantity = true;
-    m_entriesB->setColumns({col("a0501", "序号", 4, kEntryRejected), col("a0512name", "辅助项目1", 26, kEntryRejected),
-                            col("a0513name", "辅助项目2", 26, kEntryRejected), col("stype", "规格型号", 12, kEntryRejected),
-                            col("a0516", "批号", 10, kEntryRejected), received, issued,
-                            col("unit", "计量", 6, kEntryRejected), price});
+    m_entriesB->setColumns(voucherEntryColumnsB());
     m_entriesB->setLockedColumns(entryBLockedColumns());
 
     // Moving in the list shows that voucher's entries.
@@ -196,23 +142,12 @@ void VouchController::setWorkingDate(const QDate &date)
 
 void VouchController::rea04(const QString &sql)
 {
-    const int current = m_vta04.currentRow();
-    const QString keep = current >= 0 ? m_vta04.text(current, QStringLiteral("a0401")) : QString();
-    const DbRows rows = m_db.query(sql);
     ++m_loading;
-    {
-        WorkTable::UpdateBlock block(m_vta04);
-        m_vta04.clear();
-        for (const DbRow &r : rows) {
-            const int row = m_vta04.append();
-            for (int n = 1; n <= 8; ++n)
-                copyColumn(m_vta04, row, r, numbered("a04", n));
-            m_vta04.setText(row, QStringLiteral("a0401o"), r.text(QStringLiteral("a0401")));
-            m_vta04.setMoney(row, QStringLiteral("jfsum"), r.money(QStringLiteral("a0409")));
-            m_vta04.setMoney(row, QStringLiteral("dfsum"), r.money(QStringLiteral("a0410")));
-        }
-        const int again = keep.isEmpty() ? -1 : m_vta04.locate(QStringLiteral("a0401"), keep);
-        m_vta04.setCurrentRow(again >= 0 ? again : 0);
+    try {
+        loadVoucherHeaders(m_db, m_vta04, sql);
+    } catch (...) {
+        --m_loading;
+        throw;
     }
     --m_loading;
     Q_EMIT changed();
@@ -220,60 +155,12 @@ void VouchController::rea04(const QString &sql)
 
 void VouchController::rea05(const QString &sql)
 {
-    const int current = m_vta05.currentRow();
-    const qint64 keep = current >= 0 ? m_vta05.integer(current, QStringLiteral("a0501")) : -1;
-    const DbRows rows = m_db.query(sql);
-    // Display texts are resolved before the table changes, so a failure leaves it as it was.
-    struct Resolved {
-        QString accountName, root1, root2;
-        QString name[2], unit[2], stype[2];
-    };
-    std::vector<Resolved> resolved;
-    resolved.reserve(rows.size());
-    for (const DbRow &r : rows) {
-        Resolved x;
-        const QString account = r.text(QStringLiteral("a0505"));
-        x.accountName = getfullcataname(m_db, account);
-        if (const std::optional<DbRow> a = m_db.queryOne(QStringLiteral("select * from a12 where a1202=") + sqlText(account))) {
-            x.root1 = a->text(QStringLiteral("a1208"));
-            x.root2 = a->text(QStringLiteral("a1209"));
-        }
-        for (int s = 0; s < 2; ++s) {
-            const QString id = r.text(slotName(s + 1));
-            if (id.isEmpty())
-                continue;
-            if (const std::optional<DbRow> item = m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(id))) {
-                x.unit[s] = item->text(QStringLiteral("a1418"));
-                x.stype[s] = item->text(QStringLiteral("a1419"));
-                x.name[s] = getfullitemname(m_db, id);
-            }
-        }
-        resolved.push_back(x);
-    }
     ++m_loading;
-    {
-        WorkTable::UpdateBlock block(m_vta05);
-        m_vta05.clear();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const DbRow &r = rows[i];
-            const Resolved &x = resolved[i];
-            const int row = m_vta05.append();
-            for (int n = 1; n <= 16; ++n)
-                copyColumn(m_vta05, row, r, numbered("a05", n));
-            m_vta05.setText(row, QStringLiteral("a0505name"), x.accountName);
-            m_vta05.setText(row, QStringLiteral("a0505nameold"), x.accountName);
-            m_vta05.setText(row, QStringLiteral("a0512rootid"), x.root1);
-            m_vta05.setText(row, QStringLiteral("a0513rootid"), x.root2);
-            for (int s = 0; s < 2; ++s) {
-                const QString slot = slotName(s + 1);
-                m_vta05.setText(row, f(slot, "name"), x.name[s]);
-                m_vta05.setText(row, f(slot, "nameold"), x.name[s]);
-                m_vta05.setText(row, f(slot, "unit"), x.unit[s]);
-                m_vta05.setText(row, f(slot, "stype"), x.stype[s]);
-            }
-        }
-        const int again = keep >= 0 ? m_vta05.locate(QStringLiteral("a0501"), keep) : -1;
-        m_vta05.setCurrentRow(again >= 0 ? again : 0);
+    try {
+        loadVoucherEntries(m_db, m_vta05, sql);
+    } catch (...) {
+        --m_loading;
+        throw;
     }
     --m_loading;
     Q_EMIT changed();
@@ -303,6 +190,15 @@ void VouchController::reloadMonth()
     if (m_editing || !m_date.isValid())
         return;
     guard([this] { monthList(); });
+}
+
+void VouchController::showVouchers(const QString &headersSql)
+{
+    rea04(headersSql);
+    ++m_loading;
+    m_vta04.setCurrentRow(m_vta04.rowCount() - 1);
+    --m_loading;
+    loadEntries();
 }
 
 void VouchController::setCurrentVoucher(int row)

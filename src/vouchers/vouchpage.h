@@ -65,6 +65,9 @@ public:
     // The list of the working month, keeping the current voucher, and its entries. Browse mode
     // only; a database error is shown.
     void reloadMonth();
+    // Replaces the list by the headers the statement selects (the filter's vouchers of any month),
+    // the last one current with its entries. Throws DbError.
+    void showVouchers(const QString &headersSql);
     // Moving in the list: that voucher becomes current and its entries are loaded (in browse mode).
     void setCurrentVoucher(int row);
     void setCurrentEntry(int row);
@@ -110,6 +113,9 @@ public:
     // Posts the cell being typed in (the window sets it); the commands run it first.
     void setPendingEditsHook(std::function<void()> hook) { m_postEdits = std::move(hook); }
 
+    // The double click on the entry grid dbgrda05a: asks for the current entry's ledger.
+    void requestLedger() { Q_EMIT ledgerRequested(); }
+
     // Messages.
     static QString notEditingAddRowMessage();   // "凭证不在编辑状态不能增加分录！"
     static QString notEditingDelRowMessage();   // "凭证不在编辑状态不能删除分录！"
@@ -121,6 +127,8 @@ Q_SIGNALS:
     void editingChanged(bool editing);
     // Rows or the current rows changed beyond single cells (the grids follow).
     void changed();
+    // The user asked for the ledger of the current entry ("查看账簿").
+    void ledgerRequested();
 
 private:
     void setEditing(bool on);

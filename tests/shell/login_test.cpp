@@ -199,7 +199,8 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
               set({"logout", "user", "modselfpw", "newbk", "cominfo", "inputoldbk", "inputU8", "about", "cata", "item", "bal", "closebk",
                    "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
-                   "uncheckvallzg", "delv", "undelv", "clearv", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
+                   "uncheckvallzg", "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist",
+                   "lookvouch", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
                    "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
                    "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "importstdrep", "repdata", "repdatarefresh",
@@ -485,7 +486,7 @@ TEST_F(ShellLogin, ASecondUserGetsHisOwnRights)
     EXPECT_EQ(enabledCommands(shell().commands()),
               set({"logout", "about", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg", "uncheckvallzg",
-                   "delv", "undelv", "clearv"}));
+                   "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist"}));
 }
 
 TEST_F(ShellLogin, ShellCommandsReachTheirWindows)

@@ -77,6 +77,8 @@ BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &comm
         gridParent->layout()->addWidget(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
+    // A double click shows the row's voucher whatever the user's rights (the command "查看凭证" follows them).
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_controller.openCurrentVoucher(); });
     connect(&m_controller, &BookPageController::layoutAboutToChange, this, [this] { m_grid->setModel(nullptr); });
     connect(&m_controller, &BookPageController::layoutChanged, this, &BookCataPage::rebuildGrid);
     connect(&m_controller, &BookPageController::captionChanged, this, [this] {

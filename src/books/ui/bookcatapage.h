@@ -20,7 +20,8 @@ class BookCataPage : public QObject {
     Q_OBJECT
 public:
     // treeParent and gridParent receive the tree and the grid (added to their layouts); caption is
-    // the page's lbbk. A double click on a tree node runs the command "lookbk" through commands.
+    // the page's lbbk. A double click on a tree node runs the command "lookbk" through commands; one
+    // on a grid row asks for its voucher.
     BookCataPage(BookPageController &controller, CommandRegistry &commands, QWidget *treeParent, QWidget *gridParent,
                  QLabel *caption, QObject *parent = nullptr);
 

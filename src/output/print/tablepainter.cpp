@@ -27,14 +27,6 @@ QString cjkFamily()
     return QString();
 }
 
-QFont printFont(QPaintDevice &device, double points, bool bold = false)
-{
-    QFont font(cjkFamily());
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return QFont(font, &device);
-}
-
 struct PageGeometry {
     QRectF area;     // the printable area in device pixels
     double lineHeight = 0;
@@ -125,10 +117,21 @@ void paintPage(QPainter &painter, const PrintedTable &table, const PageGeometry 
 
 } // namespace
 
+QFont printFont(QPaintDevice &device, double points, bool bold)
+{
+    QFont font(cjkFamily());
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return QFont(font, &device);
+}
+
 QPageLayout printedPageLayout(PaperLayout paper)
 {
     const bool a3 = paper == PaperLayout::A3Portrait || paper == PaperLayout::A3Landscape;
     const bool landscape = paper == PaperLayout::A4Landscape || paper == PaperLayout::A3Landscape;
+    if (paper == PaperLayout::LetterPortrait)
+        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
     return QPageLayout(QPageSize(a3 ? QPageSize::A3 : QPageSize::A4),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                        QPageLayout::Millimeter);

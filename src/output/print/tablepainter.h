@@ -6,10 +6,16 @@
 
 #include "output/printedtable.h"
 
+#include <QFont>
+
+class QPaintDevice;
 class QPagedPaintDevice;
 class QPageLayout;
 
-// The page layout of the paper: A4 or A3, portrait or landscape, 12 mm margins.
+// The printouts' font: an installed CJK family at the size in points, for the device's resolution.
+QFont printFont(QPaintDevice &device, double points, bool bold = false);
+
+// The page layout of the paper: A4 or A3, portrait or landscape, 12 mm margins; Letter portrait, 10 mm.
 QPageLayout printedPageLayout(PaperLayout paper);
 // Paints every page on the device with the page layout it has now (callers set it first, e.g. with
 // printedPageLayout). The number of pages painted.

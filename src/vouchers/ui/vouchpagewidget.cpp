@@ -185,6 +185,11 @@ void VouchPageWidget::buildGrids()
         m_splitter->addWidget(grid);
     }
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // In browse mode a double click on an entry shows its account's ledger.
+    connect(m_entriesA, &QTableView::doubleClicked, this, [this] {
+        if (m_controller && !m_controller->isEditing())
+            m_controller->requestLedger();
+    });
     m_splitter->setStretchFactor(0, 2);
     m_splitter->setStretchFactor(1, 3);
     m_splitter->setStretchFactor(2, 2);
