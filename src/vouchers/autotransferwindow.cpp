@@ -62,9 +62,17 @@ AutoTransferController::AutoTransferController(Db &db, Prompter &prompter, WorkT
                             col("a0515", "发出数量取值公式", 24), col("unit", "计量", 6), price});
     m_entriesB->setLockedColumns(entryBLockedColumns());
 
-    connect(&m_vta02, &WorkTable::currentRowChanged, this, [this](int) {
-        if (m_loading || m_editing || isDataState())
+    // Moving to another template shows its stored entries; a template left in the data state
+    // returns to the stored one (its values lived in vta03 only).
+    connect(&m_vta02, &WorkTable::currentRowChanged, this, [this](int current) {
+        if (m_loading || m_editing)
             return;
+        for (int row = 0; row < m_vta02.rowCount(); ++row) {
+            if (row != current && m_vta02.integer(row, QStringLiteral("a0408")) == kDataState) {
+                m_vta02.setInteger(row, QStringLiteral("a0408"), kTemplateState);
+                m_vta02.setText(row, QStringLiteral("a0401"), m_vta02.text(row, QStringLiteral("a0401o")));
+            }
+        }
         guard([this] { loadEntries(); });
     });
 }

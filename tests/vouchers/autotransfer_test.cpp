@@ -12,6 +12,7 @@
 #include "support/testbooks.h"
 #include "support/testtext.h"
 #include "support/voucherrows.h"
+#include "users/rights.h"
 #include "vouchers/autotransfer.h"
 #include "vouchers/autotransferdrafts.h"
 
@@ -163,19 +164,19 @@ TEST_F(AutoTransfer, ValidationReportsEachRuleByEntry)
         {"one entry", {cash}, {u8("凭证不能少于二条分录！")}},
         {"no account", {e("", "=1", ""), cash}, {u8("分录1:会计科目没有录入或不正确！")}},
         {"not a detail account", {e("1122", "=1", ""), cash}, {u8("分录1:会计科目没有录入或不正确！")}},
-        {"no formula", {e("1001", "", ""), cash}, {u8("分录1:借贷方取值公式不能为空！")}},
-        {"both formulas", {e("1001", "=1", "=2"), cash}, {u8("分录1:借贷方取值公式只能一方不为空！")}},
+        {"no formula", {e("100101", "", ""), cash}, {u8("分录1:借贷方取值公式不能为空！")}},
+        {"both formulas", {e("100101", "=1", "=2"), cash}, {u8("分录1:借贷方取值公式只能一方不为空！")}},
         {"required item missing", {e("1403", "=1", ""), cash}, {u8("分录1:辅助1录入错误或没有录入！")}},
-        {"item not asked for", {e("1001", "=1", "", "0201"), cash}, {u8("分录1:不要求辅助1核算！")}},
+        {"item not asked for", {e("100101", "=1", "", "0201"), cash}, {u8("分录1:不要求辅助1核算！")}},
         {"item of another class", {e("112202", "=1", "", "0301"), cash}, {u8("分录1:辅助1录入不符合科目的要求！辅助项目应是：02")}},
         {"second item missing", {e("1405", "=1", "", "0301", "", "=1"), cash}, {u8("分录1:辅助2录入错误或没有录入！")}},
-        {"second item not asked for", {e("1001", "=1", "", "", "0201"), cash}, {u8("分录1:不要求辅助2核算！")}},
+        {"second item not asked for", {e("100101", "=1", "", "", "0201"), cash}, {u8("分录1:不要求辅助2核算！")}},
         {"second item of another class",
          {e("1405", "=1", "", "0301", "0301", "=1"), cash},
          {u8("分录1:辅助2录入不符合科目的要求！辅助项目应是：04"), u8("分录1:辅助项目不能同时进行数量核算！")}},
-        {"quantity without a unit", {e("1001", "=1", "", "", "", "=2"), cash}, {u8("分录1:不要求数量取值公式！")}},
+        {"quantity without a unit", {e("100101", "=1", "", "", "", "=2"), cash}, {u8("分录1:不要求数量取值公式！")}},
         {"both items measured", {e("1405", "=1", "", "0301", "0401", "=1"), cash}, {u8("分录1:辅助项目不能同时进行数量核算！")}},
-        {"every entry named", {e("", "", ""), e("1001", "=1", "=1")},
+        {"every entry named", {e("", "", ""), e("100101", "=1", "=1")},
          {u8("分录1:会计科目没有录入或不正确！"), u8("分录1:借贷方取值公式不能为空！"), u8("分录2:借贷方取值公式只能一方不为空！")}},
         {"unknown codes", {e("9999", "=1", "", "77"), cash},
          {u8("分录1:会计科目9999不存在！"), u8("分录1:辅助项目77不存在！"), u8("分录1:会计科目没有录入或不正确！")}},
@@ -197,7 +198,7 @@ TEST_F(AutoTransfer, NewTemplatesFillTheFirstGapInTheNumbers)
                    + QStringLiteral(",'admin','','','','',0,0,0)"));
     EXPECT_EQ(nextTemplateNumber(*m_db), QStringLiteral("000003"));
     EXPECT_EQ(nextTemplateNumber(*m_db, {3}), QStringLiteral("000005"));
-    const QList<TemplateDraftEntry> entries = {{{}, QStringLiteral("1001"), QStringLiteral("=1")},
+    const QList<TemplateDraftEntry> entries = {{{}, QStringLiteral("100101"), QStringLiteral("=1")},
                                                {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}};
     EXPECT_EQ(save(entries), QStringLiteral("000003"));
     EXPECT_EQ(save(entries), QStringLiteral("000005"));
@@ -205,7 +206,7 @@ TEST_F(AutoTransfer, NewTemplatesFillTheFirstGapInTheNumbers)
 
 TEST_F(AutoTransfer, SavingKeepsFormulasAndTextsAndRemovesDeletedEntries)
 {
-    const QString number = save({{u8("O'Neil's 转账"), QStringLiteral("1001"), QStringLiteral("={QM.JF.YE,1001,,,}*2")},
+    const QString number = save({{u8("O'Neil's 转账"), QStringLiteral("100101"), QStringLiteral("={QM.JF.YE,1001,,,}*2")},
                                  {u8("x"), QStringLiteral("1002"), {}, QStringLiteral("=1")},
                                  {u8("y"), QStringLiteral("600101"), {}, QStringLiteral("=2")}},
                                 "remark 'q'");
@@ -321,11 +322,11 @@ TEST_F(AutoTransfer, AnUnevaluatedOrUnbalancedTemplateGeneratesNothing)
     };
     const QList<Case> cases = {
         {"unknown account in a formula",
-         {{{}, QStringLiteral("1001"), QStringLiteral("=100")},
+         {{{}, QStringLiteral("100101"), QStringLiteral("=100")},
           {{}, QStringLiteral("1002"), {}, QStringLiteral("={QM.JF.YE,9999,,,}")},
           {{}, QStringLiteral("1002"), {}, QStringLiteral("={QM.XX,1002,,,}")}},
          {u8("分录2:贷方金额不是数值！={QM.JF.YE,9999错误:科目码,,,}"), u8("分录3:贷方金额不是数值！={QM.XX错误:函数名,1002,,,}")}},
-        {"debits only", {{{}, QStringLiteral("1001"), QStringLiteral("=100")}, {{}, QStringLiteral("1002"), QStringLiteral("=1")}},
+        {"debits only", {{{}, QStringLiteral("100101"), QStringLiteral("=100")}, {{}, QStringLiteral("1002"), QStringLiteral("=1")}},
          {u8("借贷合计不相等！借方合计：101，贷方合计：0")}},
         {"an entry the voucher refuses",
          {{{}, QStringLiteral("1403"), QStringLiteral("=100"), {}, QStringLiteral("0301")},
@@ -393,6 +394,9 @@ protected:
     void SetUp() override
     {
         AutoTransfer::SetUp();
+        // Every right, those of the auto-transfer commands included.
+        m_db->exec(QStringLiteral("delete from r01"));
+        writrightlist(*m_db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
         m_db->close();
     }
 
@@ -414,7 +418,7 @@ TEST_F(AutotransferCommand, ImportsListsAndRunsTemplates)
         f.write(u8("# two templates\n"
                    "A\t结转成本\t结转\t6401\t={BQ.JF.HJ,1403,,,}\n"
                    "A\t\t结转\t1002\t\t={BQ.DF.HJ,9999,,,}\n"
-                   "B\t坏\t结转\t1001\t=1\t=1\n"
+                   "B\t坏\t结转\t100101\t=1\t=1\n"
                    "B\t\t结转\t1002\t\t=1\n")
                     .toUtf8());
     }
