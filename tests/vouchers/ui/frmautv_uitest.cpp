@@ -10,7 +10,7 @@
 #include "storage/bookschema.h"
 #include "support/bookrows.h"
 #include "support/testtext.h"
-#include "support/voucherrows.h"
+#include "storage/sqltext.h"
 #include "vouchers/autotransferwindow.h"
 #include "vouchers/ui/frmautv.h"
 
@@ -36,10 +36,19 @@ private Q_SLOTS:
                                                  .created = QDate(2025, 1, 1)});
         m_revenue = testbooks::insertAccount(m_db, {.code = QStringLiteral("6001"), .name = QStringLiteral("主营业务收入"),
                                                     .created = QDate(2025, 1, 1)});
-        testbooks::insertVoucher(m_db, {.id = QStringLiteral("202503000001"), .date = QDate(2025, 3, 5),
-                                        .preparer = QStringLiteral("admin")});
-        testbooks::insertEntry(m_db, QStringLiteral("202503000001"), 1, {.account = m_cash, .debit = QStringLiteral("80")});
-        testbooks::insertEntry(m_db, QStringLiteral("202503000001"), 2, {.account = m_revenue, .credit = QStringLiteral("80")});
+        m_db.exec(QStringLiteral("insert into a04 (a0401,a0402,a0403,a0404,a0405,a0406,a0407,a0408,a0409,a0410) values("
+                                 "'202503000001',")
+                  + m_db.dateLiteral(QDate(2025, 3, 5)) + QStringLiteral(",'admin','','','','',0,80,80)"));
+        const auto entry = [&](int line, const QString &account, const char *debit, const char *credit) {
+            m_db.exec(QStringLiteral("insert into a05 (a0501,a0502,a0503,a0504,a0505,a0506,a0507,a0508,a0509,a0510,a0511,"
+                                     "a0512,a0513,a0514,a0515,a0516,a0517,a0518) values(")
+                      + QString::number(line) + QStringLiteral(",'e") + QString::number(line)
+                      + QStringLiteral("','202503000001','',") + sqlText(account) + QStringLiteral(",'',")
+                      + QString::fromLatin1(debit) + QLatin1Char(',') + QString::fromLatin1(credit)
+                      + QStringLiteral(",'','','','','',0,0,'','','')"));
+        };
+        entry(1, m_cash, "80", "0");
+        entry(2, m_revenue, "0", "80");
     }
 
     void buildsSavesEvaluatesAndGenerates()
@@ -143,7 +152,8 @@ private Q_SLOTS:
         window.action(QStringLiteral("删除结转凭证模板"))->trigger();
         QCOMPARE(headers->rowCount(), 0);
         QCOMPARE(testbooks::countRows(m_db, QStringLiteral("select count(*) from a03")), 0);
-        QVERIFY(prompter.records(PromptKind::Info).size() >= 5);
+        for (const PromptRecord &record : prompter.records())
+            QVERIFY2(!record.unanswered, qPrintable(record.text));
     }
 
 private:
