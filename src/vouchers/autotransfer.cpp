@@ -13,6 +13,8 @@
 #include "vouchers/vouchsave.h"
 
 #include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -27,6 +29,7 @@ const QStringList kFormulaFields = {QStringLiteral("a0507"), QStringLiteral("a05
 const QStringList kEntryTexts = {QStringLiteral("a0504"), QStringLiteral("a0509"), QStringLiteral("a0510"),
                                  QStringLiteral("a0511"), QStringLiteral("a0516")};
 const int maxNumberRetries = 1000;
+const int maxTransactionAttempts = 10;
 
 bool isMarked(const WorkTable &vt, int row)
 {
@@ -272,7 +275,7 @@ void saveTemplate(Db &db, const QString &username, WorkTable &vta02, int header,
 
     QString number;
     QStringList keys;
-    db.transaction([&] {
+    const auto write = [&] {
         number = storedNumber;
         keys.clear();
         if (!number.isEmpty()) {
@@ -335,7 +338,19 @@ void saveTemplate(Db &db, const QString &username, WorkTable &vta02, int header,
             }
             keys.append(key);
         }
-    });
+    };
+    // A server that gave the transaction up to break a deadlock, or a book file another process held
+    // too long, has written nothing of it: run it again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db.transaction(write);
+            break;
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Conflict || attempt >= maxTransactionAttempts || db.inTransaction())
+                throw;
+            QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
+        }
+    }
 
     // Committed: the working rows follow.
     const WorkTable::UpdateBlock block(vta03);

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -202,6 +203,62 @@ TEST_F(AutoTransfer, NewTemplatesFillTheFirstGapInTheNumbers)
                                                {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}};
     EXPECT_EQ(save(entries), QStringLiteral("000003"));
     EXPECT_EQ(save(entries), QStringLiteral("000005"));
+}
+
+// Users saving templates at the same time on their own connections: every template is saved, each
+// under its own number.
+void saveTemplatesAtOnce(const DbParams &params)
+{
+    const int users = 3;
+    const int perUser = 5;
+    std::vector<QStringList> failures(users);
+    std::vector<std::thread> threads;
+    for (int u = 0; u < users; ++u) {
+        threads.emplace_back([&, u] {
+            Db db(QStringLiteral("autotransfer-user%1").arg(u));
+            db.open(params);
+            for (int n = 0; n < perUser; ++n) {
+                const TemplateDraftOutcome outcome = saveTemplateDraft(
+                    db, QStringLiteral("user%1").arg(u),
+                    {{}, QStringLiteral("u%1-%2").arg(u).arg(n),
+                     {{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}}});
+                if (!outcome.saved())
+                    failures[u] << outcome.messages;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int u = 0; u < users; ++u)
+        EXPECT_TRUE(failures[u].isEmpty()) << qPrintable(failures[u].join(QLatin1Char('\n')));
+    Db db(QStringLiteral("autotransfer-users-check"));
+    db.open(params);
+    QStringList numbers;
+    for (const DbRow &row : db.query(QStringLiteral("select a0401 from a02 order by a0401")))
+        numbers << row.text("a0401");
+    QStringList expected;
+    for (int i = 1; i <= users * perUser; ++i)
+        expected << QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from a03")), users * perUser * 2);
+}
+
+TEST_F(AutoTransfer, UsersSavingAtOnceGetDistinctNumbers)
+{
+    m_db->close();
+    saveTemplatesAtOnce(accessParams(m_path));
+}
+
+TEST(AutoTransferMysql, UsersSavingAtOnceGetDistinctNumbers)
+{
+    CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
+    const auto database = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
+    {
+        Db db(QStringLiteral("autotransfer-mysql-setup"));
+        db.open(serverParams(BackendKind::MySql, *login, database->name()));
+        fillChart(db);
+    }
+    saveTemplatesAtOnce(serverParams(BackendKind::MySql, *login, database->name()));
 }
 
 TEST_F(AutoTransfer, SavingKeepsFormulasAndTextsAndRemovesDeletedEntries)
