@@ -16,21 +16,21 @@
 class Db;
 
 struct TemplateDraftEntry {
-    QString summary;
-    QString account; // code (a1203)
-    QString debit;   // formulas, or numbers, or empty
-    QString credit;
-    QString item1;   // codes (a1403)
-    QString item2;
-    QString received;
-    QString issued;
-    QString batch;
+    QString summary{};
+    QString account{}; // code (a1203)
+    QString debit{};   // formulas, or numbers, or empty
+    QString credit{};
+    QString item1{};   // codes (a1403)
+    QString item2{};
+    QString received{};
+    QString issued{};
+    QString batch{};
 };
 
 struct TemplateDraft {
-    QString key;  // names the template in messages (the file's key, or the ready-made template's name)
-    QString remark;
-    QList<TemplateDraftEntry> entries;
+    QString key{};  // names the template in messages (the file's key, or the ready-made template's name)
+    QString remark{};
+    QList<TemplateDraftEntry> entries{};
     int firstLine = 0; // line of the file where it begins; 0 for ready-made ones
 };
 

@@ -106,7 +106,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!m_entries)
+        if (!m_entries || !m_window->m_controllerAlive)
             return;
         const WorkTable &t = m_window->m_controller.vta03();
         if (index.row() < t.rowCount() && t.integer(index.row(), QStringLiteral("isdel")) == 1)
@@ -120,8 +120,9 @@ private:
 };
 
 Tfrmautv::Tfrmautv(AutoTransferController &controller, QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_toolBar(makeCommandToolBar(this)), m_headers(new QTableView(this)),
-      m_entryPanel(new QWidget(this)), m_entriesA(new QTableView(m_entryPanel)), m_entriesB(new QTableView(m_entryPanel))
+    : QDialog(parent), m_controller(controller), m_controllerAlive(&controller), m_toolBar(makeCommandToolBar(this)),
+      m_headers(new QTableView(this)), m_entryPanel(new QWidget(this)), m_entriesA(new QTableView(m_entryPanel)),
+      m_entriesB(new QTableView(m_entryPanel))
 {
     setObjectName(QStringLiteral("frmautv"));
     setWindowTitle(QStringLiteral("自动结转凭证"));
@@ -188,7 +189,8 @@ Tfrmautv::Tfrmautv(AutoTransferController &controller, QWidget *parent)
 
 Tfrmautv::~Tfrmautv()
 {
-    m_controller.setPendingEditsHook({});
+    if (m_controllerAlive)
+        m_controller.setPendingEditsHook({});
 }
 
 QColor Tfrmautv::markedColor()

@@ -5,6 +5,7 @@
 // through the Prompter.
 
 #include <QDialog>
+#include <QPointer>
 
 class AutoTransferController;
 class QAction;
@@ -40,6 +41,8 @@ private:
     void layOutEntryGrids();
 
     AutoTransferController &m_controller;
+    // The controller may go first (the book closes); the window then follows it.
+    QPointer<AutoTransferController> m_controllerAlive;
     QToolBar *m_toolBar;
     QTableView *m_headers;
     QWidget *m_entryPanel;

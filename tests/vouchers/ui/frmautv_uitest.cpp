@@ -62,7 +62,10 @@ private Q_SLOTS:
         controller.setUsername(QStringLiteral("admin"));
         QString picked = m_revenue;
         controller.setAccountWindowPicker([&] {
-            return std::optional<CatanewController::Account>({.id = picked, .detail = true});
+            CatanewController::Account account;
+            account.id = picked;
+            account.detail = true;
+            return std::optional(account);
         });
         controller.setPeriodAsker([] { return std::optional(std::pair(QDate(2025, 3, 1), QDate(2025, 3, 31))); });
 
