@@ -3,7 +3,11 @@
 #include "app/datamodule.h"
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
+#include "lifecycle/opendialogs.h"
 #include "masterdata/builtincharts.h"
+#include "reports/repdate.h"
+#include "reports/reportcommands.h"
+#include "shell/maincontroller.h"
 #include "storage/bookidentity.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
@@ -15,6 +19,7 @@
 #include "users/rights.h"
 #include "vouchers/autotransfer.h"
 #include "vouchers/autotransferdrafts.h"
+#include "vouchers/autotransferwindow.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -444,6 +449,61 @@ TEST_F(AutoTransfer, BookRequestDropsTheItemsLeftOut)
     EXPECT_TRUE(first.item1.isEmpty());
     EXPECT_TRUE(first.unit.isEmpty());
     EXPECT_EQ(first.stype, QStringLiteral("M8"));
+}
+
+// Through the main window's commands: "导入常用结转模板", then "自动结转凭证" with its period dialog.
+TEST_F(AutoTransfer, CommandsImportTemplatesAndTheWindowGeneratesForThePeriodChosen)
+{
+    m_db->exec(QStringLiteral("delete from r01"));
+    writrightlist(*m_db, QStringLiteral("1"), QStringLiteral("admin"), QStringLiteral("739"), QString(), true);
+    m_db->close();
+    ScriptedPrompter prompter;
+    prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+    MainController main(prompter, SettingsFile(m_folder.file(QStringLiteral("mycw.ini"))));
+    main.session().setToday([] { return QDate(2025, 4, 10); });
+    prompter.answerChoice(0).answerDialog([](DialogController &d) {
+        auto &dialog = static_cast<OpenAccessBookDialog &>(d);
+        dialog.pressBrowse();
+        dialog.setUserName(QStringLiteral("admin"));
+        dialog.setPassword(QStringLiteral("739"));
+        dialog.pressOpen();
+    });
+    prompter.answerFile(m_path);
+    main.loginExecute();
+    ASSERT_TRUE(main.isBookOpen()) << qPrintable(prompter.transcript());
+
+    prompter.clear();
+    prompter.answer(true);
+    ASSERT_TRUE(main.commands().trigger(QStringLiteral("autvstandard")));
+    EXPECT_EQ(prompter.records(PromptKind::Info).value(0).text,
+              u8("凭证模板“期间损益结转”已导入，编号000001。\n凭证模板“结转本年利润”已导入，编号000002。\n"
+                 "凭证模板“结转未交增值税”已导入，编号000003。\n凭证模板“计提城建税及教育费附加”已导入，编号000004。"));
+
+    QString caption;
+    prompter.answerWindow([&](QObject &shown) {
+        auto &window = static_cast<AutoTransferController &>(shown);
+        EXPECT_EQ(window.vta02().rowCount(), 4);
+        window.setCurrentTemplate(0);
+        window.getdata();
+        window.makevoucher();
+        return true;
+    });
+    prompter.answerDialog([&](DialogController &d) {
+        auto &dialog = static_cast<RepdateDialog &>(d);
+        caption = dialog.caption();
+        dialog.setChoice(RepdateDialog::LastMonth);
+        dialog.pressOk();
+    });
+    ASSERT_TRUE(main.commands().trigger(QStringLiteral("autv")));
+    EXPECT_EQ(caption, u8("设置取值日期"));
+    EXPECT_EQ(main.reports().periodDialog().caption(), u8("设置报表日期"));
+    EXPECT_EQ(prompter.records().last().text, transferGeneratedMessage()) << qPrintable(prompter.transcript());
+    Db db(QStringLiteral("autotransfer-commands-check"));
+    db.open(accessParams(m_path));
+    const auto voucher = db.queryOne(QStringLiteral("select * from a04 where a0401='202503000005'"));
+    ASSERT_TRUE(voucher);
+    EXPECT_EQ(voucher->money("a0409"), Money::fromUnits(1500));
+    EXPECT_EQ(voucher->date("a0402"), kMarch31);
 }
 
 class AutotransferCommand : public AutoTransfer {
