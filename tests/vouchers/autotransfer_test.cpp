@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -449,6 +450,58 @@ TEST_F(AutoTransfer, BookRequestDropsTheItemsLeftOut)
     EXPECT_TRUE(first.item1.isEmpty());
     EXPECT_TRUE(first.unit.isEmpty());
     EXPECT_EQ(first.stype, QStringLiteral("M8"));
+}
+
+TEST_F(AutoTransfer, WindowRefusesWhatItsModeDoesNotAllow)
+{
+    save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});
+    vta02.activate();
+    vta03.activate();
+    ScriptedPrompter prompter;
+    AutoTransferController window(*m_db, prompter, vta02, vta03);
+    window.reload();
+    ASSERT_EQ(vta03.rowCount(), 2);
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        const char *message;
+    };
+    const QList<Step> browse = {
+        {"addrow", [&] { window.addrow(); }, "凭证不在编辑状态不能增加分录！"},
+        {"delrow", [&] { window.delrow(); }, "凭证不在编辑状态不能删除分录！"},
+        {"undelrow", [&] { window.undelrow(); }, "凭证不在编辑状态不能取消删除分录！"},
+        {"editformula", [&] { window.editformula(); }, "自动转账凭不在编缉状态！"},
+        {"makevoucher", [&] { window.makevoucher(); }, "不在数据状态，不能生成凭证！"},
+    };
+    const QList<Step> edit = {
+        {"modtemplate", [&] { window.modtemplate(); }, "已处于编缉状态！"},
+        {"editformula", [&] { window.setFldname(QStringLiteral("a0504")); window.editformula(); }, "请选择金额或数量取值公式所在的行！"},
+        {"getdata", [&] { window.getdata(); }, "在编辑状态不能计算数据！"},
+        {"pickItem 1", [&] { window.pickItem(0, 1); }, "不要求进行辅助1核算，或会计科目录入不正！"},
+        {"pickItem 2", [&] { window.pickItem(0, 2); }, "不要求进行辅助2核算，或会计科目录入不正！"},
+    };
+    for (const Step &step : browse) {
+        step.run();
+        EXPECT_EQ(prompter.records().value(prompter.records().size() - 1).text, u8(step.message)) << step.name;
+    }
+    window.modtemplate();
+    ASSERT_TRUE(window.isEditing());
+    for (const Step &step : edit) {
+        step.run();
+        EXPECT_EQ(prompter.records().value(prompter.records().size() - 1).text, u8(step.message)) << step.name;
+    }
+    // Refreshing while editing asks first; deleting asks always.
+    prompter.answer(false);
+    window.refreshtemplate();
+    EXPECT_EQ(prompter.records().last().text, AutoTransferController::refreshQuestion());
+    EXPECT_TRUE(window.isEditing());
+    prompter.answer(true);
+    window.refreshtemplate();
+    EXPECT_FALSE(window.isEditing());
+    prompter.answer(false);
+    window.deltemplate();
+    EXPECT_EQ(prompter.records().last().text, AutoTransferController::deleteQuestion());
+    EXPECT_EQ(count("select count(*) from a02"), 1);
 }
 
 // Through the main window's commands: "导入常用结转模板", then "自动结转凭证" with its period dialog.
