@@ -1,5 +1,6 @@
 #include "cli/clicommands.h"
 
+#include "cli/autotransfercommand.h"
 #include "cli/balancescommand.h"
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
@@ -168,6 +169,7 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("items"), itemsCommandUsage(), itemsCommand},
         {QStringLiteral("balances"), balancesCommandUsage(), balancesCommand},
         {QStringLiteral("vouchers"), vouchersCommandUsage(), vouchersCommand},
+        {QStringLiteral("autotransfer"), autotransferCommandUsage(), autotransferCommand},
         {QStringLiteral("year"), yearCommandUsage(), yearCommand},
         {QStringLiteral("demo"), demoCommandUsage(), demoCommand},
         {QStringLiteral("stat"), statCommandUsage(), statCommand},

@@ -309,7 +309,7 @@ void FormulaEditorDialog::openFunctionBuilder()
 
 void FormulaEditorDialog::openCellBuilder()
 {
-    if (!m_editMode)
+    if (!isCellBuilderEnabled())
         return;
     CellReferenceDialog builder(*this, m_rowCount);
     m_prompter.execDialog(builder);

@@ -172,6 +172,10 @@ public:
     // "取值公式编辑", "单元格求和公式" and "确定" work only in edit mode.
     bool isEditMode() const { return m_editMode; }
     int rowCount() const { return m_rowCount; }
+    // A formula outside a report (an auto-transfer template) has no cells to refer to: "单元格求和公式"
+    // is switched off.
+    bool isCellBuilderEnabled() const { return m_editMode && m_cellBuilder; }
+    void setCellBuilderEnabled(bool on) { m_cellBuilder = on; }
 
     // Pickers; without them every account (item) is offered in the picker "查找科目" ("查找辅助项目").
     void setAccountPicker(AccountPicker picker) { m_accountPicker = std::move(picker); }
@@ -192,6 +196,7 @@ private:
     QString m_text;
     int m_rowCount;
     bool m_editMode;
+    bool m_cellBuilder = true;
     AccountPicker m_accountPicker;
     ItemPicker m_itemPicker;
     std::unique_ptr<WorkTable> m_vtlookcata;

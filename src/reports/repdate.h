@@ -22,7 +22,10 @@ public:
     RepdateDialog(const QDate &startdate, const QDate &today, QObject *parent = nullptr);
 
     QString dialogName() const override { return QStringLiteral("Tfrmrepdate"); }
-    QString caption() const override { return QStringLiteral("设置报表日期"); }
+    QString caption() const override { return m_caption; }
+    // Its user may name the dialog for the occasion ("设置取值日期" for the auto-transfer vouchers).
+    void setCaption(const QString &caption) { m_caption = caption; }
+    static QString reportCaption() { return QStringLiteral("设置报表日期"); }
     static QString periodLabel() { return QStringLiteral("起止日期："); }
     static QStringList choiceCaptions();
 
@@ -56,6 +59,7 @@ private:
     QDate m_end;
     QDate m_month;
     Choice m_choice = ThisMonth;
+    QString m_caption = reportCaption();
 };
 
 // Shows the dialog; on "确定" a start after the end gives "开始日期不能大于截止日期！" and no period.

@@ -8,6 +8,7 @@
 #include "reports/reportcommands.h"
 #include "users/rights.h"
 #include "users/userscommands.h"
+#include "vouchers/autotransfercommands.h"
 #include "vouchers/vouchcommands.h"
 
 namespace {
@@ -88,6 +89,7 @@ const QList<CommandDef> &MainController::commandTable()
         {"prtvouch", u"打印凭证", "vouch"},
         {"prtvouchlist", u"打印凭证封面及科目汇总表", "vouch"},
         {"autv", u"自动生成凭证", "vouch"},
+        {"autvstandard", u"导入常用结转模板", "vouch"},
         {"vouchnote", u"凭证摘要", "vouch"},
         {"lookbk", u"查看账簿", "book"},
         {"bkfindcata", u"查找科目", "book"},
@@ -184,7 +186,8 @@ const QList<ToolBarDef> &MainController::toolBars()
     static const QList<ToolBarDef> bars = {
         {QStringLiteral("vouch"),
          {button("addvouch"), button("modvouch"), button("addrow"),
-          button("delrow", {item("undelrow", u"取消分录删除")}), button("savev"), button("autv"), button("vouchnote"),
+          button("delrow", {item("undelrow", u"取消分录删除")}), button("savev"),
+          button("autv", {item("autvstandard", u"导入常用结转模板")}), button("vouchnote"),
           button("delv"), button("undelv"), button("clearv"),
           button("checkv", {item("checkvouchall", u"凭证批量审核"), item("checkvallzg", u"主管批量审批")}),
           button("uncheckv", {item("uncheckvouchall", u"批量取消审核"), item("uncheckvallzg", u"批量取消审批")}),
@@ -249,6 +252,7 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     m_books = std::make_unique<BookCommands>(*this);
     m_vouchers->attachBookPage(m_books->bookPage());
     m_reports = std::make_unique<ReportCommands>(*this);
+    m_autoTransfer = std::make_unique<AutoTransferCommands>(*this, *m_masterdata, *m_reports);
 
     session().startup();
     disrightlist(commands());

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class AutoTransferCommands;
 class BookCommands;
 class ReportCommands;
 class LifecycleCommands;
@@ -91,6 +92,7 @@ public:
     VouchCommands &vouchers() const { return *m_vouchers; }
     BookCommands &books() const { return *m_books; }
     ReportCommands &reports() const { return *m_reports; }
+    AutoTransferCommands &autoTransfer() const { return *m_autoTransfer; }
 
 private:
     void completeLogin(const OpenedBook &opened);
@@ -102,4 +104,5 @@ private:
     std::unique_ptr<VouchCommands> m_vouchers;
     std::unique_ptr<BookCommands> m_books;
     std::unique_ptr<ReportCommands> m_reports;
+    std::unique_ptr<AutoTransferCommands> m_autoTransfer;
 };

@@ -85,6 +85,7 @@ constexpr Entry kCatalogue[] = {
     {u"10220", u"打印凭证封面及汇总表", u"prtvouchlist"},
     {u"10221", u"查看账簿", u"lookvouchbk"},
     {u"10222", u"刷新凭证", u"refreshvouch"},
+    {u"10223", u"导入常用结转模板", u"autvstandard"},
     {u"103", u"会计账簿", u""},
     {u"10301", u"科目账", u""},
     {u"1030101", u"查找科目", u"bkfindcata"},

@@ -72,9 +72,9 @@ void expectFreshBook(Db &db, const QDate &start, const QString &company)
     EXPECT_EQ(users[0].text(QStringLiteral("r0103")), QStringLiteral("739"));
     EXPECT_EQ(users[0].text(QStringLiteral("r0104")), QString());
 
-    EXPECT_EQ(rightscatalogue().size(), 145);
-    EXPECT_EQ(countOf(db, QStringLiteral("select * from r02")), 145);
-    EXPECT_EQ(countOf(db, QStringLiteral("select * from r02 where r0202='0000' and r0208=1")), 145);
+    EXPECT_EQ(rightscatalogue().size(), 146);
+    EXPECT_EQ(countOf(db, QStringLiteral("select * from r02")), 146);
+    EXPECT_EQ(countOf(db, QStringLiteral("select * from r02 where r0202='0000' and r0208=1")), 146);
 
     for (const QString &table : {QStringLiteral("a02"), QStringLiteral("a04"), QStringLiteral("a05"), QStringLiteral("a12"),
                                 QStringLiteral("a14"), QStringLiteral("a15")})

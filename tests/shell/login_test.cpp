@@ -198,6 +198,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     EXPECT_EQ(enabledCommands(shell().commands()),
               set({"logout", "user", "modselfpw", "newbk", "cominfo", "inputoldbk", "inputU8", "about", "cata", "item", "bal", "closebk",
                    "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "autv", "autvstandard",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
                    "uncheckvallzg", "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist",
                    "lookvouch", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
@@ -479,14 +480,15 @@ TEST_F(ShellLogin, ASecondUserGetsHisOwnRights)
     EXPECT_EQ(shell().session().userid, QStringLiteral("2"));
     EXPECT_EQ(shell().session().statusText(2), QStringLiteral("用户名：clerk"));
     QSet<QString> expected = voucherNodeCommands();
-    ASSERT_EQ(expected.size(), 22);
+    ASSERT_EQ(expected.size(), 23);
     expected << QStringLiteral("logout") << QStringLiteral("about");
     EXPECT_EQ(requestedCommands(shell().commands()), expected);
     // Of the voucher commands the built ones run; logout and about besides.
     EXPECT_EQ(enabledCommands(shell().commands()),
               set({"logout", "about", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg", "uncheckvallzg",
-                   "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist"}));
+                   "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist", "autv",
+                   "autvstandard"}));
 }
 
 TEST_F(ShellLogin, ShellCommandsReachTheirWindows)

@@ -19,7 +19,7 @@ const QStringList kMainCommands = QStringLiteral(
     "cata item bal "
     "addvouch modvouch addrow delrow undelrow savev refreshvouch delv undelv checkv checkvouchall checkvallzg "
     "uncheckv uncheckvouchall uncheckvallzg clearv filtervouch lookvouchbk lookvouch prtvouch prtvouchlist autv "
-    "vouchnote "
+    "autvstandard vouchnote "
     "lookbk bkfindcata bkcatafilter bkrecatatree zzbook btxsbook bankxsbook cashxsbook dlbook dlmxbook "
     "cataitembook lookitembk itemcatabk itemcatadlbk bkfinditem bkitemfilter bkreitemtree bktoexcel "
     "itembktoexcel bkprint itembkprt savebkwidth "
@@ -34,7 +34,7 @@ const QStringList kMainCommands = QStringLiteral(
 const QStringList kVoucherCommands = QStringLiteral(
     "addvouch modvouch addrow delrow undelrow savev autv vouchnote delv undelv clearv filtervouch checkv "
     "checkvouchall checkvallzg uncheckv uncheckvouchall uncheckvallzg prtvouch prtvouchlist lookvouchbk "
-    "refreshvouch")
+    "refreshvouch autvstandard")
                                          .split(QLatin1Char(' '));
 
 void addMainCommands(CommandRegistry &commands)
@@ -66,7 +66,7 @@ QString enabledCommands(const CommandRegistry &commands)
 TEST(RightsCatalogue, IsOneTreeOfAllGovernedCommands)
 {
     const QList<RightNode> &catalogue = rightscatalogue();
-    ASSERT_EQ(catalogue.size(), 145);
+    ASSERT_EQ(catalogue.size(), 146);
     EXPECT_EQ(catalogue[0].id, QStringLiteral("1"));
     EXPECT_EQ(catalogue[0].caption, QStringLiteral("权限表"));
     EXPECT_TRUE(catalogue[0].parent.isEmpty());
@@ -137,18 +137,18 @@ TEST_F(RightsBook, WritesTheUserAndOneRowPerNode)
 
     const DbRows rows = m_db->query(QString(QStringLiteral("select * from r02 where r0202=") + sqlText(u"O'1")
                                             + QStringLiteral(" order by r0204,r0205")));
-    ASSERT_EQ(rows.size(), 145u);
+    ASSERT_EQ(rows.size(), 146u);
     QSet<QString> guids;
     for (const DbRow &row : rows) {
         guids.insert(row.text(QStringLiteral("r0201")));
         EXPECT_EQ(row.integer(QStringLiteral("r0208")), 1);
     }
-    EXPECT_EQ(guids.size(), 145);
+    EXPECT_EQ(guids.size(), 146);
     EXPECT_EQ(rows[0].text(QStringLiteral("r0204")), QStringLiteral("1"));
     EXPECT_EQ(rows[0].text(QStringLiteral("r0203")), QString());
     EXPECT_EQ(rows[0].integer(QStringLiteral("r0207")), 0);
 
-    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 145);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=0")), 146);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0206=''")), 16);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0204='101040106' and "
                                           "r0206='frmcatanew.savecata' and r0203='1010401' and r0207=4")),
@@ -188,9 +188,9 @@ TEST_F(RightsBook, GrantingANodeGrantsItsSubtreeToThatUserOnly)
 {
     setrightflag(*m_db, QStringLiteral("0001"), QStringLiteral("102"), true);
     const QString expected = setOf(kVoucherCommands + QStringList{QStringLiteral("logout"), QStringLiteral("about")});
-    EXPECT_EQ(kVoucherCommands.size(), 22);
+    EXPECT_EQ(kVoucherCommands.size(), 23);
     EXPECT_EQ(enabledAfterLogin(QStringLiteral("0001")), expected);
-    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=1")), 23);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0001' and r0208=1")), 24);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0202='0002' and r0208=1")), 0);
 
     // Node 1030110 is shared by two commands; its prefix does not reach 1030111.
@@ -199,7 +199,7 @@ TEST_F(RightsBook, GrantingANodeGrantsItsSubtreeToThatUserOnly)
               QStringLiteral("about cataitembook logout zzbook"));
 
     setrightflag(*m_db, QStringLiteral("0000"), QStringLiteral("1"), false);
-    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0208=1")), 23 + 2);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0208=1")), 24 + 2);
 }
 
 TEST_F(RightsBook, ACommandOfTwoNodesIsUsableWhenEitherIsGranted)
@@ -247,7 +247,7 @@ TEST_F(RightsBook, SubWindowRightsNameTheWindowsOwnCommands)
 TEST_F(RightsBook, TreeMarksGrantedCommandsAndFollowsParentLinks)
 {
     const RightsTree admin = buildrighttree(*m_db, QStringLiteral("0000"));
-    ASSERT_EQ(admin.size(), 145);
+    ASSERT_EQ(admin.size(), 146);
     for (const RightsTreeNode &node : admin) {
         EXPECT_EQ(node.text().endsWith(QStringLiteral(" √")), node.isCommand()) << node.text().toStdString();
         if (node.parentIndex >= 0)
@@ -272,7 +272,7 @@ TEST_F(RightsBook, TreeMarksGrantedCommandsAndFollowsParentLinks)
     // A row whose parent is missing is left out, and so is its whole subtree.
     m_db->exec(QStringLiteral("delete from r02 where r0202='0001' and r0204='10104'"));
     const RightsTree broken = buildrighttree(*m_db, QStringLiteral("0001"));
-    EXPECT_EQ(broken.size(), 145 - 1 - 2 - 14 - 13);
+    EXPECT_EQ(broken.size(), 146 - 1 - 2 - 14 - 13);
     EXPECT_EQ(findRightsNode(broken, QStringLiteral("101040106_保存科目")), -1);
     EXPECT_GE(findRightsNode(broken, QStringLiteral("1010501_初始化余额")), 0);
 
@@ -292,7 +292,7 @@ TEST(RightsMysql, GrantAndApplyOnMariaDb)
     writrightlist(db, QStringLiteral("0%1"), QStringLiteral("other"), QStringLiteral("x"), QString(), false);
 
     setrightflag(db, QStringLiteral("0_1"), QStringLiteral("102"), true);
-    EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from r02 where r0202='0_1' and r0208=1")), 23);
+    EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from r02 where r0202='0_1' and r0208=1")), 24);
     EXPECT_EQ(countRows(db, QStringLiteral("select count(*) from r02 where r0202='0%1' and r0208=1")), 0);
 
     CommandRegistry commands;
@@ -303,7 +303,7 @@ TEST(RightsMysql, GrantAndApplyOnMariaDb)
               setOf(kVoucherCommands + QStringList{QStringLiteral("logout"), QStringLiteral("about")}));
 
     const RightsTree tree = buildrighttree(db, QStringLiteral("0000"));
-    ASSERT_EQ(tree.size(), 145);
+    ASSERT_EQ(tree.size(), 146);
     EXPECT_EQ(tree[0].text(), QStringLiteral("1_权限表"));
     EXPECT_GE(findRightsNode(tree, QStringLiteral("1030110_科目辅助账")), 0);
     EXPECT_EQ(tree[findRightsNode(tree, QStringLiteral("1040607_报表数据输出Excel"))].text(),

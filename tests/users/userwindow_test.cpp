@@ -69,7 +69,7 @@ TEST_F(UserWindowTest, RefreshLoadsEveryUserReadOnlyWithTheRightsOfTheCurrentOne
     EXPECT_EQ(m_window->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("备注"));
 
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("0000"));
-    ASSERT_EQ(m_window->rightsTree().size(), 145);
+    ASSERT_EQ(m_window->rightsTree().size(), 146);
     EXPECT_EQ(nodeText(QStringLiteral("10206_保存凭证")), QStringLiteral("10206_保存凭证 √"));
 
     // Moving to another user shows his tree and keeps the same node selected, granted or not.
@@ -107,13 +107,13 @@ TEST_F(UserWindowTest, AddedUserIsSavedWithoutAnyRight)
     ASSERT_TRUE(user);
     EXPECT_EQ(user->text(QStringLiteral("r0102")), QStringLiteral("O'Brien"));
     EXPECT_EQ(user->text(QStringLiteral("r0103")), QStringLiteral("p w"));
-    EXPECT_EQ(rightsOf(QStringLiteral("0002")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0002")), 146);
     EXPECT_EQ(rightsOf(QStringLiteral("0002"), QStringLiteral(" and r0208=1")), 0);
 
     EXPECT_FALSE(m_window->isEditing());
     EXPECT_EQ(cell(0, "r0101old"), QStringLiteral("0002"));
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("0002"));
-    EXPECT_EQ(m_window->rightsTree().size(), 145);
+    EXPECT_EQ(m_window->rightsTree().size(), 146);
     EXPECT_EQ(nodeText(QStringLiteral("1010101_登录账簿")), QStringLiteral("1010101_登录账簿"));
 }
 
@@ -165,7 +165,7 @@ TEST_F(UserWindowTest, SaveRefusesDuplicatesAndAnEmptyPassword)
         EXPECT_EQ(m_window->isEditing(), c.message != nullptr);
     }
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
-    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02")), 290);
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02")), 292);
     EXPECT_EQ(m_db->queryOne(QStringLiteral("select r0103 from r01 where r0101='0001'"))->text(QStringLiteral("r0103")),
               QStringLiteral("new"));
 }
@@ -185,9 +185,9 @@ TEST_F(UserWindowTest, RenamingACodeMovesTheUsersRights)
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("保存完毕！"));
 
     EXPECT_EQ(rightsOf(QStringLiteral("0001")), 0);
-    EXPECT_EQ(rightsOf(QStringLiteral("A'1")), 145);
-    EXPECT_EQ(rightsOf(QStringLiteral("A'1"), QStringLiteral(" and r0208=1")), 23);
-    EXPECT_EQ(rightsOf(QStringLiteral("0000"), QStringLiteral(" and r0208=1")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("A'1")), 146);
+    EXPECT_EQ(rightsOf(QStringLiteral("A'1"), QStringLiteral(" and r0208=1")), 24);
+    EXPECT_EQ(rightsOf(QStringLiteral("0000"), QStringLiteral(" and r0208=1")), 146);
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01 where r0101='A''1' and r0102='张三丰'")), 1);
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("A'1"));
     EXPECT_EQ(nodeText(QStringLiteral("10201_增加凭证")), QStringLiteral("10201_增加凭证 √"));
@@ -207,7 +207,7 @@ TEST_F(UserWindowTest, DeleteRemovesTheUserAndHisRightsAfterConfirmation)
     m_window->deluser();
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 1);
     EXPECT_EQ(rightsOf(QStringLiteral("0000")), 0);
-    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 146);
     ASSERT_EQ(m_vtr01.rowCount(), 1);
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("0001"));
 
@@ -218,7 +218,7 @@ TEST_F(UserWindowTest, DeleteRemovesTheUserAndHisRightsAfterConfirmation)
     EXPECT_EQ(m_prompter.last().kind, PromptKind::Info);
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除最后一个用户！"));
     EXPECT_EQ(m_prompter.last().title, QStringLiteral("提示信息"));
-    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 146);
     EXPECT_EQ(m_vtr01.rowCount(), 1);
     EXPECT_EQ(m_window->treeUser(), QStringLiteral("0001"));
 }
@@ -234,7 +234,7 @@ TEST_F(UserWindowTest, DeleteRefusesTheLoggedInUserWithoutAQuestion)
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除当前登录用户！"));
     EXPECT_EQ(m_prompter.last().title, QStringLiteral("提示信息"));
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r01")), 2);
-    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001")), 146);
     EXPECT_EQ(m_vtr01.rowCount(), 2);
 
     // Renamed in this window, he is still the logged-in user.
@@ -246,7 +246,7 @@ TEST_F(UserWindowTest, DeleteRefusesTheLoggedInUserWithoutAQuestion)
     m_prompter.clear();
     m_window->deluser();
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("不能删除当前登录用户！"));
-    EXPECT_EQ(rightsOf(QStringLiteral("0007")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0007")), 146);
 
     // Renaming someone else leaves the logged-in user alone.
     m_window->refreshuser();
@@ -334,8 +334,8 @@ TEST_F(UserWindowTest, GrantingAndRefusingChangeTheSelectedSubtreeOfTheShownUser
     QObject::connect(m_window.get(), &UserWindow::revealNode, [&](int index) { revealed = index; });
     m_window->selectNode(node(QStringLiteral("102_记账凭证")));
     m_window->grantright();
-    EXPECT_EQ(rightsOf(QStringLiteral("0001"), QStringLiteral(" and r0208=1")), 23);
-    EXPECT_EQ(rightsOf(QStringLiteral("0000"), QStringLiteral(" and r0208=1")), 145);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001"), QStringLiteral(" and r0208=1")), 24);
+    EXPECT_EQ(rightsOf(QStringLiteral("0000"), QStringLiteral(" and r0208=1")), 146);
     EXPECT_EQ(nodeText(QStringLiteral("10222_刷新凭证")), QStringLiteral("10222_刷新凭证 √"));
     EXPECT_EQ(nodeText(QStringLiteral("102_记账凭证")), QStringLiteral("102_记账凭证"));
     EXPECT_EQ(revealed, node(QStringLiteral("102_记账凭证")));
@@ -343,7 +343,7 @@ TEST_F(UserWindowTest, GrantingAndRefusingChangeTheSelectedSubtreeOfTheShownUser
 
     m_window->selectNode(node(QStringLiteral("10213_凭证审核")));
     m_window->refuseright();
-    EXPECT_EQ(rightsOf(QStringLiteral("0001"), QStringLiteral(" and r0208=1")), 22);
+    EXPECT_EQ(rightsOf(QStringLiteral("0001"), QStringLiteral(" and r0208=1")), 23);
     EXPECT_EQ(nodeText(QStringLiteral("10213_凭证审核")), QStringLiteral("10213_凭证审核"));
     EXPECT_EQ(m_window->rightsTree()[m_window->selectedNode()].id, QStringLiteral("10213"));
 }

@@ -61,8 +61,9 @@ Tfrmformulate1::Tfrmformulate1(FormulaEditorDialog &controller, QWidget *parent)
     QToolButton *cells = toolButton(bar, QStringLiteral("单元格求和公式"), QStringLiteral("btncells"));
     QToolButton *ok = toolButton(bar, QStringLiteral("确定"), QStringLiteral("btnok"));
     QToolButton *exit = toolButton(bar, QStringLiteral("退出"), QStringLiteral("btnexit"));
-    for (QToolButton *button : {function, cells, ok})
+    for (QToolButton *button : {function, ok})
         button->setEnabled(controller.isEditMode());
+    cells->setEnabled(controller.isCellBuilderEnabled());
     m_text->setObjectName(QStringLiteral("memoformula"));
     m_text->setReadOnly(!controller.isEditMode());
     auto *layout = new QVBoxLayout(this);

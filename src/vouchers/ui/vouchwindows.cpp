@@ -4,6 +4,8 @@
 #include "books/bookview.h"
 #include "books/ui/bookviewwindow.h"
 #include "vouchers/ui/frmlookvouch.h"
+#include "vouchers/autotransferwindow.h"
+#include "vouchers/ui/frmautv.h"
 #include "vouchers/ui/frmvouchnote.h"
 #include "vouchers/ui/voucherpreview.h"
 #include "vouchers/ui/vouchquerydialogs.h"
@@ -23,4 +25,5 @@ void registerVouchersWindows()
     // The ledger window belongs to the books; the voucher page and the auto-transfer window open it.
     QtPrompter::registerWindow<Tfrmbookview, BookViewWindow>();
     installVoucherPreview();
+    QtPrompter::registerWindow<Tfrmautv, AutoTransferController>();
 }

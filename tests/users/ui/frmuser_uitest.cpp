@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->action(QStringLiteral("保存用户"))->isEnabled());
         m_window->action(QStringLiteral("刷新用户"))->trigger();
         QCOMPARE(m_window->grid()->model()->rowCount(), 2);
-        QCOMPARE(itemCount(m_window->tree()), 145);
+        QCOMPARE(itemCount(m_window->tree()), 146);
         QTreeWidgetItem *top = m_window->tree()->topLevelItem(0);
         QCOMPARE(top->text(0), QStringLiteral("1_权限表"));
         QVERIFY(top->isExpanded());
@@ -133,7 +133,7 @@ private Q_SLOTS:
         const auto saved = m_db->queryOne(QStringLiteral("select * from r01 where r0101='0009'"));
         QVERIFY(saved);
         QCOMPARE(saved->text(QStringLiteral("r0103")), QStringLiteral("pw"));
-        QCOMPARE(itemCount(m_window->tree()), 145);
+        QCOMPARE(itemCount(m_window->tree()), 146);
     }
 
     void passwordsAreShownAndEditedMasked()

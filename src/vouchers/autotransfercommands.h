@@ -1,0 +1,33 @@
+#pragma once
+// The commands of the auto-transfer vouchers: "自动结转凭证" (autv, the window Tfrmautv, made on first
+// use and kept until the book closes) and "导入常用结转模板" (autvstandard).
+
+#include <QObject>
+#include <memory>
+
+class AutoTransferController;
+class MasterdataCommands;
+class ReportCommands;
+class Workbench;
+
+class AutoTransferCommands : public QObject {
+    Q_OBJECT
+public:
+    // Accounts and items are picked in the master-data windows; the period comes from the reports'
+    // period dialog.
+    AutoTransferCommands(Workbench &workbench, MasterdataCommands &masterdata, ReportCommands &reports);
+    ~AutoTransferCommands() override;
+
+    AutoTransferController *window() const { return m_window.get(); }
+
+    void autvExecute();
+    void importStandardExecute();
+
+private:
+    AutoTransferController &window();
+
+    Workbench &m_workbench;
+    MasterdataCommands &m_masterdata;
+    ReportCommands &m_reports;
+    std::unique_ptr<AutoTransferController> m_window;
+};
