@@ -1,5 +1,6 @@
 #include "cli/clicommands.h"
 
+#include "cli/backupcommand.h"
 #include "cli/balancescommand.h"
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
@@ -173,6 +174,9 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("book"), bookCommandUsage(), bookCommand},
         {QStringLiteral("report"), reportCommandUsage(), reportCommand},
         {QStringLiteral("check"), checkCommandUsage(), checkCommand},
+        {QStringLiteral("backup"), backupCommandUsage(), backupCommand},
+        {QStringLiteral("restore"), restoreCommandUsage(), restoreCommand},
+        {QStringLiteral("jet"), jetCommandUsage(), jetCommand},
     };
     return commands;
 }
