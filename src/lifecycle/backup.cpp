@@ -144,6 +144,21 @@ void copyTable(BookSource &source, Db &target, const BookTable &table)
     batch.flush();
 }
 
+// The table copy between two books of the embedded store, the source attached to the target's
+// connection under `schema`.
+void copyFromAttachedBook(Db &target, const QString &schema, const QString &labelPrefix,
+                          const BookCopyObserver &observer)
+{
+    for (const QString &name : bookCopyOrder()) {
+        if (observer)
+            observer(labelPrefix + name);
+        const BookTable &table = *findBookTable(name);
+        const QString columns = columnNames(table).join(QLatin1Char(','));
+        target.exec(QStringLiteral("insert into ") + table.name + QStringLiteral(" (") + columns + QStringLiteral(") select ")
+                    + columns + QStringLiteral(" from ") + schema + QLatin1Char('.') + table.name);
+    }
+}
+
 } // namespace
 
 const QStringList &bookCopyOrder()
@@ -207,13 +222,22 @@ bool writeBackup(Prompter &prompter, Db &mycon, Db &mycontest, const QString &ch
         tell(prompter, QStringLiteral("Access数据库连结不成功"));
         return false;
     }
+    // A book of the embedded store is read by the backup file's own connection: the store copies
+    // its stored values table to table, the same values a row-by-row copy would bind.
+    const bool sameStore = mycon.kind() == BackendKind::Access;
     try {
+        if (sameStore)
+            mycontest.exec(QStringLiteral("attach database ") + sqlText(mycon.params().database) + QStringLiteral(" as book"));
         mycontest.transaction([&] {
             // The indexes come after the rows: building them once is faster than keeping them up.
             for (const QString &sql : createTableStatements(BackendKind::Access))
                 mycontest.exec(sql);
-            DbBookSource source(mycon);
-            insertaccess(source, mycontest, QStringLiteral("备份"), observer);
+            if (sameStore) {
+                copyFromAttachedBook(mycontest, QStringLiteral("book"), QStringLiteral("备份"), observer);
+            } else {
+                DbBookSource source(mycon);
+                insertaccess(source, mycontest, QStringLiteral("备份"), observer);
+            }
             for (const QString &sql : createIndexStatements())
                 mycontest.exec(sql);
         });
