@@ -14,11 +14,13 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei
   qt6-translations-l10n
   poppler-utils unzip xdg-utils python3
+  mdbtools-dev mdbtools
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libxlsxwriter-dev libsqlite3-dev
             build-essential cmake ninja-build pkg-config libgl-dev libxkbcommon-dev zlib1g-dev
-            unixodbc-dev tdsodbc libgtest-dev libgmock-dev fonts-noto-cjk xdg-utils qt6-translations-l10n python3)
+            unixodbc-dev tdsodbc libgtest-dev libgmock-dev fonts-noto-cjk xdg-utils qt6-translations-l10n python3
+            mdbtools-dev)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #include "cli/clicommands.h"
 
 #include "cli/autotransfercommand.h"
+#include "cli/backupcommand.h"
 #include "cli/balancescommand.h"
 #include "cli/bookcommand.h"
 #include "cli/chartcommand.h"
@@ -177,6 +178,9 @@ const QList<CliCommand> &cliCommands()
         {QStringLiteral("report"), reportCommandUsage(), reportCommand},
         {QStringLiteral("check"), checkCommandUsage(), checkCommand},
         {QStringLiteral("import"), importCommandUsage(), importCommand},
+        {QStringLiteral("backup"), backupCommandUsage(), backupCommand},
+        {QStringLiteral("restore"), restoreCommandUsage(), restoreCommand},
+        {QStringLiteral("jet"), jetCommandUsage(), jetCommand},
     };
     return commands;
 }

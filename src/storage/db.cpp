@@ -540,6 +540,13 @@ DbInsertBatch &DbInsertBatch::date(const QDate &value)
     return *this;
 }
 
+DbInsertBatch &DbInsertBatch::null()
+{
+    m_values.append(QVariant());
+    ++m_rowValues;
+    return *this;
+}
+
 QSqlQuery &DbInsertBatch::statementFor(int rows)
 {
     QSqlDatabase database = QSqlDatabase::database(m_db.connectionName(), false);

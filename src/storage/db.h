@@ -164,6 +164,8 @@ public:
     DbInsertBatch &integer(qint64 value);
     DbInsertBatch &money(Money value);
     DbInsertBatch &date(const QDate &value);
+    // SQL NULL, for a copy that keeps a missing value missing.
+    DbInsertBatch &null();
     // Ends the row; a row without exactly one value per column throws DbError (and is dropped).
     void endRow();
     // Writes the rows still held.

@@ -197,7 +197,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
     EXPECT_EQ(requestedCommands(shell().commands()), granted);
     EXPECT_EQ(enabledCommands(shell().commands()),
               set({"logout", "user", "modselfpw", "newbk", "cominfo", "inputoldbk", "inputU8", "about", "cata", "item", "bal", "closebk",
-                   "unclosebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
+                   "unclosebk", "backbk", "restorebk", "addvouch", "modvouch", "addrow", "delrow", "undelrow", "savev", "refreshvouch",
                    "autv", "autvstandard",
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
                    "uncheckvallzg", "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist",
