@@ -94,8 +94,9 @@ QHash<ItemKey, ItemFigures> accountItemFigures(Db &db, const AccountScope &scope
 {
     QHash<ItemKey, ItemFigures> figures;
     const int year = from.year();
-    db.forEach(QStringLiteral("select a1504,a1505,sum(a1507),sum(a1508),sum(a1509),sum(a1510),sum(a1511),sum(a1512) "
-                              "from a15 where a1502>=")
+    // Sums keep their column's name: amounts are read by the column they come from.
+    db.forEach(QStringLiteral("select a1504,a1505,sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,"
+                              "sum(a1510) as a1510,sum(a1511) as a1511,sum(a1512) as a1512 from a15 where a1502>=")
                    + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=") + db.dateLiteral(QDate(year, 12, 31))
                    + balanceScopeConditions(db, scope) + QStringLiteral(" group by a1504,a1505"),
                [&](const DbRow &row) {
@@ -111,7 +112,9 @@ QHash<ItemKey, ItemFigures> accountItemFigures(Db &db, const AccountScope &scope
         if (first > last)
             return;
         const EntrySource source = entrySource(db, scope, first, last);
-        db.forEach(QStringLiteral("select a0512,a0513,sum(a0507),sum(a0508),sum(a0514),sum(a0515) from ") + source.tables
+        db.forEach(QStringLiteral("select a0512,a0513,sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,"
+                                  "sum(a0515) as a0515 from ")
+                       + source.tables
                        + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by a0512,a0513"),
                    [&](const DbRow &row) {
                        ItemFigures &f = figures[{row.text(0), row.text(1)}];
