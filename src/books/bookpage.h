@@ -13,6 +13,7 @@
 #include <QString>
 #include <memory>
 
+class CataitembookoptDialog;
 class CatafilterDialog;
 class Db;
 class FindcataDialog;
@@ -72,6 +73,7 @@ public:
     void bkfindcataExecute();   // 查找科目
     void bktoexcelExecute();    // 导出到EXCEL
     void savebkwidthExecute();  // 保存账簿列宽
+    void cataitembookExecute(); // 科目辅助账 of the selected detail account, by its items
 
     // Rebuilds the tree from a12 and selects the first node whose text begins with seletedtxt.
     void rebkcatatree(const QString &seletedtxt);
@@ -81,6 +83,8 @@ public:
 
     CatafilterDialog &filterDialog() const { return *m_filter; }
     FindcataDialog &findDialog() const { return *m_find; }
+    // "科目辅助账选项"; made on first use and kept with its trees and choices.
+    CataitembookoptDialog &cataItemDialog();
     // The path of the last export; empty when none was saved.
     QString lastExport() const { return m_lastExport; }
 
@@ -113,5 +117,6 @@ private:
     QList<int> m_widths;
     std::unique_ptr<CatafilterDialog> m_filter;
     std::unique_ptr<FindcataDialog> m_find;
+    std::unique_ptr<CataitembookoptDialog> m_cataItem;
     QString m_lastExport;
 };
