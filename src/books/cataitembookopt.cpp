@@ -28,8 +28,8 @@ void CataitembookoptDialog::retree(int slot)
 
 void CataitembookoptDialog::prepare(const QString &itemrootid1, const QString &itemrootid2, const QString &accountName)
 {
-    m_trees[0] = ItemBookTree();
-    m_trees[1] = ItemBookTree();
+    // The trees are rebuilt for the account's classes; a node chosen before stays chosen when its text
+    // is still there.
     m_root[0] = itemrootid1;
     m_root[1] = itemrootid2;
     retree(1);
