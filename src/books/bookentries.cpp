@@ -19,7 +19,9 @@ QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const 
            + source.conditions + QStringLiteral(" order by a0503,a0501");
 }
 
-QString entryColumns(EntryExtra extra)
+namespace {
+
+QString extraColumns(EntryExtra extra)
 {
     switch (extra) {
     case EntryExtra::None:
@@ -34,8 +36,20 @@ QString entryColumns(EntryExtra extra)
     return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
 }
 
-void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn)
+} // namespace
+
+QString entryColumns(EntryExtra extra, bool withItems)
 {
+    return extraColumns(extra) + (withItems ? QStringLiteral(",a0512,a0513") : QString());
+}
+
+void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
+                  bool withItems)
+{
+    // Where the item columns are: after the columns of the extra.
+    const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : 8;
+    StoredTexts items1;
+    StoredTexts items2;
     const bool quantities = extra == EntryExtra::Quantities || extra == EntryExtra::QuantitiesAndBatch;
     StoredDates dates;
     StoredTexts numbers;
@@ -59,6 +73,10 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
         }
         if (extra == EntryExtra::QuantitiesAndBatch)
             e.batch = batches(row.text(8));
+        if (withItems) {
+            e.item1 = items1(row.text(items));
+            e.item2 = items2(row.text(items + 1));
+        }
         fn(e);
     });
     if (scanned)
@@ -79,6 +97,10 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
         }
         if (extra == EntryExtra::QuantitiesAndBatch)
             e.batch = batches(row.text(8));
+        if (withItems) {
+            e.item1 = items1(row.text(items));
+            e.item2 = items2(row.text(items + 1));
+        }
         fn(e);
     });
 }

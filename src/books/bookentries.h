@@ -78,6 +78,8 @@ struct Entry {
     QString settlement;
     QString bill;
     QString batch;
+    QString item1; // a0512, a0513: read only when asked for
+    QString item2;
     Money debit;
     Money credit;
     Money received;
@@ -88,7 +90,8 @@ struct Entry {
 // a0514,a0515, the settlement texts a0509,a0510, or the quantities and the batch number a0516.
 enum class EntryExtra { None, Quantities, Settlement, QuantitiesAndBatch };
 
-QString entryColumns(EntryExtra extra);
+// withItems: a0512,a0513 follow.
+QString entryColumns(EntryExtra extra, bool withItems = false);
 
 // A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
 class StoredDates {
@@ -139,7 +142,8 @@ private:
 
 // Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
 // store the rows are read straight from SQLite, amounts as their stored 1/10000.
-void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn);
+void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
+                  bool withItems = false);
 
 struct Sums {
     Money debit;

@@ -134,12 +134,15 @@ Sums entrySums(const Entry &e)
     return {e.debit, e.credit, e.received, e.issued};
 }
 
-// One section: the scope's opening row, entries and month rows. Returns its closing figures.
-SectionTotals itemSection(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, BookSink &out,
-                          const SectionColumns &columns, const RowLabels &labels, int &number)
+// Hands a section's period entries, in voucher-number order, to a receiver.
+using EntryFeed = std::function<void(const std::function<void(const Entry &)> &)>;
+
+// One section: the opening row from `opening`, the entries `feed` gives and the month rows.
+// Returns its closing figures.
+SectionTotals writeSection(const AccountTotals &opening, const EntryFeed &feed, const QDate &t1, BookSink &out,
+                           const SectionColumns &columns, const RowLabels &labels, int &number)
 {
     SectionWriter writer(out, columns, number);
-    const AccountTotals opening = openingTotals(db, scope, t1);
     SectionTotals totals{yearSums(opening), opening.balance, opening.quantity};
     {
         RowWriter row = writer.row(labels);
@@ -160,8 +163,7 @@ SectionTotals itemSection(Db &db, const AccountScope &scope, const QDate &t1, co
         writer.flows(yearRow, totals.year);
         monthSums = Sums();
     };
-    const EntryExtra extra = columns.quantities ? EntryExtra::QuantitiesAndBatch : EntryExtra::None;
-    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
+    feed([&](const Entry &e) {
         const int key = monthKey(e.date);
         if (month != 0 && key != month)
             closeMonth();
@@ -183,6 +185,24 @@ SectionTotals itemSection(Db &db, const AccountScope &scope, const QDate &t1, co
     if (month != 0)
         closeMonth();
     return totals;
+}
+
+EntryExtra extraOf(const SectionColumns &columns)
+{
+    return columns.quantities ? EntryExtra::QuantitiesAndBatch : EntryExtra::None;
+}
+
+// One section of a scope, read on its own.
+SectionTotals itemSection(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, BookSink &out,
+                          const SectionColumns &columns, const RowLabels &labels, int &number)
+{
+    const EntryExtra extra = extraOf(columns);
+    return writeSection(
+        openingTotals(db, scope, t1),
+        [&](const std::function<void(const Entry &)> &fn) {
+            forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, fn);
+        },
+        t1, out, columns, labels, number);
 }
 
 // The row "总计：" adding the sections.
@@ -300,41 +320,85 @@ QString cataItemBookLayoutKey(const CataItemBookOptions &options)
 
 namespace {
 
-// One item combination of an account item book.
-struct ItemPair {
-    QString item1;
-    QString item2;
+// One item combination of an account item book: a0512, a0513.
+using ItemKey = std::pair<QString, QString>;
+
+// What a section of the account item book starts from and holds: the opening figures and the
+// period's entries of its item combination.
+struct PairSection {
+    AccountTotals opening;
+    std::vector<Entry> entries;
 };
 
-// The combinations of the account's items within the chosen subtrees: from the balance rows of t1's
-// year and from the entries of valid vouchers from 1 January to t2; a column outside the range is
-// left empty.
-QList<ItemPair> cataItemPairs(Db &db, const QString &cataid, const CataItemBookOptions &options, const QDate &t1,
-                              const QDate &t2)
+void addTotals(AccountTotals &to, const AccountTotals &from)
+{
+    addToTotal(to.debit, from.debit);
+    addToTotal(to.credit, from.credit);
+    addToTotal(to.received, from.received);
+    addToTotal(to.issued, from.issued);
+    addToTotal(to.balance, from.balance);
+    addToTotal(to.quantity, from.quantity);
+}
+
+// The account's item combinations within the chosen subtrees, each with its figures, read in a few
+// statements whatever their number: the balance rows of t1's year and the entries of valid
+// vouchers from 1 January to the day before t1, summed per combination, then the period's entries,
+// handed to their combination in voucher-number order. A combination of the balance rows or of
+// the entries up to t2 gets a section; a column outside the range is left empty.
+QHash<ItemKey, PairSection> cataItemSections(Db &db, const QString &cataid, const CataItemBookOptions &options,
+                                             const QDate &t1, const QDate &t2, EntryExtra extra)
 {
     const AccountScope scope{cataid, options.usesItem1() ? options.itemid1 : QString(),
                              options.usesItem2() ? options.itemid2 : QString(), true};
-    QSet<std::pair<QString, QString>> seen;
-    QList<ItemPair> pairs;
-    const auto take = [&](const QString &item1, const QString &item2) {
-        const std::pair<QString, QString> key{options.usesItem1() ? item1 : QString(), options.usesItem2() ? item2 : QString()};
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            pairs.append({key.first, key.second});
-        }
+    const auto keyOf = [&](const QString &item1, const QString &item2) {
+        return ItemKey{options.usesItem1() ? item1 : QString(), options.usesItem2() ? item2 : QString()};
     };
+    QHash<ItemKey, PairSection> sections;
     const int year = t1.year();
-    db.forEach(QStringLiteral("select distinct a1504,a1505 from a15 where a1502>=") + db.dateLiteral(QDate(year, 1, 1))
-                   + QStringLiteral(" and a1502<=") + db.dateLiteral(QDate(year, 12, 31)) + balanceScopeConditions(db, scope),
-               [&](const DbRow &row) { take(row.text(0), row.text(1)); });
-    const QDate from(year, 1, 1);
-    if (from <= t2) {
-        const EntrySource source = entrySource(db, scope, from, t2);
-        db.forEach(QStringLiteral("select distinct a0512,a0513 from ") + source.tables + QStringLiteral(" where ")
-                       + source.conditions,
-                   [&](const DbRow &row) { take(row.text(0), row.text(1)); });
+    // Sums keep their column's name: amounts are read by the column they come from.
+    db.forEach(QStringLiteral("select a1504,a1505,sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,"
+                              "sum(a1510) as a1510,sum(a1511) as a1511,sum(a1512) as a1512 from a15 where a1502>=")
+                   + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=") + db.dateLiteral(QDate(year, 12, 31))
+                   + balanceScopeConditions(db, scope) + QStringLiteral(" group by a1504,a1505"),
+               [&](const DbRow &row) {
+                   AccountTotals rowTotals;
+                   rowTotals.debit = row.money(3);
+                   rowTotals.credit = row.money(4);
+                   rowTotals.received = row.money(6);
+                   rowTotals.issued = row.money(7);
+                   rowTotals.balance = row.money(2);
+                   addToTotal(rowTotals.balance, rowTotals.debit);
+                   addToTotal(rowTotals.balance, -rowTotals.credit);
+                   rowTotals.quantity = row.money(5);
+                   addToTotal(rowTotals.quantity, rowTotals.received);
+                   addToTotal(rowTotals.quantity, -rowTotals.issued);
+                   addTotals(sections[keyOf(row.text(0), row.text(1))].opening, rowTotals);
+               });
+    const QDate yearStart(year, 1, 1);
+    if (yearStart < t1) {
+        const EntrySource source = entrySource(db, scope, yearStart, t1.addDays(-1));
+        db.forEach(QStringLiteral("select a0512,a0513,sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,"
+                                  "sum(a0515) as a0515 from ")
+                       + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by a0512,a0513"),
+                   [&](const DbRow &row) {
+                       AccountTotals before;
+                       before.debit = row.money(2);
+                       before.credit = row.money(3);
+                       before.received = row.money(4);
+                       before.issued = row.money(5);
+                       addToTotal(before.balance, before.debit);
+                       addToTotal(before.balance, -before.credit);
+                       addToTotal(before.quantity, before.received);
+                       addToTotal(before.quantity, -before.issued);
+                       addTotals(sections[keyOf(row.text(0), row.text(1))].opening, before);
+                   });
     }
-    return pairs;
+    if (t1 <= t2) {
+        forEachEntry(
+            db, periodEntries(db, scope, t1, t2, entryColumns(extra, true)), extra,
+            [&](const Entry &e) { sections[keyOf(e.item1, e.item2)].entries.push_back(e); }, true);
+    }
+    return sections;
 }
 
 // Item key -> code, full name and unit, each read once.
@@ -370,19 +434,6 @@ private:
 void cataitembook(Db &db, const QString &cataid, const CataItemBookOptions &options, const QDate &t1, const QDate &t2,
                   BookSink &out)
 {
-    QList<ItemPair> pairs = cataItemPairs(db, cataid, options, t1, t2);
-    if (pairs.isEmpty()) {
-        out.finish();
-        return;
-    }
-    ItemNames items(db);
-    std::sort(pairs.begin(), pairs.end(), [&](const ItemPair &a, const ItemPair &b) {
-        const auto key = [&](const ItemPair &p) {
-            return std::make_tuple(items.item(p.item1).code, p.item1, items.item(p.item2).code, p.item2);
-        };
-        return key(a) < key(b);
-    });
-
     const bool both = options.range == CataItemRange::Both;
     // "cataitem1": b4 辅助项目, b5 对应科目, b6 借方金额 …; "cataitem2": b4/b5 辅助项目1/2, b6 对应科目,
     // b7 借方金额 …; "cataitemnum1": b4 辅助项目, b5 计量, b6 批号, b7 收入数量 …; "cataitemnum2": b4/b5,
@@ -393,25 +444,40 @@ void cataitembook(Db &db, const QString &cataid, const CataItemBookOptions &opti
     else
         columns = both ? SectionColumns{false, 7, 6, -1} : SectionColumns{false, 6, 5, -1};
 
+    const QHash<ItemKey, PairSection> sections = cataItemSections(db, cataid, options, t1, t2, extraOf(columns));
+    if (sections.isEmpty()) {
+        out.finish();
+        return;
+    }
+    ItemNames items(db);
+    QList<ItemKey> pairs = sections.keys();
+    std::sort(pairs.begin(), pairs.end(), [&](const ItemKey &a, const ItemKey &b) {
+        return std::make_tuple(items.item(a.first).code, a.first, items.item(a.second).code, a.second)
+               < std::make_tuple(items.item(b.first).code, b.first, items.item(b.second).code, b.second);
+    });
+
     int number = 0;
     SectionTotals total;
-    for (const ItemPair &pair : pairs) {
+    for (const ItemKey &pair : pairs) {
         RowLabels labels;
-        if (both) {
-            labels = {{4, items.fullName(pair.item1)}, {5, items.fullName(pair.item2)}};
-        } else {
-            labels = {{4, items.fullName(pair.item2.isEmpty() ? pair.item1 : pair.item2)}};
-        }
+        if (both)
+            labels = {{4, items.fullName(pair.first)}, {5, items.fullName(pair.second)}};
+        else
+            labels = {{4, items.fullName(pair.second.isEmpty() ? pair.first : pair.second)}};
         if (columns.quantities) {
             QString unit;
             if (options.usesItem1() && options.item1type == kStockAttribute)
-                unit = items.item(pair.item1).unit;
+                unit = items.item(pair.first).unit;
             if (options.usesItem2() && options.item2type == kStockAttribute)
-                unit = items.item(pair.item2).unit;
+                unit = items.item(pair.second).unit;
             labels.append({both ? 6 : 5, unit});
         }
-        const AccountScope scope{cataid, pair.item1, pair.item2, false};
-        total.add(itemSection(db, scope, t1, t2, out, columns, labels, number));
+        const PairSection &section = sections[pair];
+        const EntryFeed feed = [&](const std::function<void(const Entry &)> &fn) {
+            for (const Entry &e : section.entries)
+                fn(e);
+        };
+        total.add(writeSection(section.opening, feed, t1, out, columns, labels, number));
     }
     cataitembooksum(out, columns, total, number);
     out.finish();
