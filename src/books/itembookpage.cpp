@@ -29,7 +29,7 @@ ItemBookTree buildItemBookTree(Db &db, const QString &condition, bool flat, Item
         item.detail = row.integer(QStringLiteral("itemtype")) != 0;
         item.attribute = int(row.integer(QStringLiteral("a1406")));
         item.unit = row.text(QStringLiteral("a1418"));
-        item.spec = row.text(QStringLiteral("a1419"));
+        item.model = row.text(QStringLiteral("a1419"));
         byId.insert(item.id, item);
     }
     ItemBookTree result;
@@ -158,7 +158,7 @@ void ItemBookPageController::lookitembkExecute()
     guard([&] {
         QString caption = getfullitemname(m_dmdata.mycon(), chosen.id) + QLatin1Char('[') + itypeName(chosen.attribute) + QLatin1Char(']');
         if (chosen.isStock())
-            caption += QLatin1Char('[') + chosen.unit + QStringLiteral("][") + chosen.spec + QLatin1Char(']');
+            caption += QLatin1Char('[') + chosen.unit + QStringLiteral("][") + chosen.model + QLatin1Char(']');
         setCaption(caption + periodText());
         buildLayout(chosen.isStock() ? QStringLiteral("itembooknum") : QStringLiteral("itembook"));
         lookitembook(m_dmdata.mycon(), chosen.id, chosen.isStock(), startDate(), endDate(), vtbk());

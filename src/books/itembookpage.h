@@ -32,7 +32,7 @@ struct ItemBookTree {
 };
 
 // How a node of an item tree is captioned: with the attribute (and for stock items the unit and
-// specification), or code and name alone.
+// model), or code and name alone.
 enum class ItemNodeText { WithAttribute, CodeAndName };
 
 // The items of `select … from a14 where ‹condition›` (every item for an empty condition) as a tree

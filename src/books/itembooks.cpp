@@ -26,7 +26,7 @@ std::optional<BookItem> readBookItem(Db &db, const QString &itemid)
     item.name = row->text(QStringLiteral("a1405"));
     item.attribute = int(row->integer(QStringLiteral("a1406")));
     item.unit = row->text(QStringLiteral("a1418"));
-    item.spec = row->text(QStringLiteral("a1419"));
+    item.model = row->text(QStringLiteral("a1419"));
     item.level = int(row->integer(QStringLiteral("a1423")));
     item.detail = row->integer(QStringLiteral("a1424")) != 0;
     return item;
@@ -41,7 +41,7 @@ QString bookItemText(const BookItem &item)
 {
     QString text = item.code + QLatin1Char('_') + item.name + QLatin1Char('[') + itypeName(item.attribute) + QLatin1Char(']');
     if (item.isStock())
-        text += QLatin1Char('[') + item.unit + QStringLiteral("][") + item.spec + QLatin1Char(']');
+        text += QLatin1Char('[') + item.unit + QStringLiteral("][") + item.model + QLatin1Char(']');
     return text;
 }
 

@@ -32,7 +32,7 @@ struct BookItem {
     QString name; // a1405
     int attribute = 0;
     QString unit; // a1418
-    QString spec; // a1419
+    QString model; // a1419 (规格型号)
     int level = 0;
     bool detail = false; // a1424 = 1
 
@@ -46,7 +46,7 @@ std::optional<BookItem> readBookItem(Db &db, const QString &itemid);
 QString itemClassOf(const QString &itemid);
 
 // The item's caption text: code + "_" + name + "[" + attribute name + "]", for stock items further
-// "[" unit "]" "[" specification "]".
+// "[" unit "]" "[" model "]".
 QString bookItemText(const BookItem &item);
 
 // ---- 辅助明细账

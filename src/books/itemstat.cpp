@@ -27,7 +27,7 @@ BookLayout statLayout(const char *key, std::initializer_list<std::tuple<const ch
     return layout;
 }
 
-// The quantity columns that follow the names, specification and unit.
+// The quantity columns that follow the names, model (规格型号) and unit.
 const std::initializer_list<std::tuple<const char16_t *, int, char>> &quantityColumns()
 {
     static const std::initializer_list<std::tuple<const char16_t *, int, char>> columns = {
@@ -201,7 +201,7 @@ ItemStatistics itemStatistics(Db &db, const QString &classId, const QString &con
         item.code = row.text(1);
         item.name = row.text(2);
         item.unit = row.text(3);
-        item.spec = row.text(4);
+        item.model = row.text(4);
         items.push_back(item);
     });
     std::sort(items.begin(), items.end(),
@@ -256,7 +256,7 @@ ItemStatistics itemStatistics(Db &db, const QString &classId, const QString &con
             continue;
         QStringList names{getfullitemname(db, item.id)};
         if (stock)
-            names << item.spec << item.unit;
+            names << item.model << item.unit;
         result.rows.append(QStringList{QString()} + names + figureCells(f, stock));
     }
     finishRows(result, stock ? QStringList{statTotalCaption(), QString(), QString()} : QStringList{statTotalCaption()}, total,
@@ -313,7 +313,7 @@ ItemStatistics cataItemStatistics(Db &db, const QString &cataid, bool item1, boo
             names << getfullitemname(db, item1 ? key.first : key.second);
         if (stock) {
             const BookItem &stockItem = item(key.first).isStock() || key.second.isEmpty() ? item(key.first) : item(key.second);
-            names << stockItem.spec << stockItem.unit;
+            names << stockItem.model << stockItem.unit;
         }
         result.rows.append(QStringList{QString()} + names + figureCells(f, stock));
     }

@@ -91,14 +91,14 @@ inline void fill(Db &db)
         using testbooks::insertAccount;
         using testbooks::insertItem;
         const auto item = [&](const char *parent, const char *code, const char *name, int attribute, bool detail,
-                              const char *unit = "", const char *spec = "") {
+                              const char *unit = "", const char *model = "") {
             insertItem(db, {.parent = key(parent),
                             .code = QString::fromLatin1(code),
                             .name = QString::fromUtf8(name),
                             .attribute = attribute,
                             .detail = detail,
                             .unit = QString::fromUtf8(unit),
-                            .modelNo = QString::fromUtf8(spec)});
+                            .modelNo = QString::fromUtf8(model)});
         };
         item("", "01", "客户", 2, false);
         item("01", "0101", "甲公司", 2, true);
