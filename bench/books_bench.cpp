@@ -23,8 +23,11 @@
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
 #include "books/booklayout.h"
+#include "books/itembooks.h"
+#include "books/itemstat.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/demobook.h"
+#include "masterdata/accounts.h"
 #include "storage/bookidentity.h"
 #include "storage/bookschema.h"
 #include "storage/db.h"
@@ -94,6 +97,8 @@ struct Subjects {
     QString busiest; // the detail account with the most entries in the measured year
     QString typical; // the detail account in the middle when ordered by entries
     QString first;   // the first-level account with the most entries
+    QString customer;    // the customer (item class 01) with the most entries in the measured year
+    QString receivable;  // 112202 应收账款/应收销货款, which carries the customers
 };
 
 Subjects chooseSubjects(Db &db)
@@ -116,6 +121,18 @@ Subjects chooseSubjects(Db &db)
         subjects.busiest = byCount.last().second;
         subjects.typical = byCount[byCount.size() / 2].second;
     }
+    qint64 most = -1;
+    db.forEach(QStringLiteral("select a0512,count(*) as n from a04,a05 where a0401=a0503 and a0402>=")
+                   + db.dateLiteral(QDate(kMeasuredYear, 1, 1)) + QStringLiteral(" and a0512 like '01") + S
+                   + QStringLiteral("%' group by a0512"),
+               [&](const DbRow &row) {
+                   if (row.integer(1) > most) {
+                       most = row.integer(1);
+                       subjects.customer = row.text(0);
+                   }
+               });
+    if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='112202'")))
+        subjects.receivable = row->text(0);
     qint64 best = -1;
     for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
         if (it.value() > best || (it.value() == best && it.key() < subjects.first)) {
@@ -195,6 +212,24 @@ QList<Operation> operations(const Subjects &s)
          }},
         {QStringLiteral("stat"), QStringLiteral("account statistics, all accounts, year"),
          [=](Db &db, QTextStream &out) { writeStatistics(db, out, y1, y2); }},
+        {QStringLiteral("itemledger"), QStringLiteral("item ledger of busiest customer %1, year").arg(code(s.customer)),
+         [=](Db &db, QTextStream &out) {
+             writeBook(out, QStringLiteral("itembook"), [&](BookSink &sink) { lookitembook(db, s.customer, false, y1, y2, sink); });
+         }},
+        {QStringLiteral("itemstat"), QStringLiteral("item statistics, all customers, year"),
+         [=](Db &db, QTextStream &out) {
+             const ItemStatistics stat = itemStatistics(db, QStringLiteral("01"), subtreeCondition(QStringLiteral("a1402"), QStringLiteral("01")), y1, y2);
+             for (const QStringList &row : stat.rows)
+                 out << row.join(QLatin1Char('\t')) << '\n';
+         }},
+        {QStringLiteral("cataitem"), QStringLiteral("account item book of %1 by customer, year").arg(code(s.receivable)),
+         [=](Db &db, QTextStream &out) {
+             CataItemBookOptions options;
+             options.itemid1 = QStringLiteral("01");
+             options.item1type = 2;
+             writeBook(out, QStringLiteral("cataitem1"),
+                       [&](BookSink &sink) { cataitembook(db, s.receivable, options, y1, y2, sink); });
+         }},
     };
 }
 
@@ -221,7 +256,8 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
         {QStringLiteral("busiest"), {100, 0}}, {QStringLiteral("window"), {100, 0}}, {QStringLiteral("typical"), {40, 0}},
         {QStringLiteral("lastday"), {30, 0}},
         {QStringLiteral("general"), {30, 0}},  {QStringLiteral("daymonth"), {100, 0}}, {QStringLiteral("dayyear"), {2000, 100}},
-        {QStringLiteral("stat"), {150, 0}}};
+        {QStringLiteral("stat"), {150, 0}},     {QStringLiteral("itemledger"), {300, 150}},
+        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}};
     return embedded.value(key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/worktable.h"
 #include "books/accountsums.h"
+#include "books/bookentries.h"
 #include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
@@ -46,69 +47,11 @@ void BookSink::finish()
 
 namespace {
 
-// Fills one new row of a book; a zero amount, an empty text and an invalid date leave their cell
-// empty.
-class RowWriter {
-public:
-    explicit RowWriter(BookSink &out) : m_table(out.table()), m_row(out.append()) {}
-
-    RowWriter &number(int column, qint64 value)
-    {
-        m_table.setInteger(m_row, column, value);
-        return *this;
-    }
-    RowWriter &date(int column, const QDate &value)
-    {
-        if (value.isValid())
-            m_table.setDate(m_row, column, value);
-        return *this;
-    }
-    RowWriter &text(int column, const QString &value)
-    {
-        if (!value.isEmpty())
-            m_table.setText(m_row, column, value);
-        return *this;
-    }
-    RowWriter &amount(int column, Money value)
-    {
-        if (!value.isZero())
-            m_table.setMoney(m_row, column, value);
-        return *this;
-    }
-
-private:
-    WorkTable &m_table;
-    int m_row;
-};
-
-// Runs a book into a working table: the rows are kept, the first one becomes current.
-template <class Fill>
-void intoTable(WorkTable &vt, Fill fill)
-{
-    WorkTable::UpdateBlock block(vt);
-    vt.clear();
-    BookSink out(vt);
-    fill(out);
-    vt.setCurrentRow(0);
-}
-
-int monthKey(const QDate &date)
-{
-    return date.year() * 100 + date.month();
-}
+using namespace bookentries;
 
 int dayKey(const QDate &date)
 {
     return date.year() * 10000 + date.month() * 100 + date.day();
-}
-
-// Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
-// voucher by their number).
-QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
-{
-    const EntrySource source = entrySource(db, scope, t1, t2);
-    return QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ")
-           + source.conditions + QStringLiteral(" order by a0503,a0501");
 }
 
 // year * 100 + month of a0402, computed by the backend.
@@ -117,153 +60,6 @@ QString monthKeyExpression(const Db &db)
     if (db.kind() == BackendKind::Access)
         return QStringLiteral("(cast(substr(a0402,1,4) as integer)*100+cast(substr(a0402,6,2) as integer))");
     return QStringLiteral("(year(a0402)*100+month(a0402))");
-}
-
-struct Entry {
-    QDate date;
-    QString no;
-    QString note;
-    QString opposite;
-    QString settlement;
-    QString bill;
-    Money debit;
-    Money credit;
-    Money received;
-    Money issued;
-};
-
-// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: nothing, the quantities
-// a0514,a0515 or the settlement texts a0509,a0510.
-enum class EntryExtra { None, Quantities, Settlement };
-
-QString entryColumns(EntryExtra extra)
-{
-    switch (extra) {
-    case EntryExtra::None:
-        break;
-    case EntryExtra::Quantities:
-        return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515");
-    case EntryExtra::Settlement:
-        return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
-    }
-    return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
-}
-
-// A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
-class StoredDates {
-public:
-    QDate operator()(QByteArrayView bytes)
-    {
-        if (bytes != QByteArrayView(m_bytes)) {
-            m_bytes = bytes.toByteArray();
-            const QString text = QString::fromUtf8(bytes).trimmed();
-            m_date = QDate::fromString(text.left(10), Qt::ISODate);
-            if (!m_date.isValid())
-                m_date = zqvstrtodate(text).value_or(QDate());
-        }
-        return m_date;
-    }
-
-private:
-    QByteArray m_bytes;
-    QDate m_date;
-};
-
-// A stored text; the same bytes as the last time give the same (shared) text, so the entries of one
-// voucher hold its number and often its summary once.
-class StoredTexts {
-public:
-    const QString &operator()(QByteArrayView bytes)
-    {
-        if (bytes != QByteArrayView(m_bytes)) {
-            m_bytes = bytes.toByteArray();
-            m_text = QString::fromUtf8(bytes);
-        }
-        return m_text;
-    }
-    // The same for a text read through Db.
-    const QString &operator()(const QString &text)
-    {
-        if (text != m_text)
-            m_text = text;
-        return m_text;
-    }
-
-private:
-    QByteArray m_bytes;
-    QString m_text;
-};
-
-// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
-// store the rows are read straight from SQLite, amounts as their stored 1/10000.
-void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn)
-{
-    StoredDates dates;
-    StoredTexts numbers;
-    StoredTexts notes;
-    StoredTexts opposites;
-    Entry e;
-    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
-        e.date = dates(row.text(0));
-        e.no = numbers(row.text(1));
-        e.note = notes(row.text(2));
-        e.opposite = opposites(row.text(3));
-        e.debit = Money::fromTicks(row.integer(4));
-        e.credit = Money::fromTicks(row.integer(5));
-        if (extra == EntryExtra::Quantities) {
-            e.received = Money::fromTicks(row.integer(6));
-            e.issued = Money::fromTicks(row.integer(7));
-        } else if (extra == EntryExtra::Settlement) {
-            e.settlement = QString::fromUtf8(row.text(6));
-            e.bill = QString::fromUtf8(row.text(7));
-        }
-        fn(e);
-    });
-    if (scanned)
-        return;
-    db.forEach(sql, [&](const DbRow &row) {
-        e.date = row.date(0);
-        e.no = numbers(row.text(1));
-        e.note = notes(row.text(2));
-        e.opposite = opposites(row.text(3));
-        e.debit = row.money(4);
-        e.credit = row.money(5);
-        if (extra == EntryExtra::Quantities) {
-            e.received = row.money(6);
-            e.issued = row.money(7);
-        } else if (extra == EntryExtra::Settlement) {
-            e.settlement = row.text(6);
-            e.bill = row.text(7);
-        }
-        fn(e);
-    });
-}
-
-struct Sums {
-    Money debit;
-    Money credit;
-    Money received;
-    Money issued;
-
-    void add(const Entry &e)
-    {
-        addToTotal(debit, e.debit);
-        addToTotal(credit, e.credit);
-        addToTotal(received, e.received);
-        addToTotal(issued, e.issued);
-    }
-    void add(const Sums &s)
-    {
-        addToTotal(debit, s.debit);
-        addToTotal(credit, s.credit);
-        addToTotal(received, s.received);
-        addToTotal(issued, s.issued);
-    }
-};
-
-Sums yearSums(const AccountTotals &opening)
-{
-    return {opening.debit, opening.credit, opening.received, opening.issued};
 }
 
 // Where a layout shows the summary, debit and credit of its sum rows.

@@ -5,9 +5,12 @@
 #include "app/session.h"
 #include "app/worktable.h"
 #include "books/accountsums.h"
+#include "books/itemstat.h"
+#include "books/statitemopt.h"
 #include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "masterdata/catafilter.h"
+#include "masterdata/itemfilter.h"
 #include "storage/db.h"
 #include "storage/embeddedscan.h"
 #include "storage/sqltext.h"
@@ -523,8 +526,11 @@ void StatController::setLbstat(const QString &text)
 
 void StatController::catastatformat()
 {
-    BookLayout layout = catastatLayout();
+    statformat(catastatLayout());
+}
 
+void StatController::statformat(BookLayout layout)
+{
     // Saved widths by column index (a1303); columns without a saved width keep their own.
     Db &db = m_dmdata.mycon();
     if (db.isOpen()) {
@@ -544,6 +550,95 @@ void StatController::catastatformat()
     m_layoutKey = layout.key;
     m_layout = layout;
     Q_EMIT layoutChanged();
+}
+
+void StatController::fillStat(const QList<QStringList> &rows)
+{
+    WorkTable &vt = vtstat();
+    WorkTable::UpdateBlock block(vt);
+    for (const QStringList &cells : rows) {
+        const int row = vt.append();
+        for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
+            vt.setText(row, i, cells[i]);
+    }
+    if (!vt.isEmpty())
+        vt.setCurrentRow(0);
+}
+
+ItemfilterDialog &StatController::itemFilterDialog()
+{
+    if (!m_itemFilter)
+        m_itemFilter = std::make_unique<ItemfilterDialog>();
+    return *m_itemFilter;
+}
+
+StatitemoptDialog &StatController::statItemDialog()
+{
+    if (!m_statItem)
+        m_statItem = std::make_unique<StatitemoptDialog>(m_dmdata.mycon(), m_prompter);
+    return *m_statItem;
+}
+
+void StatController::itemstatExecute()
+{
+    const QDate from = m_session.picker(QStringLiteral("dtpstat1")).value;
+    const QDate to = m_session.picker(QStringLiteral("dtpstat2")).value;
+    if (from > to) {
+        m_prompter.info(QStringLiteral("开始日期不能大于截止日期！"), Prompter::checkTitle());
+        return;
+    }
+    try {
+        Db &db = m_dmdata.mycon();
+        ItemfilterDialog &dialog = itemFilterDialog();
+        if (!dialog.offerClasses(db, m_prompter) || !m_prompter.execDialog(dialog))
+            return;
+        const std::optional<QString> condition = dialog.condition(m_prompter);
+        if (!condition || dialog.classIndex() < 0)
+            return;
+        const QString classId = dialog.classes().at(dialog.classIndex()).id;
+        setLbstat(QStringLiteral("辅助项目统计[") + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
+        const ItemStatistics stat = itemStatistics(db, classId, *condition, from, to);
+        statformat(*findItemStatLayout(stat.layoutKey));
+        fillStat(stat.rows);
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
+    }
+}
+
+void StatController::cataitemstatExecute()
+{
+    const QDate from = m_session.picker(QStringLiteral("dtpstat1")).value;
+    const QDate to = m_session.picker(QStringLiteral("dtpstat2")).value;
+    if (from > to) {
+        m_prompter.info(QStringLiteral("开始日期不能大于截止日期！"), Prompter::checkTitle());
+        return;
+    }
+    StatitemoptDialog &dialog = statItemDialog();
+    if (!m_prompter.execDialog(dialog))
+        return;
+    if (dialog.cataid().isEmpty()) {
+        m_prompter.info(QStringLiteral("没有选择会计科目！"), Prompter::checkTitle());
+        return;
+    }
+    const bool item1 = dialog.isItemChecked(1);
+    const bool item2 = dialog.isItemChecked(2);
+    if (!item1 && !item2) {
+        m_prompter.info(QStringLiteral("没有选择辅助项目！"), Prompter::checkTitle());
+        return;
+    }
+    QString caption = dialog.accountName();
+    if (item1)
+        caption += QLatin1Char('(') + dialog.className1() + QLatin1Char(')');
+    if (item2)
+        caption += QLatin1Char('(') + dialog.className2() + QLatin1Char(')');
+    setLbstat(caption + QLatin1Char('[') + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
+    try {
+        const ItemStatistics stat = cataItemStatistics(m_dmdata.mycon(), dialog.cataid(), item1, item2, dialog.isStock(), from, to);
+        statformat(*findItemStatLayout(stat.layoutKey));
+        fillStat(stat.rows);
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
+    }
 }
 
 void StatController::catastatExecute()
@@ -570,15 +665,7 @@ void StatController::catastatExecute()
             m_prompter.info(QStringLiteral("没有符合条件的统计数据！"), Prompter::checkTitle());
             return;
         }
-        WorkTable &vt = vtstat();
-        WorkTable::UpdateBlock block(vt);
-        for (const QStringList &cells : stat.rows) {
-            const int row = vt.append();
-            for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
-                vt.setText(row, i, cells[i]);
-        }
-        if (!vt.isEmpty())
-            vt.setCurrentRow(0);
+        fillStat(stat.rows);
     } catch (const DbError &e) {
         m_prompter.info(e.message(), Prompter::checkTitle());
     }

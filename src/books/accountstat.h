@@ -25,6 +25,8 @@ class CatafilterDialog;
 class Db;
 class Prompter;
 class Session;
+class StatitemoptDialog;
+class ItemfilterDialog;
 class Tdmdata;
 class WorkTable;
 
@@ -84,6 +86,16 @@ public:
     // and applies the widths saved for "catastat" (a13).
     void catastatformat();
 
+    // "辅助项目统计": the items the item filter selects, over all accounts. The start after the end:
+    // "开始日期不能大于截止日期！". A cancelled or refused filter stops.
+    void itemstatExecute();
+    // "明细科目项目统计": the items of one detail account chosen in "科目项目统计"; no account:
+    // "没有选择会计科目！", neither class ticked: "没有选择辅助项目！".
+    void cataitemstatExecute();
+
+    ItemfilterDialog &itemFilterDialog();
+    StatitemoptDialog &statItemDialog();
+
     // The account filter dialog ("科目筛选"); made on first use and kept with its entries.
     CatafilterDialog &filterDialog();
 
@@ -107,11 +119,17 @@ Q_SIGNALS:
 
 private:
     void setLbstat(const QString &text);
+    // Rebuilds vtstat for the layout with the widths saved under its key.
+    void statformat(BookLayout layout);
+    // The rows into vtstat.
+    void fillStat(const QList<QStringList> &rows);
 
     Tdmdata &m_dmdata;
     Session &m_session;
     Prompter &m_prompter;
     std::unique_ptr<CatafilterDialog> m_filter;
+    std::unique_ptr<ItemfilterDialog> m_itemFilter;
+    std::unique_ptr<StatitemoptDialog> m_statItem;
     QString m_lbstat;
     QString m_layoutKey;
     BookLayout m_layout;

@@ -53,18 +53,31 @@ QString scoped(const Db &db, const AccountScope &scope, const QString &column, c
     return condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition;
 }
 
+// The item in either of two columns: " and (first or second)"; empty for no item.
+QString eitherColumn(const Db &db, const AccountScope &scope, const QString &first, const QString &second)
+{
+    if (scope.anyItem.isEmpty())
+        return QString();
+    const auto condition = [&](const QString &column) {
+        return scope.subtree ? pathSubtreeCondition(db, column, scope.anyItem) : pathExactCondition(column, scope.anyItem);
+    };
+    return QStringLiteral(" and (") + condition(first) + QStringLiteral(" or ") + condition(second) + QLatin1Char(')');
+}
+
 } // namespace
 
 QString entryScopeConditions(const Db &db, const AccountScope &scope)
 {
     return scoped(db, scope, QStringLiteral("a0505"), scope.cataid) + scoped(db, scope, QStringLiteral("a0512"), scope.itemid1)
-           + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
+           + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2)
+           + eitherColumn(db, scope, QStringLiteral("a0512"), QStringLiteral("a0513"));
 }
 
 QString balanceScopeConditions(const Db &db, const AccountScope &scope)
 {
     return scoped(db, scope, QStringLiteral("a1503"), scope.cataid) + scoped(db, scope, QStringLiteral("a1504"), scope.itemid1)
-           + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2);
+           + scoped(db, scope, QStringLiteral("a1505"), scope.itemid2)
+           + eitherColumn(db, scope, QStringLiteral("a1504"), QStringLiteral("a1505"));
 }
 
 void addToTotal(Money &total, Money amount)
@@ -117,7 +130,8 @@ namespace {
 // The scope's item conditions on a05, each preceded by " and ".
 QString itemConditions(const Db &db, const AccountScope &scope)
 {
-    return scoped(db, scope, QStringLiteral("a0512"), scope.itemid1) + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2);
+    return scoped(db, scope, QStringLiteral("a0512"), scope.itemid1) + scoped(db, scope, QStringLiteral("a0513"), scope.itemid2)
+           + eitherColumn(db, scope, QStringLiteral("a0512"), QStringLiteral("a0513"));
 }
 
 // The accounts of the scope that have entries, on the embedded store: one index search per distinct

@@ -40,6 +40,7 @@ struct AccountScope {
     QString itemid1; // empty: any item
     QString itemid2;
     bool subtree = true; // false: the account and items exactly, without their descendants
+    QString anyItem{};   // besides: this item in either item column (empty: no such restriction)
 };
 
 // Opening figures of the period starting at t1: the balance rows of a15 dated within t1's year,

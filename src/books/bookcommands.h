@@ -1,12 +1,14 @@
 #pragma once
 // The commands of the books page's "科目账" sub-page ("查看账簿", the general ledger and journals,
-// the account tree, export and saved widths) and of the statistics page ("科目统计"). Both pages
+// the account item book, the account tree, export and saved widths), of its "辅助账" sub-page (the
+// item books, the item tree, export) and of the statistics page ("科目统计" and the item statistics). Both pages
 // live as long as the main window.
 
 #include <QObject>
 #include <memory>
 
 class BookPageController;
+class ItemBookPageController;
 class StatController;
 class Workbench;
 
@@ -18,8 +20,15 @@ public:
 
     BookPageController &bookPage() const { return *m_bookPage; }
     StatController &statPage() const { return *m_statPage; }
+    ItemBookPageController &itemPage() const { return *m_itemPage; }
+
+    // Which sub-page of the books page is shown: "保存账簿列宽" saves the widths of its grid.
+    void setItemPageShown(bool shown) { m_itemPageShown = shown; }
+    bool isItemPageShown() const { return m_itemPageShown; }
 
 private:
     std::unique_ptr<BookPageController> m_bookPage;
     std::unique_ptr<StatController> m_statPage;
+    std::unique_ptr<ItemBookPageController> m_itemPage;
+    bool m_itemPageShown = false;
 };

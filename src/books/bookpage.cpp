@@ -4,10 +4,13 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktablemodel.h"
+#include "books/cataitembookopt.h"
+#include "books/itembooks.h"
 #include "output/gridexport.h"
 #include "common/dates.h"
 #include "masterdata/catafilter.h"
 #include "masterdata/findcata.h"
+#include "masterdata/items.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
@@ -289,6 +292,52 @@ void BookPageController::savebkwidthExecute()
     guard([&] { saved = saveBookLayoutWidths(m_dmdata.mycon(), m_layout->key, m_widths); });
     if (saved)
         m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+}
+
+CataitembookoptDialog &BookPageController::cataItemDialog()
+{
+    if (!m_cataItem)
+        m_cataItem = std::make_unique<CataitembookoptDialog>(m_dmdata.mycon(), m_prompter);
+    return *m_cataItem;
+}
+
+void BookPageController::cataitembookExecute()
+{
+    const DataTreeNode *node = requireNode(QStringLiteral("请选择左边的会计科目！"));
+    if (!node)
+        return;
+    if (node->itemtype == 0) {
+        m_prompter.info(QStringLiteral("请选择左边的明细科目！"));
+        return;
+    }
+    if (node->a1208.isEmpty() && node->a1209.isEmpty()) {
+        m_prompter.info(QStringLiteral("明细科目没有辅助项目核算！"));
+        return;
+    }
+    const QString cataid = node->pid;
+    const QString item1 = node->a1208;
+    const QString item2 = node->a1209;
+    guard([&] {
+        Db &db = m_dmdata.mycon();
+        CataitembookoptDialog &dialog = cataItemDialog();
+        dialog.prepare(item1, item2, getfullcataname(db, cataid));
+        if (!m_prompter.execDialog(dialog))
+            return;
+        const CataItemBookOptions options = dialog.options();
+        QString caption = dialog.lbbk();
+        const auto slotText = [&](const char *label, const QString &itemid, int type, int sort) {
+            caption += QStringLiteral("[") + QString::fromUtf8(label) + getfullitemname(db, itemid) + QLatin1Char('(')
+                       + itypeName(type) + QStringLiteral(")(") + (sort == 1 ? QStringLiteral("明细") : QStringLiteral("分类"))
+                       + QStringLiteral(")]");
+        };
+        if (options.usesItem1())
+            slotText("辅助1:", options.itemid1, options.item1type, dialog.item1sort());
+        if (options.usesItem2())
+            slotText("辅助2:", options.itemid2, options.item2type, dialog.item2sort());
+        setCaption(caption + periodText());
+        buildLayout(cataItemBookLayoutKey(options));
+        cataitembook(db, cataid, options, startDate(), endDate(), vtbk());
+    });
 }
 
 void BookPageController::reset()

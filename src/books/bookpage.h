@@ -13,6 +13,7 @@
 #include <QString>
 #include <memory>
 
+class CataitembookoptDialog;
 class CatafilterDialog;
 class Db;
 class FindcataDialog;
@@ -72,6 +73,7 @@ public:
     void bkfindcataExecute();   // 查找科目
     void bktoexcelExecute();    // 导出到EXCEL
     void savebkwidthExecute();  // 保存账簿列宽
+    void cataitembookExecute(); // 科目辅助账 of the selected detail account, by its items
 
     // The voucher number (b2) of the grid's current row: empty for the general ledger (no voucher
     // numbers), an empty grid and rows without a voucher (opening and total rows).
@@ -87,6 +89,8 @@ public:
 
     CatafilterDialog &filterDialog() const { return *m_filter; }
     FindcataDialog &findDialog() const { return *m_find; }
+    // "科目辅助账选项"; made on first use and kept with its trees and choices.
+    CataitembookoptDialog &cataItemDialog();
     // The path of the last export; empty when none was saved.
     QString lastExport() const { return m_lastExport; }
 
@@ -121,5 +125,6 @@ private:
     QList<int> m_widths;
     std::unique_ptr<CatafilterDialog> m_filter;
     std::unique_ptr<FindcataDialog> m_find;
+    std::unique_ptr<CataitembookoptDialog> m_cataItem;
     QString m_lastExport;
 };

@@ -3,10 +3,15 @@
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
+#include "books/itembooks.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "storage/db.h"
+#include "masterdata/accounts.h"
 #include "storage/sqltext.h"
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -36,16 +41,170 @@ int failure(const QString &message)
     return 1;
 }
 
+// Prints the captions, then the rows as they are made (the table holds one batch at a time).
+// Returns the exit code.
+int printBook(const BookLayout &layout, const std::function<void(BookSink &)> &fill)
+{
+    WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
+    bool captionsWritten = false;
+    const auto writeCaptions = [&] {
+        if (!captionsWritten)
+            cliOut() << bookGridCaptionLine(layout) << '\n';
+        captionsWritten = true;
+    };
+    BookSink out(vtbk, [&](const WorkTable &rows) {
+        writeCaptions();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            cliOut() << bookGridLine(layout, rows, row) << '\n';
+    });
+    try {
+        fill(out);
+    } catch (const DbError &e) {
+        cliOut().flush();
+        return failure(e.message());
+    }
+    writeCaptions();
+    cliOut().flush();
+    return 0;
+}
+
+// The detail item with that code within the class subtree (any class when empty), or a message.
+std::optional<BookItem> itemByCode(Db &db, const QString &code, const QString &classId, bool detailOnly)
+{
+    QString sql = QStringLiteral("select a1402 from a14 where a1403=") + sqlText(code);
+    if (!classId.isEmpty())
+        sql += QStringLiteral(" and ") + subtreeCondition(QStringLiteral("a1402"), classId);
+    if (detailOnly)
+        sql += QStringLiteral(" and a1424=1");
+    const std::optional<DbRow> row = db.queryOne(sql + QStringLiteral(" order by a1402"));
+    if (!row) {
+        cliErr() << QStringLiteral("没有这个辅助项目：") << code << Qt::endl;
+        return std::nullopt;
+    }
+    return readBookItem(db, row->text(0));
+}
+
+std::optional<DbRow> accountByCode(Db &db, const QString &code)
+{
+    const std::optional<DbRow> account =
+        db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code) + QStringLiteral(" and a1206>0"));
+    if (!account)
+        cliErr() << QStringLiteral("没有这个会计科目：") << code << Qt::endl;
+    return account;
+}
+
+// book item: 辅助明细账, or with --account 辅助科目账.
+int itemBookCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+{
+    const QString code = args.value(QStringLiteral("item")).trimmed();
+    if (code.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --item 指定辅助项目编码"));
+    std::optional<BookItem> item;
+    std::optional<DbRow> account;
+    try {
+        item = itemByCode(db, code, QString(), true);
+        if (!item)
+            return 1;
+        const QString accountCode = args.value(QStringLiteral("account")).trimmed();
+        if (!accountCode.isEmpty()) {
+            account = accountByCode(db, accountCode);
+            if (!account)
+                return 1;
+            if (!itemClassAccounts(db, item->id).contains(account->text(QStringLiteral("a1202"))))
+                return failure(QStringLiteral("辅助项目没有科目核算！"));
+        }
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    const bool stock = item->isStock();
+    if (account) {
+        const QString cataid = account->text(QStringLiteral("a1202"));
+        return printBook(*findBookLayout(stock ? QStringLiteral("itemcatabooknum") : QStringLiteral("itemcatabook")),
+                         [&](BookSink &out) { itemcatabook(db, item->id, cataid, stock, from, to, out); });
+    }
+    return printBook(*findBookLayout(stock ? QStringLiteral("itembooknum") : QStringLiteral("itembook")),
+                     [&](BookSink &out) { lookitembook(db, item->id, stock, from, to, out); });
+}
+
+// book account-items: 科目辅助账 of a detail account.
+int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+{
+    const QString accountCode = args.value(QStringLiteral("account")).trimmed();
+    if (accountCode.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
+    const QString range = args.has(QStringLiteral("range")) ? args.value(QStringLiteral("range")).trimmed() : QStringLiteral("1");
+    CataItemBookOptions options;
+    if (range == QLatin1String("1"))
+        options.range = CataItemRange::Item1;
+    else if (range == QLatin1String("2"))
+        options.range = CataItemRange::Item2;
+    else if (range == QLatin1String("12"))
+        options.range = CataItemRange::Both;
+    else
+        return cliUsageError(QStringLiteral("--range 应是 1、2 或 12"));
+    QString cataid;
+    try {
+        const std::optional<DbRow> account = accountByCode(db, accountCode);
+        if (!account)
+            return 1;
+        if (account->integer(QStringLiteral("a1207")) == 0)
+            return failure(QStringLiteral("请选择左边的明细科目！"));
+        cataid = account->text(QStringLiteral("a1202"));
+        const QString class1 = account->text(QStringLiteral("a1208"));
+        const QString class2 = account->text(QStringLiteral("a1209"));
+        if (class1.isEmpty() && class2.isEmpty())
+            return failure(QStringLiteral("明细科目没有辅助项目核算！"));
+        if (options.usesItem1() && class1.isEmpty())
+            return failure(QStringLiteral("会计科目没有要求辅助1核算！"));
+        if (options.usesItem2() && class2.isEmpty())
+            return failure(QStringLiteral("会计科目没有要求辅助2核算！"));
+        // Each column of the range takes its whole class; --item narrows the first of them.
+        const QString itemCode = args.value(QStringLiteral("item")).trimmed();
+        const auto choose = [&](const QString &classId, QString &itemid, int &type, bool narrowed) {
+            std::optional<BookItem> chosen = readBookItem(db, classId);
+            if (narrowed)
+                chosen = itemByCode(db, itemCode, classId, false);
+            if (!chosen)
+                return false;
+            itemid = chosen->id;
+            type = chosen->attribute;
+            return true;
+        };
+        if (options.usesItem1() && !choose(class1, options.itemid1, options.item1type, !itemCode.isEmpty()))
+            return 1;
+        if (options.usesItem2()
+            && !choose(class2, options.itemid2, options.item2type, !itemCode.isEmpty() && !options.usesItem1()))
+            return 1;
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    return printBook(*findBookLayout(cataItemBookLayoutKey(options)),
+                     [&](BookSink &out) { cataitembook(db, cataid, options, from, to, out); });
+}
+
 } // namespace
 
 QString bookCommandUsage()
 {
-    return QStringLiteral("book ledger|general|daybook|cash|bank ") + bookUserUsage()
-           + QStringLiteral(" [--account CODE] --from YYYY-MM-DD --to YYYY-MM-DD");
+    return QStringLiteral("book ledger|general|daybook|cash|bank|item|account-items ") + bookUserUsage()
+           + QStringLiteral(" [--account CODE] [--item CODE] [--range 1|2|12] --from YYYY-MM-DD --to YYYY-MM-DD");
 }
 
 int bookCommand(const CliArgs &args)
 {
+    const QString itemAction = args.positionals.value(0);
+    if (itemAction == QLatin1String("item") || itemAction == QLatin1String("account-items")) {
+        QDate from;
+        QDate to;
+        QString periodError;
+        if (!periodOptions(args, &from, &to, &periodError))
+            return cliUsageError(periodError);
+        CliBook cli;
+        if (!cli.open(args))
+            return cli.exitCode();
+        return itemAction == QLatin1String("item") ? itemBookCommand(cli.db(), args, from, to)
+                                                   : accountItemsCommand(cli.db(), args, from, to);
+    }
     const BookKind *kind = findKind(args.positionals.value(0));
     if (!kind)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + bookCommandUsage());
@@ -63,35 +222,25 @@ int bookCommand(const CliArgs &args)
         return cli.exitCode();
     Db &db = cli.db();
     const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));
-    // The rows are printed as they are made (the captions before the first): the table holds one
-    // batch at a time.
-    WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
-    bool captionsWritten = false;
-    const auto writeCaptions = [&] {
-        if (!captionsWritten)
-            cliOut() << bookGridCaptionLine(layout) << '\n';
-        captionsWritten = true;
-    };
-    BookSink out(vtbk, [&](const WorkTable &rows) {
-        writeCaptions();
-        for (int row = 0; row < rows.rowCount(); ++row)
-            cliOut() << bookGridLine(layout, rows, row) << '\n';
-    });
     const QString action = QString::fromLatin1(kind->action);
-    try {
-        QString cataid;
-        if (kind->needsAccount) {
-            const std::optional<DbRow> account =
-                db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code) + QStringLiteral(" and a1206>0"));
-            if (!account)
-                return failure(QStringLiteral("没有这个会计科目：") + code);
-            cataid = account->text(QStringLiteral("a1202"));
-            if (action == QLatin1String("general") && account->integer(QStringLiteral("a1206")) != 1)
-                return failure(QStringLiteral("请选择左边的一级科目！"));
-            if ((action == QLatin1String("cash") || action == QLatin1String("bank"))
-                && account->integer(QStringLiteral("a1207")) == 0)
-                return failure(QStringLiteral("请选择左边的明细科目！"));
+    QString cataid;
+    if (kind->needsAccount) {
+        std::optional<DbRow> account;
+        try {
+            account = accountByCode(db, code);
+        } catch (const DbError &e) {
+            return failure(e.message());
         }
+        if (!account)
+            return 1;
+        cataid = account->text(QStringLiteral("a1202"));
+        if (action == QLatin1String("general") && account->integer(QStringLiteral("a1206")) != 1)
+            return failure(QStringLiteral("请选择左边的一级科目！"));
+        if ((action == QLatin1String("cash") || action == QLatin1String("bank"))
+            && account->integer(QStringLiteral("a1207")) == 0)
+            return failure(QStringLiteral("请选择左边的明细科目！"));
+    }
+    return printBook(layout, [&](BookSink &out) {
         if (action == QLatin1String("ledger"))
             lookcatabook(db, cataid, QString(), QString(), from, to, out);
         else if (action == QLatin1String("general"))
@@ -102,11 +251,5 @@ int bookCommand(const CliArgs &args)
             lookcashbook(db, cataid, from, to, out);
         else
             lookbankbook(db, cataid, from, to, out);
-    } catch (const DbError &e) {
-        cliOut().flush();
-        return failure(e.message());
-    }
-    writeCaptions();
-    cliOut().flush();
-    return 0;
+    });
 }

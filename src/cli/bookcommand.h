@@ -8,6 +8,12 @@
 //       daybook  the day book (序时账) of every account; --account is not used
 //       cash     the cash journal (现金日记账) of a detail account
 //       bank     the bank journal (银行日记账) of a detail account
+//   book item (book options) --item CODE [--account CODE] --from … --to …
+//       the item detail ledger (辅助明细账) of a detail item; with --account the item ledger in that
+//       account (辅助科目账)
+//   book account-items (book options) --account CODE [--range 1|2|12] [--item CODE] --from … --to …
+//       the account item book (科目辅助账) of a detail account by its first item class (1), its second
+//       (2) or both (12); --item narrows the first column of the range to that item or category
 //   Prints the grid's captions, then every row, cells separated by tabs, exactly as the grid shows
 //   them.
 //

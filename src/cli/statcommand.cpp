@@ -1,6 +1,9 @@
 #include "cli/statcommand.h"
 
 #include "books/accountstat.h"
+#include "books/itemstat.h"
+#include "masterdata/accounts.h"
+#include "storage/sqltext.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "storage/db.h"
@@ -30,17 +33,85 @@ int accountsCommand(Db &db, const QDate &from, const QDate &to, int level)
     return 0;
 }
 
+int printItemStatistics(const ItemStatistics &stat)
+{
+    const BookLayout *layout = findItemStatLayout(stat.layoutKey);
+    cliOut() << bookGridCaptionLine(*layout) << '\n';
+    for (const QStringList &row : stat.rows)
+        cliOut() << row.join(QLatin1Char('\t')) << '\n';
+    cliOut().flush();
+    if (stat.rows.isEmpty())
+        cliErr() << QStringLiteral("没有符合条件的统计数据！") << Qt::endl;
+    return 0;
+}
+
+int failure(const QString &message)
+{
+    cliErr() << message << Qt::endl;
+    return 1;
+}
+
+// stat items: every item of a class (the first class when --class is not given).
+int itemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+{
+    try {
+        const QString code = args.value(QStringLiteral("class")).trimmed();
+        QString sql = QStringLiteral("select a1402 from a14 where a1423=0");
+        if (!code.isEmpty())
+            sql += QStringLiteral(" and a1403=") + sqlText(code);
+        const std::optional<DbRow> itemClass = db.queryOne(sql + QStringLiteral(" order by a1402"));
+        if (!itemClass)
+            return failure(code.isEmpty() ? QStringLiteral("还没有设置项目！") : QStringLiteral("没有这个项目类别：") + code);
+        const QString classId = itemClass->text(0);
+        return printItemStatistics(itemStatistics(db, classId, subtreeCondition(QStringLiteral("a1402"), classId), from, to));
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+}
+
+// stat account-items: the items of a detail account, by both of its classes.
+int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+{
+    const QString code = args.value(QStringLiteral("account")).trimmed();
+    if (code.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
+    try {
+        const std::optional<DbRow> account =
+            db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code) + QStringLiteral(" and a1206>0"));
+        if (!account)
+            return failure(QStringLiteral("没有这个会计科目：") + code);
+        if (account->integer(QStringLiteral("a1207")) == 0)
+            return failure(QStringLiteral("请选择末级科目！"));
+        const QString class1 = account->text(QStringLiteral("a1208"));
+        const QString class2 = account->text(QStringLiteral("a1209"));
+        if (class1.isEmpty() && class2.isEmpty())
+            return failure(QStringLiteral("科目没有设置辅助项目！"));
+        const auto isStock = [&](const QString &classId) {
+            const std::optional<DbRow> row = classId.isEmpty()
+                                                 ? std::nullopt
+                                                 : db.queryOne(QStringLiteral("select a1406 from a14 where a1402=") + sqlText(classId));
+            return row && row->integer(0) == 3;
+        };
+        const bool stock = isStock(class1) || isStock(class2);
+        return printItemStatistics(cataItemStatistics(db, account->text(QStringLiteral("a1202")), !class1.isEmpty(),
+                                                      !class2.isEmpty(), stock, from, to));
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+}
+
 } // namespace
 
 QString statCommandUsage()
 {
-    return QStringLiteral("stat accounts ") + bookUserUsage()
-           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N]");
+    return QStringLiteral("stat accounts|items|account-items ") + bookUserUsage()
+           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N] [--class CODE] [--account CODE]");
 }
 
 int statCommand(const CliArgs &args)
 {
-    if (args.positionals.value(0) != QLatin1String("accounts"))
+    const QString action = args.positionals.value(0);
+    if (action != QLatin1String("accounts") && action != QLatin1String("items") && action != QLatin1String("account-items"))
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + statCommandUsage());
     QDate from;
     QDate to;
@@ -59,5 +130,9 @@ int statCommand(const CliArgs &args)
     CliBook cli;
     if (!cli.open(args))
         return cli.exitCode();
+    if (action == QLatin1String("items"))
+        return itemsCommand(cli.db(), args, from, to);
+    if (action == QLatin1String("account-items"))
+        return accountItemsCommand(cli.db(), args, from, to);
     return accountsCommand(cli.db(), from, to, level);
 }

@@ -6,6 +6,10 @@
 //       grid shows them: tab-separated, the title row first, then every row, the total row last.
 //       A book without such accounts gives the title row and "没有符合条件的统计数据！" on standard
 //       error.
+//   stat items (book options) --from … --to … [--class CODE]
+//       "辅助项目统计" of every item of the item class (the first class when not given).
+//   stat account-items (book options) --account CODE --from … --to …
+//       "明细科目项目统计" of a detail account by every item class it carries.
 //
 // Exit 0 on success, 1 when the book cannot be opened or storage fails, 2 for unusable arguments
 // (including a start date after the end date).

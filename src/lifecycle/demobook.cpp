@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <deque>
 #include <optional>
 
 namespace {
@@ -78,6 +79,63 @@ struct ClassDef {
     std::vector<ItemDef> items;
 };
 
+// Item counts of a demo book: enough customers, suppliers and stock items that the item books and
+// statistics of a large book spread over as many items as a real business has.
+constexpr int kDemoCustomers = 220;
+constexpr int kDemoSuppliers = 110;
+constexpr int kDemoMaterials = 30;
+constexpr int kDemoGoods = 26;
+
+// Appends generated items to the named ones of the classes 01 to 04, up to the counts above; codes
+// continue the class's codes with three digits (01107, 01108, …). Names and figures come from small
+// tables, always the same.
+void addGeneratedItems(std::vector<ClassDef> &defs)
+{
+    // The texts live as long as the definitions.
+    static std::deque<QByteArray> texts;
+    const auto keep = [](const QString &text) { return texts.emplace_back(text.toUtf8()).constData(); };
+    static const char16_t *const cities[] = {u"北京", u"上海", u"广州", u"深圳", u"天津", u"重庆", u"南京", u"苏州",
+                                             u"武汉", u"西安", u"长沙", u"郑州", u"济南", u"合肥", u"福州", u"厦门"};
+    static const char16_t *const marks[] = {u"瑞丰", u"鼎盛", u"华茂", u"金桥", u"宏远", u"新元", u"嘉禾", u"永泰",
+                                            u"博达", u"信诚", u"海纳", u"恒昌", u"联创", u"众合"};
+    static const char16_t *const trades[] = {u"科技", u"贸易", u"电子", u"实业", u"机电", u"商贸", u"材料", u"工程"};
+    static const char16_t *const parts[] = {u"紧固件", u"铜排", u"绝缘板", u"接线端子", u"散热片", u"电路板", u"外壳", u"线束"};
+    static const char16_t *const products[] = {u"控制模块", u"断路器", u"电源模块", u"传感器", u"显示面板", u"继电器"};
+    const auto name = [](int n, const char16_t *suffix) -> QString {
+        return QString::fromUtf16(cities[n % 16]) + QString::fromUtf16(marks[(n / 16) % 14])
+               + QString::fromUtf16(trades[(n / 3) % 8]) + QString::fromUtf16(suffix);
+    };
+    for (ClassDef &c : defs) {
+        const QString classCode = QString::fromLatin1(c.code);
+        const int target = classCode == QLatin1String("01")   ? kDemoCustomers
+                           : classCode == QLatin1String("02") ? kDemoSuppliers
+                           : classCode == QLatin1String("03") ? kDemoMaterials
+                           : classCode == QLatin1String("04") ? kDemoGoods
+                                                              : 0;
+        for (int n = int(c.items.size()) + 1; n <= target; ++n) {
+            ItemDef item;
+            item.code = keep(classCode + QStringLiteral("%1").arg(100 + n, 3, 10, QLatin1Char('0')));
+            if (classCode == QLatin1String("01")) {
+                item.name = keep(name(n, u"有限公司"));
+            } else if (classCode == QLatin1String("02")) {
+                item.name = keep(name(n + 7, u"供应有限公司"));
+            } else if (classCode == QLatin1String("03")) {
+                item.name = keep(QString::fromUtf16(parts[n % 8]) + QStringLiteral("-%1").arg(n));
+                item.unit = keep(QStringLiteral("件"));
+                item.model = keep(QStringLiteral("M%1").arg(n));
+                item.costCents = 200 + (n * 937) % 20000;
+            } else {
+                item.name = keep(QString::fromUtf16(products[n % 6]) + QStringLiteral("-%1").arg(n));
+                item.unit = keep(QStringLiteral("台"));
+                item.model = keep(QStringLiteral("P%1").arg(n));
+                item.costCents = 5000 + (n * 7919) % 120000;
+                item.priceCents = item.costCents * 3 / 2;
+            }
+            c.items.push_back(item);
+        }
+    }
+}
+
 const std::vector<ClassDef> &classDefs()
 {
     static const std::vector<ClassDef> defs = {
@@ -116,7 +174,12 @@ const std::vector<ClassDef> &classDefs()
           {"0604", "刘洋", "", "13511045678"},
           {"0605", "陈静", "", "13718056789"}}},
     };
-    return defs;
+    static const std::vector<ClassDef> withGenerated = [] {
+        std::vector<ClassDef> all = defs;
+        addGeneratedItems(all);
+        return all;
+    }();
+    return withGenerated;
 }
 
 // The accounts that ask for an item class (a1208).

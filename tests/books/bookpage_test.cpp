@@ -253,8 +253,10 @@ TEST(BookPageCommands, MainWindowCarriesTheBookCommands)
     }
     EXPECT_EQ(built, QStringList({QStringLiteral("lookbk"), QStringLiteral("bkfindcata"), QStringLiteral("bkcatafilter"),
                                   QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"), QStringLiteral("btxsbook"),
-                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("bktoexcel"),
-                                  QStringLiteral("savebkwidth")}));
+                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("cataitembook"),
+                                  QStringLiteral("lookitembk"), QStringLiteral("itemcatabk"), QStringLiteral("bkfinditem"),
+                                  QStringLiteral("bkitemfilter"), QStringLiteral("bkreitemtree"), QStringLiteral("bktoexcel"),
+                                  QStringLiteral("itembktoexcel"), QStringLiteral("savebkwidth")}));
 }
 
 // corvane-cli book prints what the page's grid shows, line for line.

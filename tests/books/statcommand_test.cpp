@@ -112,7 +112,7 @@ TEST_F(StatCli, RefusesUnusableArguments)
         {{"accounts", "--from", "2026-04-01", "--to", "2026-04-31"}, {}},
         {{"accounts", "--from", "2026-04-01", "--to", "2026-04-30", "--level", "1'"}, {}},
         {{"accounts", "--from", "2026-04-01", "--to", "2026-04-30", "--level", "-1"}, {}},
-        {{"items", "--from", "2026-04-01", "--to", "2026-04-30"}, {}},
+        {{"sums", "--from", "2026-04-01", "--to", "2026-04-30"}, {}},
     };
     for (const Case &c : cases) {
         const CliRun result = run(c.arguments);

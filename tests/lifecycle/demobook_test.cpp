@@ -217,6 +217,28 @@ TEST_F(DemoBookTest, EveryVoucherPassesTheSaveCheckAndCarriesWhatTheSaveWrites)
     EXPECT_GT(quantities->integer(QStringLiteral("n")), 0);
 }
 
+TEST_F(DemoBookTest, CarriesEnoughItemsForTheItemBooksToMeanSomething)
+{
+    // At least 200 customers, 100 suppliers and 50 stock items with units, each with its own name.
+    struct Count {
+        const char *where;
+        qint64 least;
+    };
+    const Count counts[] = {{"a1402 like '01%' and a1424=1", 200},
+                            {"a1402 like '02%' and a1424=1", 100},
+                            {"a1406=3 and a1424=1 and a1418<>''", 50}};
+    for (const Count &c : counts) {
+        const QString where = QString::fromLatin1(c.where);
+        EXPECT_GE(m_db.queryOne(QStringLiteral("select count(*) from a14 where ") + where)->integer(0), c.least) << c.where;
+        EXPECT_EQ(m_db.queryOne(QStringLiteral("select count(distinct a1405) from a14 where ") + where)->integer(0),
+                  m_db.queryOne(QStringLiteral("select count(*) from a14 where ") + where)->integer(0))
+            << c.where;
+    }
+    // Departments on the expense accounts, staff on the advances.
+    EXPECT_GT(m_db.queryOne(QStringLiteral("select count(*) from a12 where a1203 like '6602%' and a1208='05'"))->integer(0), 0);
+    EXPECT_GT(m_db.queryOne(QStringLiteral("select count(*) from a12 where a1208='06'"))->integer(0), 0);
+}
+
 TEST_F(DemoBookTest, NumbersRunPerMonthFromOneWithoutGapsOverBothYears)
 {
     const QMap<QString, QList<int>> months = numbersByMonth(m_db);

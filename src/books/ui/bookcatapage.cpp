@@ -9,31 +9,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeWidget>
 
-namespace {
+BookRowDelegate::BookRowDelegate(std::function<int(int)> rowMark, QObject *parent)
+    : QStyledItemDelegate(parent), m_rowMark(std::move(rowMark))
+{
+}
 
-// Paints whole rows of the book grid by their kind.
-class BookRowDelegate : public QStyledItemDelegate {
-public:
-    BookRowDelegate(BookPageController &controller, QObject *parent) : QStyledItemDelegate(parent), m_controller(controller) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QColor color = BookCataPage::rowColor(int(m_controller.rowMark(index.row())));
-        if (color.isValid())
-            option->backgroundBrush = color;
-    }
-
-private:
-    BookPageController &m_controller;
-};
-
-} // namespace
+void BookRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QColor color = BookCataPage::rowColor(m_rowMark(index.row()));
+    if (color.isValid())
+        option->backgroundBrush = color;
+}
 
 QColor BookCataPage::rowColor(int mark)
 {
@@ -70,7 +60,7 @@ BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &comm
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setItemDelegate(new BookRowDelegate(m_controller, m_grid));
+    m_grid->setItemDelegate(new BookRowDelegate([this](int row) { return int(m_controller.rowMark(row)); }, m_grid));
     m_grid->verticalHeader()->hide();
     m_fitter = new GridColumnFitter(m_grid);
     if (gridParent->layout())

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QObject>
+#include <QStyledItemDelegate>
+#include <functional>
 
 class BookPageController;
 class CommandRegistry;
@@ -15,6 +17,18 @@ class QLabel;
 class QTableView;
 class QTreeWidget;
 class QWidget;
+
+// Paints whole rows of a book grid by their kind (rowMark: a BookRowMark by row).
+class BookRowDelegate : public QStyledItemDelegate {
+public:
+    BookRowDelegate(std::function<int(int)> rowMark, QObject *parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    std::function<int(int)> m_rowMark;
+};
 
 class BookCataPage : public QObject {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "app/ui/datepicker.h"
 #include "app/ui/splittermemory.h"
 #include "books/bookcommands.h"
+#include "books/itembookpage.h"
 #include "books/ui/bookcatapage.h"
+#include "books/ui/itembookpagewidget.h"
 #include "books/ui/statpage.h"
 #include "reports/reportarchive.h"
 #include "reports/reportcommands.h"
@@ -53,6 +55,8 @@ Tfrmmain::Tfrmmain(MainController &controller, QWidget *parent) : QMainWindow(pa
     buildStatusBar();
     m_bookCataPage = new BookCataPage(m_controller.books().bookPage(), m_controller.commands(), pageArea(QStringLiteral("bktree")),
                                       pageArea(QStringLiteral("bk")), captionLabel(QStringLiteral("lbbk")), this);
+    new ItemBookPage(m_controller.books().itemPage(), m_controller.commands(), pageArea(QStringLiteral("bkitemtree")),
+                     pageArea(QStringLiteral("bkitem")), captionLabel(QStringLiteral("lbbkitem")), this);
     m_reportFormulaPage = new ReportFormulaPage(m_controller.reports().reportPage(), m_controller.commands(),
                                                 pageArea(QStringLiteral("reptree")), pageArea(QStringLiteral("repformula")), this);
     m_reportDataPage = new ReportDataPage(m_controller.reports().reportData(), pageArea(QStringLiteral("repdata")), this);
@@ -272,6 +276,9 @@ void Tfrmmain::buildPages()
                            QStringLiteral("lbbkitem"), QStringLiteral("bkitem")),
                   QStringLiteral("辅助账"));
     m_pages->addTab(books, QStringLiteral("会计账簿"));
+    // "保存账簿列宽" saves the widths of the sub-page shown.
+    connect(books, &QTabWidget::currentChanged, this,
+            [this, books](int index) { m_controller.books().setItemPageShown(books->widget(index)->objectName() == QLatin1String("tsbkitem")); });
 
     // 财务报表: the catalogue beside 报表公式, 报表数据, 存档报表
     auto *reports = new QSplitter(m_pages);

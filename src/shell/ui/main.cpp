@@ -1,6 +1,7 @@
 // The program: the main window on the desktop.
 #include "app/ui/qtprompter.h"
 #include "app/ui/translations.h"
+#include "books/ui/itembookdialogs.h"
 #include "lifecycle/ui/lifecyclewindows.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "output/ui/printpreview.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     registerUsersWindows();
     registerLifecycleWindows();
     registerMasterdataWindows();
+    registerBooksWindows();
     registerVouchersWindows();
     registerReportsWindows();
     installDesktopSpreadsheetOpener();

@@ -1,0 +1,173 @@
+#pragma once
+// The pieces the books share to read entries and write rows: a row writer over a BookSink, the
+// period's entries of a scope in voucher-number order, read straight from the embedded store where
+// it can, and the running sums of the month and year rows. Used by the account books and the item
+// books; not part of any book's interface.
+
+#include "app/worktable.h"
+#include "books/accountbooks.h"
+#include "books/accountsums.h"
+#include "common/dates.h"
+#include "common/money.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace bookentries {
+
+// Fills one new row of a book; a zero amount, an empty text and an invalid date leave their cell
+// empty.
+class RowWriter {
+public:
+    explicit RowWriter(BookSink &out) : m_table(out.table()), m_row(out.append()) {}
+
+    RowWriter &number(int column, qint64 value)
+    {
+        m_table.setInteger(m_row, column, value);
+        return *this;
+    }
+    RowWriter &date(int column, const QDate &value)
+    {
+        if (value.isValid())
+            m_table.setDate(m_row, column, value);
+        return *this;
+    }
+    RowWriter &text(int column, const QString &value)
+    {
+        if (!value.isEmpty())
+            m_table.setText(m_row, column, value);
+        return *this;
+    }
+    RowWriter &amount(int column, Money value)
+    {
+        if (!value.isZero())
+            m_table.setMoney(m_row, column, value);
+        return *this;
+    }
+
+private:
+    WorkTable &m_table;
+    int m_row;
+};
+
+// Runs a book into a working table: the rows are kept, the first one becomes current.
+template <class Fill>
+void intoTable(WorkTable &vt, Fill fill)
+{
+    WorkTable::UpdateBlock block(vt);
+    vt.clear();
+    BookSink out(vt);
+    fill(out);
+    vt.setCurrentRow(0);
+}
+
+int monthKey(const QDate &date);
+
+// Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
+// voucher by their number).
+QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns);
+
+struct Entry {
+    QDate date;
+    QString no;
+    QString note;
+    QString opposite;
+    QString settlement;
+    QString bill;
+    QString batch;
+    QString item1; // a0512, a0513: read only when asked for
+    QString item2;
+    Money debit;
+    Money credit;
+    Money received;
+    Money issued;
+};
+
+// What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: nothing, the quantities
+// a0514,a0515, the settlement texts a0509,a0510, or the quantities and the batch number a0516.
+enum class EntryExtra { None, Quantities, Settlement, QuantitiesAndBatch };
+
+// withItems: a0512,a0513 follow.
+QString entryColumns(EntryExtra extra, bool withItems = false);
+
+// A stored date read as DbRow::date reads it; the last one is kept, as entries come date after date.
+class StoredDates {
+public:
+    QDate operator()(QByteArrayView bytes)
+    {
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            const QString text = QString::fromUtf8(bytes).trimmed();
+            m_date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (!m_date.isValid())
+                m_date = zqvstrtodate(text).value_or(QDate());
+        }
+        return m_date;
+    }
+
+private:
+    QByteArray m_bytes;
+    QDate m_date;
+};
+
+// A stored text; the same bytes as the last time give the same (shared) text, so the entries of one
+// voucher hold its number and often its summary once.
+class StoredTexts {
+public:
+    const QString &operator()(QByteArrayView bytes)
+    {
+        if (bytes != QByteArrayView(m_bytes)) {
+            m_bytes = bytes.toByteArray();
+            m_text = QString::fromUtf8(bytes);
+        }
+        return m_text;
+    }
+    // The same for a text read through Db.
+    const QString &operator()(const QString &text)
+    {
+        if (text != m_text)
+            m_text = text;
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
+
+// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
+// store the rows are read straight from SQLite, amounts as their stored 1/10000.
+void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
+                  bool withItems = false);
+
+struct Sums {
+    Money debit;
+    Money credit;
+    Money received;
+    Money issued;
+
+    void add(const Entry &e)
+    {
+        addToTotal(debit, e.debit);
+        addToTotal(credit, e.credit);
+        addToTotal(received, e.received);
+        addToTotal(issued, e.issued);
+    }
+    void add(const Sums &s)
+    {
+        addToTotal(debit, s.debit);
+        addToTotal(credit, s.credit);
+        addToTotal(received, s.received);
+        addToTotal(issued, s.issued);
+    }
+};
+
+
+Sums yearSums(const AccountTotals &opening);
+
+} // namespace bookentries

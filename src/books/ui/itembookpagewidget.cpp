@@ -1,0 +1,67 @@
+#include "books/ui/itembookpagewidget.h"
+
+#include "app/commandregistry.h"
+#include "app/ui/gridcolumns.h"
+#include "app/worktablemodel.h"
+#include "books/itembookpage.h"
+#include "books/ui/bookcatapage.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLayout>
+#include <QTableView>
+#include <QTreeWidget>
+
+ItemBookPage::ItemBookPage(ItemBookPageController &controller, CommandRegistry &commands, QWidget *treeParent,
+                           QWidget *gridParent, QLabel *caption, QObject *parent)
+    : QObject(parent), m_controller(controller), m_caption(caption)
+{
+    m_tree = new QTreeWidget(treeParent);
+    if (treeParent->layout())
+        treeParent->layout()->addWidget(m_tree);
+    m_mirror.attach(m_tree, QStringLiteral("tvbkitem"), true, this, [this](int index) { m_controller.selectNode(index); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [&commands] { commands.trigger(QStringLiteral("lookitembk")); });
+    connect(&m_controller, &ItemBookPageController::treeChanged, this,
+            [this] { m_mirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons); });
+    connect(&m_controller, &ItemBookPageController::selectionChanged, this, [this] { m_mirror.select(m_controller.selectedNode()); });
+
+    m_grid = new QTableView(gridParent);
+    m_grid->setObjectName(QStringLiteral("dbgrdbkitem"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new BookRowDelegate([this](int row) { return int(m_controller.rowMark(row)); }, m_grid));
+    m_grid->verticalHeader()->hide();
+    m_fitter = new GridColumnFitter(m_grid);
+    if (gridParent->layout())
+        gridParent->layout()->addWidget(m_grid);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
+    connect(&m_controller, &ItemBookPageController::layoutAboutToChange, this, [this] { m_grid->setModel(nullptr); });
+    connect(&m_controller, &ItemBookPageController::layoutChanged, this, &ItemBookPage::rebuildGrid);
+    connect(&m_controller, &ItemBookPageController::captionChanged, this, [this] {
+        if (m_caption)
+            m_caption->setText(m_controller.caption());
+    });
+    m_mirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons);
+    rebuildGrid();
+}
+
+void ItemBookPage::rebuildGrid()
+{
+    WorkTableModel *model = m_controller.model();
+    if (!model) {
+        m_grid->setModel(nullptr);
+        return;
+    }
+    bindWorkGrid(m_grid, model);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { m_controller.setCurrentLine(current.row()); });
+    const QList<int> widths = m_controller.columnWidths();
+    QList<bool> kept(widths.size(), false);
+    if (const BookLayout *layout = m_controller.layout())
+        for (int column = 0; column < widths.size() && column < layout->columnCount(); ++column)
+            kept[column] = widths[column] != layout->columns[column].width;
+    m_fitter->setLayoutWidths(widths, kept);
+}
