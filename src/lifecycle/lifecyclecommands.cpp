@@ -86,6 +86,8 @@ void LifecycleCommands::companyChanged()
         if (const std::optional<DbRow> company = m_workbench.dmdata().mycon().queryOne(QStringLiteral("select * from a11")))
             m_workbench.session().companyChanged(company->date(QStringLiteral("a1101")), company->text(QStringLiteral("a1102")));
     });
+}
+
 BookCopyObserver LifecycleCommands::copyProgress()
 {
     // The label ends in the table's name ("备份a04"): the bar counts the tables copied.
