@@ -104,7 +104,14 @@ QString ItemBookPageController::currentVoucherNumber() const
 {
     if (!m_layout || m_currentLine < 0 || m_currentLine >= vtbk().rowCount())
         return QString();
-    return vtbk().text(m_currentLine, 2);
+    return vtbk().text(m_currentLine, 2).trimmed();
+}
+
+void ItemBookPageController::openCurrentVoucher()
+{
+    const QString id = currentVoucherNumber();
+    if (!id.isEmpty())
+        Q_EMIT voucherRequested(id);
 }
 
 void ItemBookPageController::setCaption(const QString &caption)

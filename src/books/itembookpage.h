@@ -70,6 +70,8 @@ public:
     // opening, month and total rows. The read-only voucher viewer opens it.
     void setCurrentLine(int row);
     QString currentVoucherNumber() const;
+    // The double click on the grid: asks for the current line's voucher (voucherRequested), if any.
+    void openCurrentVoucher();
 
     // Commands.
     void lookitembkExecute();   // 辅助明细账 (also a double click on a node)
@@ -94,6 +96,8 @@ Q_SIGNALS:
     void captionChanged();
     void layoutAboutToChange();
     void layoutChanged();
+    // The user asked to see the voucher with this number.
+    void voucherRequested(const QString &voucherId);
 
 private:
     void setCaption(const QString &caption);

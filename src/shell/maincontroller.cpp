@@ -250,9 +250,9 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     m_masterdata = std::make_unique<MasterdataCommands>(*this);
     m_vouchers = std::make_unique<VouchCommands>(*this, *m_masterdata);
     m_books = std::make_unique<BookCommands>(*this);
-    m_vouchers->attachBookPage(m_books->bookPage());
+    m_vouchers->attachBookPages(m_books->bookPage(), m_books->itemPage(), [this] { return m_books->isItemPageShown(); });
     m_reports = std::make_unique<ReportCommands>(*this);
-    m_autoTransfer = std::make_unique<AutoTransferCommands>(*this, *m_masterdata, *m_reports);
+    m_autoTransfer = std::make_unique<AutoTransferCommands>(*this, *m_masterdata, *m_reports, *m_vouchers);
 
     session().startup();
     disrightlist(commands());

@@ -549,30 +549,3 @@ TransferGeneration generateTransferVoucher(Db &db, const QString &username, Work
     return result;
 }
 
-TemplateBookRequest templateBookRequest(const WorkTable &vta03, int row, bool keepItem1, bool keepItem2)
-{
-    TemplateBookRequest request;
-    if (row < 0 || row >= vta03.rowCount())
-        return request;
-    request.account = vta03.text(row, QStringLiteral("a0505"));
-    if (request.account.isEmpty())
-        return request;
-    request.accountName = vta03.text(row, QStringLiteral("a0505name"));
-    QStringList stypes;
-    QStringList units;
-    const auto take = [&](const QString &slot, bool keep, QString &id, QString &name) {
-        if (!keep || vta03.text(row, slot).isEmpty())
-            return;
-        id = vta03.text(row, slot);
-        name = vta03.text(row, f(slot, "name"));
-        if (const QString s = vta03.text(row, f(slot, "stype")); !s.isEmpty())
-            stypes.append(s);
-        if (const QString u = vta03.text(row, f(slot, "unit")); !u.isEmpty())
-            units.append(u);
-    };
-    take(QStringLiteral("a0512"), keepItem1, request.item1, request.item1Name);
-    take(QStringLiteral("a0513"), keepItem2, request.item2, request.item2Name);
-    request.stype = stypes.join(QLatin1Char(' '));
-    request.unit = units.join(QLatin1Char(' '));
-    return request;
-}

@@ -82,21 +82,6 @@ struct TransferGeneration {
 TransferGeneration generateTransferVoucher(Db &db, const QString &username, WorkTable &vta02, int header,
                                            WorkTable &vta03, bool freshVoucher = false);
 
-// What "查看账簿" asks of the book viewer for one template entry: the account and the items the user
-// kept, their display names, and the model and unit of the kept items.
-struct TemplateBookRequest {
-    QString account; // a1202
-    QString accountName;
-    QString item1;   // a1402, empty when dropped or absent
-    QString item1Name;
-    QString item2;
-    QString item2Name;
-    QString stype;
-    QString unit;
-};
-// The request for entry `row` of vta03; an item whose keep flag is false is dropped with its model and
-// unit texts. Empty account: nothing to view (the caller says "科目编码不能为空！").
-TemplateBookRequest templateBookRequest(const WorkTable &vta03, int row, bool keepItem1, bool keepItem2);
 
 // Messages.
 QString templateSavedMessage();      // "凭证模板保存完毕！"

@@ -8,9 +8,11 @@
 #include "storage/db.h"
 #include "vouchers/autotransferdrafts.h"
 #include "vouchers/autotransferwindow.h"
+#include "vouchers/vouchcommands.h"
 
-AutoTransferCommands::AutoTransferCommands(Workbench &workbench, MasterdataCommands &masterdata, ReportCommands &reports)
-    : m_workbench(workbench), m_masterdata(masterdata), m_reports(reports)
+AutoTransferCommands::AutoTransferCommands(Workbench &workbench, MasterdataCommands &masterdata, ReportCommands &reports,
+                                           VouchCommands &vouchers)
+    : m_workbench(workbench), m_masterdata(masterdata), m_reports(reports), m_vouchers(vouchers)
 {
     workbench.bind(QStringLiteral("autv"), [this] { autvExecute(); });
     workbench.bind(QStringLiteral("autvstandard"), [this] { importStandardExecute(); });
@@ -28,6 +30,7 @@ AutoTransferController &AutoTransferCommands::window()
     AutoTransferController &w = *m_window;
     w.setAccountWindowPicker([this] { return m_masterdata.pickAccount(); });
     w.setItemWindowPicker([this](const QString &rootid, const QString &slot) { return m_masterdata.pickItem(rootid, slot); });
+    w.setBookViewer([this](const WorkTable &vta03, int row) { m_vouchers.lookEntryBook(vta03, row); });
     w.setPeriodAsker([this] {
         RepdateDialog &dialog = m_reports.periodDialog();
         // The shared dialog is named for this use while it shows.

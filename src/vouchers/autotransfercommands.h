@@ -8,14 +8,16 @@
 class AutoTransferController;
 class MasterdataCommands;
 class ReportCommands;
+class VouchCommands;
 class Workbench;
 
 class AutoTransferCommands : public QObject {
     Q_OBJECT
 public:
     // Accounts and items are picked in the master-data windows; the period comes from the reports'
-    // period dialog.
-    AutoTransferCommands(Workbench &workbench, MasterdataCommands &masterdata, ReportCommands &reports);
+    // period dialog; "查看账簿" shows an entry's ledger as the voucher page does.
+    AutoTransferCommands(Workbench &workbench, MasterdataCommands &masterdata, ReportCommands &reports,
+                         VouchCommands &vouchers);
     ~AutoTransferCommands() override;
 
     AutoTransferController *window() const { return m_window.get(); }
@@ -29,5 +31,6 @@ private:
     Workbench &m_workbench;
     MasterdataCommands &m_masterdata;
     ReportCommands &m_reports;
+    VouchCommands &m_vouchers;
     std::unique_ptr<AutoTransferController> m_window;
 };

@@ -5,6 +5,7 @@
 #include "app/worktable.h"
 #include "books/bookpage.h"
 #include "books/bookview.h"
+#include "books/itembookpage.h"
 #include "masterdata/masterdatacommands.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
@@ -140,14 +141,22 @@ void VouchCommands::filtervouchExecute()
                 m_workbench.session().today());
 }
 
-void VouchCommands::attachBookPage(BookPageController &page)
+void VouchCommands::attachBookPages(BookPageController &bookPage, ItemBookPageController &itemPage,
+                                    std::function<bool()> itemPageShown)
 {
-    m_bookPage = &page;
-    connect(&page, &BookPageController::voucherRequested, this, &VouchCommands::lookvouch);
+    m_bookPage = &bookPage;
+    m_itemPage = &itemPage;
+    m_itemPageShown = std::move(itemPageShown);
+    connect(&bookPage, &BookPageController::voucherRequested, this, &VouchCommands::lookvouch);
+    connect(&itemPage, &ItemBookPageController::voucherRequested, this, &VouchCommands::lookvouch);
 }
 
 void VouchCommands::lookvouchExecute()
 {
+    if (m_itemPage && m_itemPageShown && m_itemPageShown()) {
+        lookvouch(m_itemPage->currentVoucherNumber());
+        return;
+    }
     // Only the account-book layouts carry voucher numbers; the statistics layouts have none.
     if (m_bookPage && m_bookPage->layout() && m_workbench.session().booktype == m_bookPage->layout()->key)
         lookvouch(m_bookPage->currentVoucherId());
@@ -173,8 +182,12 @@ void VouchCommands::lookvouchbkExecute()
     if (!m_vouchWindow)
         return;
     const WorkTable &entries = m_vouchWindow->vta05();
-    const int row = entries.currentRow();
-    if (entries.isEmpty() || row < 0)
+    lookEntryBook(entries, entries.currentRow());
+}
+
+void VouchCommands::lookEntryBook(const WorkTable &entries, int row)
+{
+    if (row < 0 || row >= entries.rowCount())
         return;
     Prompter &prompter = m_workbench.prompter();
     LedgerRequest request = ledgerRequestOf(entries, row);

@@ -9,6 +9,7 @@
 
 class BookPageController;
 class BookViewWindow;
+class ItemBookPageController;
 class LookvouchWindow;
 class MasterdataCommands;
 class PrtvoptDialog;
@@ -40,9 +41,11 @@ public:
     // The viewer "查看凭证" on the voucher numbered voucherId (a0401), modal; nothing for an empty or
     // unknown number. Any page that shows voucher numbers opens it through here.
     void lookvouch(const QString &voucherId);
-    // "查看账簿" on the page's current entry: the options dialog when the entry has items, then
-    // vouchlookbk.
+    // "查看账簿" on the page's current entry: lookEntryBook on vta05.
     void lookvouchbkExecute();
+    // The ledger of entry `row` of a voucher or template entry table (vta05, vta03): "科目编码不能为空！"
+    // without an account; the options dialog "查看账簿选项" when the entry has items; then vouchlookbk.
+    void lookEntryBook(const WorkTable &entries, int row);
     // The ledger window "查看账簿" of the account and items from 1 January of this year to today.
     void vouchlookbk(const QString &cataid, const QString &itemid1, const QString &itemid2, const QString &cataname,
                      const QString &itemname1, const QString &itemname2, const QString &itemtype,
@@ -51,9 +54,11 @@ public:
     void prtvouchExecute();
     void prtvouchlistExecute();
 
-    // The account-book page whose current row "查看凭证" shows; its grid's double click opens the
-    // viewer as well.
-    void attachBookPage(BookPageController &page);
+    // The book pages whose current row "查看凭证" shows: the item-book sub-page while itemPageShown()
+    // says it is the one shown, else the account-book sub-page. A double click on either grid opens
+    // the viewer as well.
+    void attachBookPages(BookPageController &bookPage, ItemBookPageController &itemPage,
+                         std::function<bool()> itemPageShown);
 
     VfilterDialog &filterDialog();
     LookvouchWindow *lookWindow() const { return m_lookWindow.get(); }
@@ -83,4 +88,6 @@ private:
     std::unique_ptr<LookvouchWindow> m_lookWindow;
     std::unique_ptr<BookViewWindow> m_bookView;
     BookPageController *m_bookPage = nullptr;
+    ItemBookPageController *m_itemPage = nullptr;
+    std::function<bool()> m_itemPageShown;
 };

@@ -429,29 +429,6 @@ TEST_F(AutoTransfer, QuantityFormulasCarryQuantitiesAndThePriceFollowsTheAmount)
     EXPECT_EQ(entry->text("a0512"), pathId({"03", "0301"}));
 }
 
-TEST_F(AutoTransfer, BookRequestDropsTheItemsLeftOut)
-{
-    vta03.activate();
-    const int row = vta03.append();
-    vta03.setText(row, "a0505", QStringLiteral("A"));
-    vta03.setText(row, "a0505name", QStringLiteral("A name"));
-    vta03.setText(row, "a0512", QStringLiteral("I1"));
-    vta03.setText(row, "a0512name", QStringLiteral("I1 name"));
-    vta03.setText(row, "a0512unit", u8("吨"));
-    vta03.setText(row, "a0513", QStringLiteral("I2"));
-    vta03.setText(row, "a0513name", QStringLiteral("I2 name"));
-    vta03.setText(row, "a0513stype", QStringLiteral("M8"));
-    const TemplateBookRequest both = templateBookRequest(vta03, row, true, true);
-    EXPECT_EQ(both.item1, QStringLiteral("I1"));
-    EXPECT_EQ(both.item2Name, QStringLiteral("I2 name"));
-    EXPECT_EQ(both.unit, u8("吨"));
-    EXPECT_EQ(both.stype, QStringLiteral("M8"));
-    const TemplateBookRequest first = templateBookRequest(vta03, row, false, true);
-    EXPECT_TRUE(first.item1.isEmpty());
-    EXPECT_TRUE(first.unit.isEmpty());
-    EXPECT_EQ(first.stype, QStringLiteral("M8"));
-}
-
 TEST_F(AutoTransfer, WindowRefusesWhatItsModeDoesNotAllow)
 {
     save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});

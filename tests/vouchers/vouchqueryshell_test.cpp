@@ -6,9 +6,12 @@
 #include "books/bookcommands.h"
 #include "books/bookpage.h"
 #include "books/bookview.h"
+#include "books/itembookpage.h"
 #include "lifecycle/opendialogs.h"
 #include "shell/maincontroller.h"
 #include "storage/bookidentity.h"
+#include "vouchers/autotransfercommands.h"
+#include "vouchers/autotransferwindow.h"
 #include "vouchers/querybook.h"
 #include "vouchers/vouchcommands.h"
 #include "vouchers/vouchfilter.h"
@@ -118,6 +121,64 @@ TEST_F(VouchQueryShell, AnEntryWithoutItemsOpensItsLedgerAtOnceFromTheFirstOfThe
     ASSERT_FALSE(dates.isEmpty());
     EXPECT_EQ(dates.first(), QStringLiteral("2015-01-01"));
     EXPECT_TRUE(dates.contains(QStringLiteral("2015-03-05")));
+}
+
+TEST_F(VouchQueryShell, TheItemBookPageOpensTheVoucherOfItsCurrentLine)
+{
+    ItemBookPageController &items = m_main->books().itemPage();
+    Session &session = m_main->session();
+    session.setPickerValue(QStringLiteral("dtpbkitem1"), QDate(2015, 1, 1));
+    session.setPickerValue(QStringLiteral("dtpbkitem2"), QDate(2015, 12, 31));
+    const int node = items.tree().indexOfPid(testbooks::pathId({"02", "0202"}));
+    ASSERT_GE(node, 0);
+    items.selectNode(node);
+    items.lookitembkExecute();
+    WorkTable &vtbk = items.vtbk();
+    const int row = vtbk.locate(QStringLiteral("b2"), QStringLiteral("201504000001"));
+    ASSERT_GE(row, 0) << qPrintable(m_prompter.transcript());
+
+    QStringList shown;
+    const auto record = [&shown](QObject &w) {
+        shown << static_cast<LookvouchWindow &>(w).headers().text(0, QStringLiteral("a0401"));
+        return true;
+    };
+    m_main->books().setItemPageShown(true);
+    items.setCurrentLine(row);
+    m_prompter.answerWindow(record);
+    ASSERT_TRUE(m_main->commands().trigger(QStringLiteral("lookvouch")));
+    m_prompter.answerWindow(record);
+    items.openCurrentVoucher();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("201504000001"), QStringLiteral("201504000001")}));
+
+    // The opening line has no voucher.
+    items.setCurrentLine(0);
+    ASSERT_TRUE(m_main->commands().trigger(QStringLiteral("lookvouch")));
+    EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(VouchQueryShell, ATemplateEntryOpensItsLedgerLikeAVoucherEntry)
+{
+    m_prompter.answerWindow([](QObject &) { return true; });
+    m_main->autoTransfer().autvExecute();
+    const AutoTransferCommands &autoTransfer = m_main->autoTransfer();
+    AutoTransferController *window = autoTransfer.window();
+    ASSERT_NE(window, nullptr) << qPrintable(m_prompter.transcript());
+    WorkTable &vta03 = window->vta03();
+    const int row = vta03.append();
+    vta03.setText(row, "a0505", querybook::accountOf(m_main->dmdata().mycon(), "1001"));
+    vta03.setText(row, "a0505name", QStringLiteral("1001_库存现金"));
+    vta03.setCurrentRow(row);
+    QString label;
+    int lines = 0;
+    m_prompter.answerWindow([&](QObject &w) {
+        auto &view = static_cast<BookViewWindow &>(w);
+        label = view.label();
+        lines = view.vtbook().rowCount();
+        return true;
+    });
+    window->lookbook();
+    EXPECT_EQ(label, QStringLiteral("    1001_库存现金")) << qPrintable(m_prompter.transcript());
+    EXPECT_GT(lines, 1);
 }
 
 TEST_F(VouchQueryShell, TheReviewCommandsWorkOnTheFilteredList)

@@ -36,6 +36,7 @@ ItemBookPage::ItemBookPage(ItemBookPageController &controller, CommandRegistry &
     m_fitter = new GridColumnFitter(m_grid);
     if (gridParent->layout())
         gridParent->layout()->addWidget(m_grid);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_controller.openCurrentVoucher(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
     connect(&m_controller, &ItemBookPageController::layoutAboutToChange, this, [this] { m_grid->setModel(nullptr); });
