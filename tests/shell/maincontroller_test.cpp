@@ -143,8 +143,8 @@ TEST_F(ShellMainController, StartUpLeavesLoginNewBookAndAbout)
     EXPECT_TRUE(m_prompter.records().isEmpty());
     EXPECT_EQ(m_main.users().userWindow(), nullptr);
     // Unbuilt commands stay disabled whatever asks for them.
-    m_main.commands().setEnabled(QStringLiteral("inputU8"), true);
-    EXPECT_FALSE(m_main.commands().trigger(QStringLiteral("inputU8")));
+    m_main.commands().setEnabled(QStringLiteral("itemcatadlbk"), true);
+    EXPECT_FALSE(m_main.commands().trigger(QStringLiteral("itemcatadlbk")));
     // A voucher page command run without a book does nothing.
     m_main.commands().setEnabled(QStringLiteral("savev"), true);
     EXPECT_TRUE(m_main.commands().trigger(QStringLiteral("savev")));

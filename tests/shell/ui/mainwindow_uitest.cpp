@@ -195,7 +195,7 @@ void MainWindowTest::loginAndLogoutThroughTheDialogs()
     QVERIFY(!w.commandAction(QStringLiteral("login"))->isEnabled());
     QVERIFY(w.commandAction(QStringLiteral("logout"))->isEnabled());
     QVERIFY(w.commandAction(QStringLiteral("user"))->isEnabled());
-    QVERIFY(!w.commandAction(QStringLiteral("inputU8"))->isEnabled()); // granted, but not built
+    QVERIFY(!w.commandAction(QStringLiteral("itemcatadlbk"))->isEnabled()); // granted, but never built (a hidden menu entry)
 
     // The pickers follow the session both ways.
     QDateEdit *from = w.datePicker(QStringLiteral("dtpbk1"));
