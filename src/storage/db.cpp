@@ -7,10 +7,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QSqlRecord>
 
 namespace {
@@ -443,6 +445,20 @@ std::optional<DbRow> Db::queryOne(const QString &sql)
             first = row;
     });
     return first;
+}
+
+void Db::transactionRetryingConflicts(const std::function<void()> &fn, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            transaction(fn);
+            return;
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Conflict || attempt >= attempts || m_inTransaction)
+                throw;
+            QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
+        }
+    }
 }
 
 void Db::transaction(const std::function<void()> &fn)

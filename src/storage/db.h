@@ -130,6 +130,11 @@ public:
     // True while a transaction() runs on this connection.
     bool inTransaction() const { return m_inTransaction; }
     void transaction(const std::function<void()> &fn);
+    // transaction(fn), run again (after a short, growing and spread pause) when the server gave it
+    // up to break a deadlock or the book file's lock was not had in time (Kind::Conflict), up to
+    // `attempts` runs in all: fn must start from scratch each time. Inside an outer transaction it
+    // runs once. Many users saving at once may lose a transaction more than once in a row.
+    void transactionRetryingConflicts(const std::function<void()> &fn, int attempts = 10);
 
     // sqm + yyyy-mm-dd + sqm: how a date enters a statement of this book.
     QString dateLiteral(const QDate &date) const;

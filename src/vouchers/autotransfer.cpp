@@ -13,8 +13,6 @@
 #include "vouchers/vouchsave.h"
 
 #include <QHash>
-#include <QRandomGenerator>
-#include <QThread>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -29,7 +27,6 @@ const QStringList kFormulaFields = {QStringLiteral("a0507"), QStringLiteral("a05
 const QStringList kEntryTexts = {QStringLiteral("a0504"), QStringLiteral("a0509"), QStringLiteral("a0510"),
                                  QStringLiteral("a0511"), QStringLiteral("a0516")};
 const int maxNumberRetries = 1000;
-const int maxTransactionAttempts = 10;
 
 bool isMarked(const WorkTable &vt, int row)
 {
@@ -339,18 +336,8 @@ void saveTemplate(Db &db, const QString &username, WorkTable &vta02, int header,
             keys.append(key);
         }
     };
-    // A server that gave the transaction up to break a deadlock, or a book file another process held
-    // too long, has written nothing of it: run it again.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db.transaction(write);
-            break;
-        } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::Conflict || attempt >= maxTransactionAttempts || db.inTransaction())
-                throw;
-            QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
-        }
-    }
+    // A transaction given up for a deadlock or a held book file has written nothing: it runs again.
+    db.transactionRetryingConflicts(write);
 
     // Committed: the working rows follow.
     const WorkTable::UpdateBlock block(vta03);

@@ -10,9 +10,7 @@
 #include "storage/textlimits.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
 #include <optional>
 
@@ -202,14 +200,6 @@ QString getvid(Db &db, const QDate &date, const QSet<int> &taken)
 
 namespace {
 const int maxNumberRetries = 1000;
-// Many users saving at once on a server may lose a transaction to a deadlock more than once in a row.
-const int maxTransactionAttempts = 10;
-
-// A pause before the next attempt, growing and spread so that the same writers do not meet again.
-void pauseBeforeRetry(int attempt)
-{
-    QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20));
-}
 } // namespace
 
 void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05)
@@ -323,18 +313,8 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
             accountNames.append(accountName);
         }
     };
-    // A server that gives up a transaction to break a deadlock, or a book file another process held
-    // too long, has written nothing of it: run it again.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db.transaction(write);
-            break;
-        } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::Conflict || attempt >= maxTransactionAttempts || db.inTransaction())
-                throw;
-            pauseBeforeRetry(attempt);
-        }
-    }
+    // A transaction given up for a deadlock or a held book file has written nothing: it runs again.
+    db.transactionRetryingConflicts(write);
 
     // Committed: the working rows follow.
     const WorkTable::UpdateBlock block05(vta05);
