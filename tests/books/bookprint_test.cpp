@@ -54,6 +54,12 @@ void expectWorkbookShowsGrid(const QString &path, const WorkTableModel &grid, co
     EXPECT_FALSE(book.cell(excelAddress(grid.rowCount() + 3, 1)).has_value());
 }
 
+// pdftotext's text is compared in NFKC form (full-width punctuation becomes ASCII).
+QString nfkc(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
 QString pdfText(const QString &pdf)
 {
     QProcess pdftotext;
@@ -445,11 +451,12 @@ TEST_F(BookPrintCli, LedgerGoesIntoTheWorkbookAndTwoPrintedPages)
     for (int p = 0; p < pages.size(); ++p) {
         const QString &page = pages[p];
         EXPECT_TRUE(page.contains(name)) << p;
-        EXPECT_TRUE(page.contains(QStringLiteral("货币单位：元"))) << p;
+        EXPECT_TRUE(page.contains(nfkc(QStringLiteral("货币单位：元")))) << p;
         EXPECT_TRUE(page.contains(QStringLiteral("1001_库存现金[明细]"))) << p;
         for (const char *title : {"日期", "凭证编号", "摘要", "借方金额", "贷方金额", "余额"})
             EXPECT_TRUE(page.contains(QString::fromUtf8(title))) << p << title;
-        EXPECT_TRUE(page.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages.size()))) << p;
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("第\\s*%1\\s*页\\s*共\\s*%2\\s*页").arg(p + 1).arg(pages.size()))))
+            << p;
     }
     // Every voucher's line once, on one of the pages.
     const QString all = pages.join(QLatin1Char('\f'));
@@ -479,7 +486,7 @@ TEST_F(BookPrintCli, StatisticsGoIntoTheWorkbookAndThePrintedPage)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("科目统计明细表")));
     EXPECT_TRUE(pages[0].contains(m_stat.lbstat()));
     for (const QStringList &row : statbook::aprilLevelOne())
-        EXPECT_EQ(pages[0].count(row[1]), 1) << row[1].toStdString();
+        EXPECT_EQ(pages[0].count(nfkc(row[1])), 1) << row[1].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("4,030.25")));
 }
 

@@ -92,8 +92,9 @@ void TablePainterTest::wideTablesKeepEveryColumnAndRow()
     for (int p = 0; p < pages.size(); ++p) {
         const QString &page = pages[p];
         QVERIFY(page.contains(QStringLiteral("宽表")));
-        QVERIFY(page.contains(QStringLiteral("货币单位：元")));
-        QVERIFY(page.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p + 1).arg(pages.size())));
+        QVERIFY(page.contains(QStringLiteral("货币单位：元").normalized(QString::NormalizationForm_KC))
+                || page.contains(QStringLiteral("货币单位：元")));
+        QVERIFY(page.contains(QRegularExpression(QStringLiteral("第\\s*%1\\s*页\\s*共\\s*%2\\s*页").arg(p + 1).arg(pages.size()))));
         for (int c = 0; c < columns; ++c)
             titles += page.count(table.columns[c].title);
     }
