@@ -62,6 +62,8 @@ public:
     // switching the mode later applies it again.
     void setLockedColumns(const QString &list);
     bool isColumnHidden(int column) const { return m_columns[column].hidden; }
+    // How the column's cells are aligned (what TextAlignmentRole answers).
+    Qt::Alignment columnAlignment(int column) const { return alignmentOf(column); }
     bool isColumnLocked(int column) const;
     bool isColumnShaded(int column) const;
 

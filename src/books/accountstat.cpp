@@ -4,6 +4,8 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktable.h"
+#include "app/worktablemodel.h"
+#include "books/bookprint.h"
 #include "books/accountsums.h"
 #include "books/itemstat.h"
 #include "books/statitemopt.h"
@@ -11,6 +13,7 @@
 #include "masterdata/accounts.h"
 #include "masterdata/catafilter.h"
 #include "masterdata/itemfilter.h"
+#include "output/gridexport.h"
 #include "storage/db.h"
 #include "storage/embeddedscan.h"
 #include "storage/sqltext.h"
@@ -492,6 +495,36 @@ AccountStatistics accountStatisticsOfLevel(Db &db, const QDate &from, const QDat
     return accountStatistics(db, from, to, level < 0 ? QString() : QStringLiteral("(a1206=") + QString::number(level) + QLatin1Char(')'));
 }
 
+void fillStatTable(WorkTable &vt, const QList<QStringList> &rows)
+{
+    WorkTable::UpdateBlock block(vt);
+    for (const QStringList &cells : rows) {
+        const int row = vt.append();
+        for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
+            vt.setText(row, i, cells[i]);
+    }
+    if (!vt.isEmpty())
+        vt.setCurrentRow(0);
+}
+
+BookLayout withSavedStatWidths(Db &db, BookLayout layout)
+{
+    db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(layout.key)
+                   + QStringLiteral(" order by a1303"),
+               [&layout](const DbRow &row) {
+                   const qint64 index = row.integer(QStringLiteral("a1303"));
+                   const qint64 width = row.integer(QStringLiteral("a1304"));
+                   if (index >= 0 && index < layout.columnCount() && width > 0)
+                       layout.columns[int(index)].width = int(width);
+               });
+    return layout;
+}
+
+QString statPeriodText(const QDate &from, const QDate &to)
+{
+    return QLatin1Char('[') + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']');
+}
+
 // ---- the page
 
 StatController::StatController(Tdmdata &dmdata, Session &session, Prompter &prompter, QObject *parent)
@@ -531,38 +564,59 @@ void StatController::catastatformat()
 
 void StatController::statformat(BookLayout layout)
 {
-    // Saved widths by column index (a1303); columns without a saved width keep their own.
     Db &db = m_dmdata.mycon();
-    if (db.isOpen()) {
-        db.forEach(QStringLiteral("select a1303,a1304 from a13 where a1302=") + sqlText(layout.key)
-                       + QStringLiteral(" order by a1303"),
-                   [&layout](const DbRow &row) {
-                       const qint64 index = row.integer(QStringLiteral("a1303"));
-                       const qint64 width = row.integer(QStringLiteral("a1304"));
-                       if (index >= 0 && index < layout.columnCount() && width > 0)
-                           layout.columns[int(index)].width = int(width);
-                   });
-    }
+    if (db.isOpen())
+        layout = withSavedStatWidths(db, std::move(layout));
 
     Q_EMIT layoutAboutToChange();
-    m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
+    m_model.reset();
+    WorkTable &table = m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
+    m_model = std::make_unique<WorkTableModel>(&table);
+    m_model->setColumns(layout.gridColumns());
+    m_model->setLockedColumns(QString());
     m_session.booktype = layout.key;
     m_layoutKey = layout.key;
     m_layout = layout;
+    m_widths.clear();
+    for (const StatColumn &column : layout.columns)
+        m_widths << column.width;
     Q_EMIT layoutChanged();
 }
 
 void StatController::fillStat(const QList<QStringList> &rows)
 {
-    WorkTable &vt = vtstat();
-    WorkTable::UpdateBlock block(vt);
-    for (const QStringList &cells : rows) {
-        const int row = vt.append();
-        for (int i = 0; i < cells.size() && i < vt.fieldCount(); ++i)
-            vt.setText(row, i, cells[i]);
+    fillStatTable(vtstat(), rows);
+}
+
+void StatController::setColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < m_widths.size() && width > 0)
+        m_widths[column] = width;
+}
+
+void StatController::stattoexcelExecute()
+{
+    if (!m_model)
+        return;
+    m_lastExport = bookExporttoExcel(m_prompter, vtstat(), *m_model, m_lbstat);
+}
+
+void StatController::savestatwidthExecute()
+{
+    // The widths go under the key of the layout this grid shows, whichever grid was built last.
+    if (!m_model || m_widths.size() <= 3)
+        return;
+    try {
+        if (saveBookLayoutWidths(m_dmdata.mycon(), m_layoutKey, m_widths))
+            m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
     }
-    if (!vt.isEmpty())
-        vt.setCurrentRow(0);
+}
+
+void StatController::statprtExecute(PrtrepoptDialog &options)
+{
+    printBookGrid(m_prompter, options, BookPrintSource::Statistics, m_layoutKey, m_lbstat, m_model.get(), m_widths);
 }
 
 ItemfilterDialog &StatController::itemFilterDialog()
@@ -596,7 +650,7 @@ void StatController::itemstatExecute()
         if (!condition || dialog.classIndex() < 0)
             return;
         const QString classId = dialog.classes().at(dialog.classIndex()).id;
-        setLbstat(QStringLiteral("辅助项目统计[") + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
+        setLbstat(QStringLiteral("辅助项目统计") + statPeriodText(from, to));
         const ItemStatistics stat = itemStatistics(db, classId, *condition, from, to);
         statformat(*findItemStatLayout(stat.layoutKey));
         fillStat(stat.rows);
@@ -631,7 +685,7 @@ void StatController::cataitemstatExecute()
         caption += QLatin1Char('(') + dialog.className1() + QLatin1Char(')');
     if (item2)
         caption += QLatin1Char('(') + dialog.className2() + QLatin1Char(')');
-    setLbstat(caption + QLatin1Char('[') + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
+    setLbstat(caption + statPeriodText(from, to));
     try {
         const ItemStatistics stat = cataItemStatistics(m_dmdata.mycon(), dialog.cataid(), item1, item2, dialog.isStock(), from, to);
         statformat(*findItemStatLayout(stat.layoutKey));
@@ -657,7 +711,7 @@ void StatController::catastatExecute()
     if (!condition)
         return;
 
-    setLbstat(QStringLiteral("科目统计[") + dateText(from) + QStringLiteral("]-[") + dateText(to) + QLatin1Char(']'));
+    setLbstat(QStringLiteral("科目统计") + statPeriodText(from, to));
     try {
         catastatformat();
         const AccountStatistics stat = accountStatistics(m_dmdata.mycon(), from, to, *condition);

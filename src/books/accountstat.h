@@ -24,11 +24,13 @@
 class CatafilterDialog;
 class Db;
 class Prompter;
+class PrtrepoptDialog;
 class Session;
 class StatitemoptDialog;
 class ItemfilterDialog;
 class Tdmdata;
 class WorkTable;
+class WorkTableModel;
 
 // One column of a statistics layout: the books' layout column (grid field "b" + position).
 using StatColumn = BookLayoutColumn;
@@ -67,6 +69,14 @@ struct AccountStatistics {
 AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, const QString &condition = QString());
 // The same for the accounts of one level (a1206); every account when level is negative.
 AccountStatistics accountStatisticsOfLevel(Db &db, const QDate &from, const QDate &to, int level);
+
+// Appends the rows (cells b0, b1, … as shown) to a statistics table and makes the first current.
+void fillStatTable(WorkTable &vt, const QList<QStringList> &rows);
+// The layout with the widths saved for its key applied, by column index (a1303); columns without
+// a saved width keep their own. Throws DbError.
+BookLayout withSavedStatWidths(Db &db, BookLayout layout);
+// The period in the statistics captions: "[yyyy-mm-dd]-[yyyy-mm-dd]".
+QString statPeriodText(const QDate &from, const QDate &to);
 
 // The statistics page's commands over vtstat and the caption lbstat.
 class StatController : public QObject {
@@ -107,6 +117,22 @@ public:
     const QList<StatColumn> &columns() const { return m_layout.columns; }
     QString layoutKey() const { return m_layoutKey; }
 
+    // The grid dbgrdstat: the model over vtstat (nullptr before the first layout) and the column
+    // widths in pixels, which the widget reports as the user resizes them.
+    WorkTableModel *model() const { return m_model.get(); }
+    const QList<int> &columnWidths() const { return m_widths; }
+    void setColumnWidth(int column, int width);
+
+    // "导出到EXCEL": every column of the grid under lbstat (bookExporttoExcel).
+    void stattoexcelExecute();
+    // "保存统计表宽": the grid's widths under the key of the layout it shows (a13), "保存完毕！";
+    // nothing for three columns or fewer.
+    void savestatwidthExecute();
+    // "打印统计表", in the paper chosen in options.
+    void statprtExecute(PrtrepoptDialog &options);
+    // The path of the last export; empty when none was saved.
+    QString lastExport() const { return m_lastExport; }
+
     // A row whose b1 is "总计：" (painted grey).
     static bool isTotalRow(const WorkTable &vt, int row);
 
@@ -133,4 +159,7 @@ private:
     QString m_lbstat;
     QString m_layoutKey;
     BookLayout m_layout;
+    std::unique_ptr<WorkTableModel> m_model;
+    QList<int> m_widths;
+    QString m_lastExport;
 };

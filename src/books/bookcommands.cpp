@@ -4,11 +4,13 @@
 #include "books/accountstat.h"
 #include "books/bookpage.h"
 #include "books/itembookpage.h"
+#include "output/printoptions.h"
 
 BookCommands::BookCommands(Workbench &workbench)
     : m_bookPage(std::make_unique<BookPageController>(workbench.dmdata(), workbench.session(), workbench.prompter())),
       m_statPage(std::make_unique<StatController>(workbench.dmdata(), workbench.session(), workbench.prompter())),
-      m_itemPage(std::make_unique<ItemBookPageController>(workbench.dmdata(), workbench.session(), workbench.prompter()))
+      m_itemPage(std::make_unique<ItemBookPageController>(workbench.dmdata(), workbench.session(), workbench.prompter())),
+      m_printOptions(std::make_unique<PrtrepoptDialog>())
 {
     const QList<std::pair<const char *, void (BookPageController::*)()>> bookCommands = {
         {"lookbk", &BookPageController::lookbkExecute},
@@ -27,6 +29,11 @@ BookCommands::BookCommands(Workbench &workbench)
     workbench.bind(QStringLiteral("catastat"), [this] { m_statPage->catastatExecute(); });
     workbench.bind(QStringLiteral("itemstat"), [this] { m_statPage->itemstatExecute(); });
     workbench.bind(QStringLiteral("cataitemstat"), [this] { m_statPage->cataitemstatExecute(); });
+    workbench.bind(QStringLiteral("stattoexcel"), [this] { m_statPage->stattoexcelExecute(); });
+    workbench.bind(QStringLiteral("savestatwidth"), [this] { m_statPage->savestatwidthExecute(); });
+    workbench.bind(QStringLiteral("statprt"), [this] { m_statPage->statprtExecute(*m_printOptions); });
+    workbench.bind(QStringLiteral("bkprint"), [this] { m_bookPage->bkprintExecute(*m_printOptions); });
+    workbench.bind(QStringLiteral("itembkprt"), [this] { m_itemPage->itembkprtExecute(*m_printOptions); });
     const QList<std::pair<const char *, void (ItemBookPageController::*)()>> itemCommands = {
         {"lookitembk", &ItemBookPageController::lookitembkExecute},
         {"itemcatabk", &ItemBookPageController::itemcatabkExecute},

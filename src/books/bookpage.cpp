@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktablemodel.h"
+#include "books/bookprint.h"
 #include "books/cataitembookopt.h"
 #include "books/itembooks.h"
 #include "output/gridexport.h"
@@ -79,7 +80,7 @@ void BookPageController::setCaption(const QString &caption)
 
 QString BookPageController::periodText() const
 {
-    return QLatin1Char('[') + dateText(startDate()) + QStringLiteral("至") + dateText(endDate()) + QLatin1Char(']');
+    return bookPeriodText(startDate(), endDate());
 }
 
 template <class F>
@@ -292,6 +293,12 @@ void BookPageController::savebkwidthExecute()
     guard([&] { saved = saveBookLayoutWidths(m_dmdata.mycon(), m_layout->key, m_widths); });
     if (saved)
         m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+}
+
+void BookPageController::bkprintExecute(PrtrepoptDialog &options)
+{
+    printBookGrid(m_prompter, options, BookPrintSource::AccountBooks, m_layout ? m_layout->key : QString(), m_caption,
+                  m_model.get(), m_widths);
 }
 
 CataitembookoptDialog &BookPageController::cataItemDialog()

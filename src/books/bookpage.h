@@ -18,6 +18,7 @@ class CatafilterDialog;
 class Db;
 class FindcataDialog;
 class Prompter;
+class PrtrepoptDialog;
 class Session;
 class Tdmdata;
 class WorkTable;
@@ -73,6 +74,7 @@ public:
     void bkfindcataExecute();   // 查找科目
     void bktoexcelExecute();    // 导出到EXCEL
     void savebkwidthExecute();  // 保存账簿列宽
+    void bkprintExecute(PrtrepoptDialog &options); // 打印账簿, in the paper chosen in options
     void cataitembookExecute(); // 科目辅助账 of the selected detail account, by its items
 
     // The voucher number (b2) of the grid's current row: empty for the general ledger (no voucher

@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "app/worktablemodel.h"
+#include "books/bookprint.h"
 #include "books/itemcatabookopt.h"
 #include "common/dates.h"
 #include "masterdata/findcata.h"
@@ -122,7 +123,7 @@ void ItemBookPageController::setCaption(const QString &caption)
 
 QString ItemBookPageController::periodText() const
 {
-    return QLatin1Char('[') + dateText(startDate()) + QStringLiteral("至") + dateText(endDate()) + QLatin1Char(']');
+    return bookPeriodText(startDate(), endDate());
 }
 
 template <class F>
@@ -275,6 +276,12 @@ void ItemBookPageController::savebkwidthExecute()
     guard([&] { saved = saveBookLayoutWidths(m_dmdata.mycon(), m_layout->key, m_widths); });
     if (saved)
         m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+}
+
+void ItemBookPageController::itembkprtExecute(PrtrepoptDialog &options)
+{
+    printBookGrid(m_prompter, options, BookPrintSource::ItemBooks, m_layout ? m_layout->key : QString(), m_caption,
+                  m_model.get(), m_widths);
 }
 
 void ItemBookPageController::reset()

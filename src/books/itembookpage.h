@@ -19,6 +19,7 @@ class FindcataDialog;
 class ItemcatabookoptDialog;
 class ItemfilterDialog;
 class Prompter;
+class PrtrepoptDialog;
 class Session;
 class Tdmdata;
 class WorkTable;
@@ -81,6 +82,7 @@ public:
     void bkfinditemExecute();   // 查找项目
     void itembktoexcelExecute(); // 输出到EXCEL
     void savebkwidthExecute();   // 保存账簿列宽
+    void itembkprtExecute(PrtrepoptDialog &options); // 打印账簿, in the paper chosen in options
 
     void rebkitemtree(const QString &seletedtxt);
     void reset();

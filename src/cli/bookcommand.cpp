@@ -6,6 +6,8 @@
 #include "books/itembooks.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "cli/gridfiles.h"
+#include "masterdata/items.h"
 #include "storage/db.h"
 #include "masterdata/accounts.h"
 #include "storage/sqltext.h"
@@ -41,9 +43,11 @@ int failure(const QString &message)
     return 1;
 }
 
-// Prints the captions, then the rows as they are made (the table holds one batch at a time).
-// Returns the exit code.
-int printBook(const BookLayout &layout, const std::function<void(BookSink &)> &fill)
+// Prints the captions, then the rows as they are made (the table holds one batch at a time). With
+// --xlsx or --pdf the whole book stays in the table and goes into those files too, headed with
+// output's caption, in the grid's widths (the layout's with those saved in a13). Returns the exit
+// code.
+int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::function<void(BookSink &)> &fill)
 {
     WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
     bool captionsWritten = false;
@@ -52,20 +56,31 @@ int printBook(const BookLayout &layout, const std::function<void(BookSink &)> &f
             cliOut() << bookGridCaptionLine(layout) << '\n';
         captionsWritten = true;
     };
-    BookSink out(vtbk, [&](const WorkTable &rows) {
+    const auto writeRows = [&](const WorkTable &rows) {
         writeCaptions();
         for (int row = 0; row < rows.rowCount(); ++row)
             cliOut() << bookGridLine(layout, rows, row) << '\n';
-    });
+    };
+    const bool keepRows = output.files.any();
+    BookSink out(vtbk, keepRows ? BookSink::Receiver() : BookSink::Receiver(writeRows));
     try {
         fill(out);
+        if (keepRows && output.widths.isEmpty())
+            output.widths = bookLayoutWidths(db, layout);
     } catch (const DbError &e) {
         cliOut().flush();
         return failure(e.message());
     }
+    if (keepRows)
+        writeRows(vtbk);
     writeCaptions();
     cliOut().flush();
-    return 0;
+    return writeGridFiles(output, layout, vtbk);
+}
+
+GridOutput bookOutput(const GridFiles &files, BookPrintSource source, const QString &caption)
+{
+    return GridOutput{files, source, caption, {}};
 }
 
 // The detail item with that code within the class subtree (any class when empty), or a message.
@@ -94,7 +109,7 @@ std::optional<DbRow> accountByCode(Db &db, const QString &code)
 }
 
 // book item: 辅助明细账, or with --account 辅助科目账.
-int itemBookCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+int itemBookCommand(Db &db, const CliArgs &args, const GridFiles &files, const QDate &from, const QDate &to)
 {
     const QString code = args.value(QStringLiteral("item")).trimmed();
     if (code.isEmpty())
@@ -117,17 +132,31 @@ int itemBookCommand(Db &db, const CliArgs &args, const QDate &from, const QDate 
         return failure(e.message());
     }
     const bool stock = item->isStock();
+    QString caption;
+    try {
+        if (account) {
+            caption = getfullcataname(db, account->text(QStringLiteral("a1202"))) + QLatin1Char('(')
+                      + getfullitemname(db, item->id) + QLatin1Char(')');
+        } else {
+            caption = getfullitemname(db, item->id) + QLatin1Char('[') + itypeName(item->attribute) + QLatin1Char(']');
+            if (stock)
+                caption += QLatin1Char('[') + item->unit + QStringLiteral("][") + item->model + QLatin1Char(']');
+        }
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    const GridOutput output = bookOutput(files, BookPrintSource::ItemBooks, caption + bookPeriodText(from, to));
     if (account) {
         const QString cataid = account->text(QStringLiteral("a1202"));
-        return printBook(*findBookLayout(stock ? QStringLiteral("itemcatabooknum") : QStringLiteral("itemcatabook")),
+        return printBook(db, output, *findBookLayout(stock ? QStringLiteral("itemcatabooknum") : QStringLiteral("itemcatabook")),
                          [&](BookSink &out) { itemcatabook(db, item->id, cataid, stock, from, to, out); });
     }
-    return printBook(*findBookLayout(stock ? QStringLiteral("itembooknum") : QStringLiteral("itembook")),
+    return printBook(db, output, *findBookLayout(stock ? QStringLiteral("itembooknum") : QStringLiteral("itembook")),
                      [&](BookSink &out) { lookitembook(db, item->id, stock, from, to, out); });
 }
 
 // book account-items: 科目辅助账 of a detail account.
-int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+int accountItemsCommand(Db &db, const CliArgs &args, const GridFiles &files, const QDate &from, const QDate &to)
 {
     const QString accountCode = args.value(QStringLiteral("account")).trimmed();
     if (accountCode.isEmpty())
@@ -143,6 +172,7 @@ int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QD
     else
         return cliUsageError(QStringLiteral("--range 应是 1、2 或 12"));
     QString cataid;
+    QString caption;
     try {
         const std::optional<DbRow> account = accountByCode(db, accountCode);
         if (!account)
@@ -175,10 +205,20 @@ int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QD
         if (options.usesItem2()
             && !choose(class2, options.itemid2, options.item2type, !itemCode.isEmpty() && !options.usesItem1()))
             return 1;
+        caption = getfullcataname(db, cataid);
+        const auto slotText = [&](const char *label, const QString &itemid, int type) {
+            caption += QLatin1Char('[') + QString::fromUtf8(label) + getfullitemname(db, itemid) + QLatin1Char('(')
+                       + itypeName(type) + QStringLiteral(")]");
+        };
+        if (options.usesItem1())
+            slotText("辅助1:", options.itemid1, options.item1type);
+        if (options.usesItem2())
+            slotText("辅助2:", options.itemid2, options.item2type);
     } catch (const DbError &e) {
         return failure(e.message());
     }
-    return printBook(*findBookLayout(cataItemBookLayoutKey(options)),
+    return printBook(db, bookOutput(files, BookPrintSource::AccountBooks, caption + bookPeriodText(from, to)),
+                     *findBookLayout(cataItemBookLayoutKey(options)),
                      [&](BookSink &out) { cataitembook(db, cataid, options, from, to, out); });
 }
 
@@ -187,11 +227,16 @@ int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QD
 QString bookCommandUsage()
 {
     return QStringLiteral("book ledger|general|daybook|cash|bank|item|account-items ") + bookUserUsage()
-           + QStringLiteral(" [--account CODE] [--item CODE] [--range 1|2|12] --from YYYY-MM-DD --to YYYY-MM-DD");
+           + QStringLiteral(" [--account CODE] [--item CODE] [--range 1|2|12] --from YYYY-MM-DD --to YYYY-MM-DD")
+           + gridFileUsage();
 }
 
 int bookCommand(const CliArgs &args)
 {
+    GridFiles files;
+    int usage = 0;
+    if (!gridFileOptions(args, &files, &usage))
+        return usage;
     const QString itemAction = args.positionals.value(0);
     if (itemAction == QLatin1String("item") || itemAction == QLatin1String("account-items")) {
         QDate from;
@@ -202,8 +247,8 @@ int bookCommand(const CliArgs &args)
         CliBook cli;
         if (!cli.open(args))
             return cli.exitCode();
-        return itemAction == QLatin1String("item") ? itemBookCommand(cli.db(), args, from, to)
-                                                   : accountItemsCommand(cli.db(), args, from, to);
+        return itemAction == QLatin1String("item") ? itemBookCommand(cli.db(), args, files, from, to)
+                                                   : accountItemsCommand(cli.db(), args, files, from, to);
     }
     const BookKind *kind = findKind(args.positionals.value(0));
     if (!kind)
@@ -224,6 +269,7 @@ int bookCommand(const CliArgs &args)
     const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));
     const QString action = QString::fromLatin1(kind->action);
     QString cataid;
+    QString caption = QStringLiteral("普通序时账");
     if (kind->needsAccount) {
         std::optional<DbRow> account;
         try {
@@ -239,8 +285,24 @@ int bookCommand(const CliArgs &args)
         if ((action == QLatin1String("cash") || action == QLatin1String("bank"))
             && account->integer(QStringLiteral("a1207")) == 0)
             return failure(QStringLiteral("请选择左边的明细科目！"));
+        try {
+            caption = getfullcataname(db, cataid);
+        } catch (const DbError &e) {
+            return failure(e.message());
+        }
+        if (action == QLatin1String("general"))
+            caption += QStringLiteral("[总账]");
+        else if (action == QLatin1String("cash"))
+            caption += QStringLiteral("[现金日记账]");
+        else if (action == QLatin1String("bank"))
+            caption += QStringLiteral("[银行日记账]");
+        else if (account->integer(QStringLiteral("a1207")) != 0)
+            caption += QStringLiteral("[明细]");
+        else
+            caption += account->integer(QStringLiteral("a1206")) == 1 ? QStringLiteral("[总分类]") : QStringLiteral("[分类]");
     }
-    return printBook(layout, [&](BookSink &out) {
+    return printBook(db, bookOutput(files, BookPrintSource::AccountBooks, caption + bookPeriodText(from, to)), layout,
+                     [&](BookSink &out) {
         if (action == QLatin1String("ledger"))
             lookcatabook(db, cataid, QString(), QString(), from, to, out);
         else if (action == QLatin1String("general"))

@@ -6,44 +6,14 @@
 #include "storage/sqltext.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
+#include "cli/gridfiles.h"
+#include "app/worktable.h"
+#include "masterdata/items.h"
 #include "storage/db.h"
 
 #include <QDate>
 
 namespace {
-
-int accountsCommand(Db &db, const QDate &from, const QDate &to, int level)
-{
-    AccountStatistics stat;
-    try {
-        stat = accountStatisticsOfLevel(db, from, to, level);
-    } catch (const DbError &e) {
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    QStringList titles;
-    for (const StatColumn &column : catastatColumns())
-        titles.append(column.caption);
-    cliOut() << titles.join(QLatin1Char('\t')) << '\n';
-    for (const QStringList &row : stat.rows)
-        cliOut() << row.join(QLatin1Char('\t')) << '\n';
-    cliOut().flush();
-    if (stat.accountCount == 0)
-        cliErr() << QStringLiteral("没有符合条件的统计数据！") << Qt::endl;
-    return 0;
-}
-
-int printItemStatistics(const ItemStatistics &stat)
-{
-    const BookLayout *layout = findItemStatLayout(stat.layoutKey);
-    cliOut() << bookGridCaptionLine(*layout) << '\n';
-    for (const QStringList &row : stat.rows)
-        cliOut() << row.join(QLatin1Char('\t')) << '\n';
-    cliOut().flush();
-    if (stat.rows.isEmpty())
-        cliErr() << QStringLiteral("没有符合条件的统计数据！") << Qt::endl;
-    return 0;
-}
 
 int failure(const QString &message)
 {
@@ -51,8 +21,52 @@ int failure(const QString &message)
     return 1;
 }
 
+// The statistics grid: its captions and rows on standard output and, with --xlsx or --pdf, in
+// those files under the caption, in the layout's widths with those saved in a13. The exit code.
+int printStatistics(Db &db, const GridFiles &files, const BookLayout &layout, const QList<QStringList> &rows,
+                    const QString &caption, bool noData)
+{
+    cliOut() << bookGridCaptionLine(layout) << '\n';
+    for (const QStringList &row : rows)
+        cliOut() << row.join(QLatin1Char('\t')) << '\n';
+    cliOut().flush();
+    if (noData)
+        cliErr() << QStringLiteral("没有符合条件的统计数据！") << Qt::endl;
+    if (!files.any())
+        return 0;
+    BookLayout saved;
+    try {
+        saved = withSavedStatWidths(db, layout);
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    WorkTable vtstat(QStringLiteral("vtstat"), layout.fields());
+    fillStatTable(vtstat, rows);
+    QList<int> widths;
+    for (const StatColumn &column : saved.columns)
+        widths << column.width;
+    return writeGridFiles(GridOutput{files, BookPrintSource::Statistics, caption, widths}, layout, vtstat);
+}
+
+int accountsCommand(Db &db, const GridFiles &files, const QDate &from, const QDate &to, int level)
+{
+    AccountStatistics stat;
+    try {
+        stat = accountStatisticsOfLevel(db, from, to, level);
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    return printStatistics(db, files, catastatLayout(), stat.rows, QStringLiteral("科目统计") + statPeriodText(from, to),
+                           stat.accountCount == 0);
+}
+
+int printItemStatistics(Db &db, const GridFiles &files, const ItemStatistics &stat, const QString &caption)
+{
+    return printStatistics(db, files, *findItemStatLayout(stat.layoutKey), stat.rows, caption, stat.rows.isEmpty());
+}
+
 // stat items: every item of a class (the first class when --class is not given).
-int itemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+int itemsCommand(Db &db, const CliArgs &args, const GridFiles &files, const QDate &from, const QDate &to)
 {
     try {
         const QString code = args.value(QStringLiteral("class")).trimmed();
@@ -63,14 +77,15 @@ int itemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to
         if (!itemClass)
             return failure(code.isEmpty() ? QStringLiteral("还没有设置项目！") : QStringLiteral("没有这个项目类别：") + code);
         const QString classId = itemClass->text(0);
-        return printItemStatistics(itemStatistics(db, classId, subtreeCondition(QStringLiteral("a1402"), classId), from, to));
+        return printItemStatistics(db, files, itemStatistics(db, classId, subtreeCondition(QStringLiteral("a1402"), classId), from, to),
+                                   QStringLiteral("辅助项目统计") + statPeriodText(from, to));
     } catch (const DbError &e) {
         return failure(e.message());
     }
 }
 
 // stat account-items: the items of a detail account, by both of its classes.
-int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QDate &to)
+int accountItemsCommand(Db &db, const CliArgs &args, const GridFiles &files, const QDate &from, const QDate &to)
 {
     const QString code = args.value(QStringLiteral("account")).trimmed();
     if (code.isEmpty())
@@ -93,8 +108,14 @@ int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QD
             return row && row->integer(0) == 3;
         };
         const bool stock = isStock(class1) || isStock(class2);
-        return printItemStatistics(cataItemStatistics(db, account->text(QStringLiteral("a1202")), !class1.isEmpty(),
-                                                      !class2.isEmpty(), stock, from, to));
+        const QString cataid = account->text(QStringLiteral("a1202"));
+        QString caption = getfullcataname(db, cataid);
+        for (const QString &classId : {class1, class2}) {
+            if (!classId.isEmpty())
+                caption += QLatin1Char('(') + getfullitemname(db, classId) + QLatin1Char(')');
+        }
+        return printItemStatistics(db, files, cataItemStatistics(db, cataid, !class1.isEmpty(), !class2.isEmpty(), stock, from, to),
+                                   caption + statPeriodText(from, to));
     } catch (const DbError &e) {
         return failure(e.message());
     }
@@ -105,7 +126,8 @@ int accountItemsCommand(Db &db, const CliArgs &args, const QDate &from, const QD
 QString statCommandUsage()
 {
     return QStringLiteral("stat accounts|items|account-items ") + bookUserUsage()
-           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N] [--class CODE] [--account CODE]");
+           + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N] [--class CODE] [--account CODE]")
+           + gridFileUsage();
 }
 
 int statCommand(const CliArgs &args)
@@ -113,6 +135,10 @@ int statCommand(const CliArgs &args)
     const QString action = args.positionals.value(0);
     if (action != QLatin1String("accounts") && action != QLatin1String("items") && action != QLatin1String("account-items"))
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + statCommandUsage());
+    GridFiles files;
+    int usage = 0;
+    if (!gridFileOptions(args, &files, &usage))
+        return usage;
     QDate from;
     QDate to;
     QString periodError;
@@ -131,8 +157,8 @@ int statCommand(const CliArgs &args)
     if (!cli.open(args))
         return cli.exitCode();
     if (action == QLatin1String("items"))
-        return itemsCommand(cli.db(), args, from, to);
+        return itemsCommand(cli.db(), args, files, from, to);
     if (action == QLatin1String("account-items"))
-        return accountItemsCommand(cli.db(), args, from, to);
-    return accountsCommand(cli.db(), from, to, level);
+        return accountItemsCommand(cli.db(), args, files, from, to);
+    return accountsCommand(cli.db(), files, from, to, level);
 }

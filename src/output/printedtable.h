@@ -41,6 +41,7 @@ struct PrintedTable {
     QList<PrintedColumn> columns;
     QList<QList<PrintedCell>> rows; // each row holds one cell per column (missing cells are empty)
     PaperLayout paper = PaperLayout::A4Landscape;
+    std::optional<double> marginMm; // the same on all four sides; unset: the paper's usual margins
 };
 
 // Where a printout goes: the program installs its print preview (ui/printpreview.h); tests install a

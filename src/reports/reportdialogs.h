@@ -1,10 +1,10 @@
 #pragma once
 // The small dialogs of the report data and archive tabs, headless: the format options
-// (Tfrmrepformatopt), the print options (Tfrmprtrepopt) and the note of an archived report
-// (Tfrmrepnote).
+// (Tfrmrepformatopt) and the note of an archived report (Tfrmrepnote); the print options are
+// output/printoptions.h.
 
 #include "app/dialogcontroller.h"
-#include "output/printedtable.h"
+#include "output/printoptions.h"
 
 // "数据格式设置选项": "范围：" current cell or current column, "小数位：" 0 … 4 (2 preselected).
 class RepformatoptDialog : public DialogController {
@@ -29,25 +29,6 @@ public:
 private:
     bool m_wholeColumn = false;
     int m_decimals = 2;
-};
-
-// "报表打印选项": "A4纵项", "A4横项" (preselected), "A3纵项", "A3横项".
-class PrtrepoptDialog : public DialogController {
-    Q_OBJECT
-public:
-    using DialogController::DialogController;
-
-    QString dialogName() const override { return QStringLiteral("Tfrmprtrepopt"); }
-    QString caption() const override { return QStringLiteral("报表打印选项"); }
-    static QStringList paperTexts();
-
-    PaperLayout paper() const { return m_paper; }
-    void setPaper(PaperLayout paper);
-    void pressOk() { accept(); }
-    void pressCancel() { reject(); }
-
-private:
-    PaperLayout m_paper = PaperLayout::A4Landscape;
 };
 
 // "信息提示": the note of an archived report in a multi-line field.

@@ -256,7 +256,8 @@ TEST(BookPageCommands, MainWindowCarriesTheBookCommands)
                                   QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("cataitembook"),
                                   QStringLiteral("lookitembk"), QStringLiteral("itemcatabk"), QStringLiteral("bkfinditem"),
                                   QStringLiteral("bkitemfilter"), QStringLiteral("bkreitemtree"), QStringLiteral("bktoexcel"),
-                                  QStringLiteral("itembktoexcel"), QStringLiteral("savebkwidth")}));
+                                  QStringLiteral("itembktoexcel"), QStringLiteral("bkprint"), QStringLiteral("itembkprt"),
+                                  QStringLiteral("savebkwidth")}));
 }
 
 // corvane-cli book prints what the page's grid shows, line for line.

@@ -28,10 +28,10 @@ Tfrmbookview::Tfrmbookview(BookViewWindow &controller, QWidget *parent)
     exportButton->setObjectName(QStringLiteral("toexcel"));
     tools->addAction(QStringLiteral("退出"), this, &QDialog::accept)->setObjectName(QStringLiteral("close1"));
     tools->addAction(QStringLiteral("关闭"), this, &QDialog::accept)->setObjectName(QStringLiteral("close2"));
-    layout->addWidget(tools);
     m_label->setObjectName(QStringLiteral("lbbook"));
     m_label->setWordWrap(true);
     layout->addWidget(m_label);
+    layout->addWidget(tools);
     m_grid->setObjectName(QStringLiteral("dbgrdbook"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

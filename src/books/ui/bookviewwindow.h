@@ -1,5 +1,5 @@
 #pragma once
-// The window "查看账簿" over a BookViewWindow: the word-wrapped caption, a tool bar (export, two
+// The window "查看账簿" over a BookViewWindow: the word-wrapped caption at the top, a tool bar (export, two
 // buttons that close the window), the menu "导出" with "导出到EXCEL", and the read-only ledger grid.
 // Shown modally.
 

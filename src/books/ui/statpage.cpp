@@ -3,6 +3,7 @@
 #include "app/ui/gridcolumns.h"
 #include "app/worktablemodel.h"
 #include "books/accountstat.h"
+#include "books/itemstat.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -46,6 +47,9 @@ StatPage::StatPage(StatController &controller, QLabel *lbstat, QWidget *parent)
     m_fitter = new GridColumnFitter(m_grid);
     layout->addWidget(m_grid);
 
+    // The widths set, by the user or by fitting, are what "保存统计表宽" stores.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
     connect(&m_controller, &StatController::layoutAboutToChange, this, &StatPage::releaseTable);
     connect(&m_controller, &StatController::layoutChanged, this, &StatPage::bindLayout);
     connect(&m_controller, &StatController::lbstatChanged, this, [this](const QString &text) {
@@ -74,8 +78,13 @@ void StatPage::bindLayout()
     m_model = new StatGridModel(&m_controller.vtstat(), this);
     m_model->setColumns(layout.gridColumns());
     bindWorkGrid(m_grid, m_model);
-    QList<int> widths;
-    for (int i = 0; i < layout.columnCount(); ++i)
-        widths << layout.columns[i].width;
-    m_fitter->setLayoutWidths(widths, QList<bool>(widths.size(), false));
+    // A width that differs from the layout's own was saved by the user and is kept as it is; the
+    // others fit the font and the rows.
+    const QList<int> widths = m_controller.columnWidths();
+    const BookLayout *initial = m_controller.layoutKey() == catastatLayout().key ? &catastatLayout()
+                                                                                 : findItemStatLayout(m_controller.layoutKey());
+    QList<bool> kept(widths.size(), false);
+    for (int i = 0; initial && i < widths.size() && i < initial->columnCount(); ++i)
+        kept[i] = widths[i] != initial->columns[i].width;
+    m_fitter->setLayoutWidths(widths, kept);
 }

@@ -10,7 +10,7 @@
 void previewPrintedTable(const PrintedTable &table, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(printedPageLayout(table.paper));
+    printer.setPageLayout(printedPageLayout(table.paper, table.marginMm));
     printer.setDocName(table.title);
     QPrintPreviewDialog preview(&printer, parent ? parent : QApplication::activeWindow());
     preview.setWindowTitle(table.title);

@@ -132,6 +132,18 @@ void StatPageTest::gridMirrorsTheStatistics()
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(grid->model()->data(grid->model()->index(0, 1)).toString(), QStringLiteral("2202_应付账款"));
     QTest::qWait(20);
+
+    // The widths shown are the ones "保存统计表宽" stores; a saved width is kept on the next run.
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(controller.columnWidths().value(c), grid->columnWidth(c));
+    grid->horizontalHeader()->resizeSection(1, 321);
+    QCOMPARE(controller.columnWidths().value(1), 321);
+    controller.savestatwidthExecute();
+    QCOMPARE(prompter.last().text, QStringLiteral("保存完毕！"));
+    queueFilter(prompter, QStringLiteral("1"), QStringLiteral("4999"));
+    controller.catastatExecute();
+    QTest::qWait(20);
+    QCOMPARE(grid->columnWidth(1), 321);
     QVERIFY(prompter.failures().isEmpty());
 }
 
