@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/worktablemodel.h"
 #include "books/cataitembookopt.h"
+#include "books/dlbookopt.h"
 #include "books/itembooks.h"
 #include "output/gridexport.h"
 #include "common/dates.h"
@@ -94,9 +95,21 @@ void BookPageController::guard(F &&body)
 
 void BookPageController::buildLayout(const QString &key)
 {
-    const BookLayout *layout = findBookLayout(key);
-    if (!layout)
-        return;
+    if (const BookLayout *layout = findBookLayout(key))
+        setLayout(layout);
+}
+
+void BookPageController::buildLayout(const BookLayout &layout)
+{
+    // The grid lets go of the layout shown before it is replaced (setLayout's first signal).
+    if (m_layout == &m_multicol.layout)
+        m_layout = nullptr;
+    m_multicol.layout = layout;
+    setLayout(&m_multicol.layout);
+}
+
+void BookPageController::setLayout(const BookLayout *layout)
+{
     const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), *layout);
     // The view lets go of the old model before its table is replaced.
     Q_EMIT layoutAboutToChange();
@@ -137,6 +150,55 @@ void BookPageController::lookbkExecute()
         setCaption(getfullcataname(m_dmdata.mycon(), cataid) + QLatin1Char('[') + kind + QLatin1Char(']') + periodText());
         buildLayout(QStringLiteral("monbook"));
         lookcatabook(m_dmdata.mycon(), cataid, QString(), QString(), startDate(), endDate(), vtbk());
+    });
+}
+
+DlbookoptDialog &BookPageController::dlbookDialog()
+{
+    if (!m_dlbook)
+        m_dlbook = std::make_unique<DlbookoptDialog>();
+    return *m_dlbook;
+}
+
+void BookPageController::dlbookExecute()
+{
+    multicolBook(false);
+}
+
+void BookPageController::dlmxbookExecute()
+{
+    multicolBook(true);
+}
+
+void BookPageController::multicolBook(bool ismx)
+{
+    if (m_tree.isEmpty()) {
+        m_prompter.info(QStringLiteral("请刷新左边的会计科目！"));
+        return;
+    }
+    const DataTreeNode *node = requireNode(QStringLiteral("请选择左边的会计科目！"));
+    if (!node)
+        return;
+    if (node->depth == 0 || node->isDetail()) {
+        m_prompter.info(QStringLiteral("请选择分类科目！"));
+        return;
+    }
+    const QString cataid = node->pid;
+    const int catagrade = node->depth + 1;
+    guard([&] {
+        Db &db = m_dmdata.mycon();
+        if (!db.queryOne(QStringLiteral("select a1202 from a12 where a1201=") + sqlText(cataid))) {
+            m_prompter.info(QStringLiteral("没有下级会计科目！"));
+            return;
+        }
+        DlbookoptDialog &dialog = dlbookDialog();
+        if (!m_prompter.execDialog(dialog))
+            return;
+        setCaption(getfullcataname(db, cataid) + QStringLiteral("[多栏账]") + periodText() + dialog.suffix());
+        MulticolLayout multicol = dlbookformat(db, cataid, ismx, catagrade);
+        buildLayout(multicol.layout);
+        m_multicol.columnIds = multicol.columnIds;
+        lookcatadlbook(db, cataid, startDate(), endDate(), m_multicol, dialog.jf(), vtbk());
     });
 }
 
@@ -345,6 +407,7 @@ void BookPageController::reset()
     Q_EMIT layoutAboutToChange();
     m_model.reset();
     m_layout = nullptr;
+    m_multicol = MulticolLayout();
     m_widths.clear();
     Q_EMIT layoutChanged();
     setTree(DataTree());
