@@ -7,6 +7,7 @@
 #include "books/cataitembookopt.h"
 #include "books/dlbookopt.h"
 #include "books/itembooks.h"
+#include "books/multicolbooks.h"
 #include "output/gridexport.h"
 #include "common/dates.h"
 #include "masterdata/catafilter.h"
@@ -96,21 +97,21 @@ void BookPageController::guard(F &&body)
 void BookPageController::buildLayout(const QString &key)
 {
     if (const BookLayout *layout = findBookLayout(key))
-        setLayout(layout);
+        setLayout(layout, bookLayoutWidths(m_dmdata.mycon(), *layout));
 }
 
 void BookPageController::buildLayout(const BookLayout &layout)
 {
+    const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), layout);
     // The grid lets go of the layout shown before it is replaced (setLayout's first signal).
-    if (m_layout == &m_multicol.layout)
+    if (m_layout == &m_ownLayout)
         m_layout = nullptr;
-    m_multicol.layout = layout;
-    setLayout(&m_multicol.layout);
+    m_ownLayout = layout;
+    setLayout(&m_ownLayout, widths);
 }
 
-void BookPageController::setLayout(const BookLayout *layout)
+void BookPageController::setLayout(const BookLayout *layout, const QList<int> &widths)
 {
-    const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), *layout);
     // The view lets go of the old model before its table is replaced.
     Q_EMIT layoutAboutToChange();
     m_model.reset();
@@ -195,10 +196,9 @@ void BookPageController::multicolBook(bool ismx)
         if (!m_prompter.execDialog(dialog))
             return;
         setCaption(getfullcataname(db, cataid) + QStringLiteral("[多栏账]") + periodText() + dialog.suffix());
-        MulticolLayout multicol = dlbookformat(db, cataid, ismx, catagrade);
+        const MulticolLayout multicol = dlbookformat(db, cataid, ismx, catagrade);
         buildLayout(multicol.layout);
-        m_multicol.columnIds = multicol.columnIds;
-        lookcatadlbook(db, cataid, startDate(), endDate(), m_multicol, dialog.jf(), vtbk());
+        lookcatadlbook(db, cataid, startDate(), endDate(), multicol, dialog.jf(), vtbk());
     });
 }
 
@@ -407,7 +407,7 @@ void BookPageController::reset()
     Q_EMIT layoutAboutToChange();
     m_model.reset();
     m_layout = nullptr;
-    m_multicol = MulticolLayout();
+    m_ownLayout = BookLayout();
     m_widths.clear();
     Q_EMIT layoutChanged();
     setTree(DataTree());

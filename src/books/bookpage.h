@@ -6,7 +6,6 @@
 
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
-#include "books/multicolbooks.h"
 #include "masterdata/accounts.h"
 
 #include <QList>
@@ -123,7 +122,7 @@ private:
     // The selected node, or a message; nullptr when the command stops.
     const DataTreeNode *requireNode(const QString &message);
     void multicolBook(bool ismx);
-    void setLayout(const BookLayout *layout);
+    void setLayout(const BookLayout *layout, const QList<int> &widths);
 
     Tdmdata &m_dmdata;
     Session &m_session;
@@ -137,6 +136,6 @@ private:
     std::unique_ptr<FindcataDialog> m_find;
     std::unique_ptr<CataitembookoptDialog> m_cataItem;
     std::unique_ptr<DlbookoptDialog> m_dlbook;
-    MulticolLayout m_multicol; // the multi-column layout shown or last built
+    BookLayout m_ownLayout; // the layout of buildLayout(const BookLayout &)
     QString m_lastExport;
 };

@@ -7,6 +7,7 @@
 #include "app/worktablemodel.h"
 #include "books/bookfixture.h"
 #include "books/bookpage.h"
+#include "books/dlbookopt.h"
 #include "books/ui/bookcatapage.h"
 #include "support/gridcheck.h"
 #include "storage/bookidentity.h"
@@ -126,6 +127,16 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     QCOMPARE(grid->model()->rowCount(), 10);
     QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("会计科目"));
     QVERIFY(grid->columnWidth(4) >= 238);
+
+    // The multi-column ledger: the ledger's columns, then one per sub-account.
+    tree->setCurrentItem(bank);
+    m_prompter->answerDialog([](DialogController &dialog) { static_cast<DlbookoptDialog &>(dialog).pressOk(); });
+    QVERIFY(m_controller->commands().trigger(QStringLiteral("dlbook")));
+    QCOMPARE(m_prompter->pendingAnswers(), 0);
+    QCOMPARE(grid->model()->columnCount(), 10);
+    QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("100201_工行"));
+    QCOMPARE(grid->model()->index(1, 9).data().toString(), QStringLiteral("1,000.00"));
+    QVERIFY(grid->columnWidth(9) >= 68);
 }
 
 void BookCataPageTest::widthsAreSavedFromTheGrid()
