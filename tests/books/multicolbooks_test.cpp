@@ -125,9 +125,11 @@ TEST_P(MulticolBooks, LayoutHasAColumnPerSubaccount)
 
     const MulticolLayout details = dlbookformat(m_db, pathOf("6/6602"), true, 2);
     QStringList ids = details.columnIds;
+    QStringList expected = {pathOf("6/6602/660201/66020101"), pathOf("6/6602/660201/66020102"), pathOf("6/6602/6602011"),
+                            pathOf("6/6602/660203")};
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, QStringList({pathOf("6/6602/660201/66020101"), pathOf("6/6602/660201/66020102"),
-                                pathOf("6/6602/6602011"), pathOf("6/6602/660203")}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
     for (int k = 0; k < details.columnIds.size(); ++k)
         EXPECT_EQ(details.layout.columns[9 + k].caption.section(QLatin1Char('_'), 0, 0), codeOf(details.columnIds[k]));
 }
