@@ -9,6 +9,7 @@
 #include "books/bookpage.h"
 #include "books/dlbookopt.h"
 #include "books/ui/bookcatapage.h"
+#include "books/ui/itembookdialogs.h"
 #include "support/gridcheck.h"
 #include "storage/bookidentity.h"
 #include "storage/bookconnections.h"
@@ -16,6 +17,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void treeAndLedgerFollowTheController();
     void noFigureIsCutOffInALargeFont(); // before any widths are saved: saved widths win
     void widthsAreSavedFromTheGrid();
+    void signDialogFollowsItsController();
 
 private:
     QTemporaryDir m_dir;
@@ -176,6 +180,26 @@ void BookCataPageTest::noFigureIsCutOffInALargeFont()
         QVERIFY2(cut.isEmpty(), qPrintable(QString::fromLatin1(book.command) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     }
     grid->setFont(normal);
+}
+
+void BookCataPageTest::signDialogFollowsItsController()
+{
+    DlbookoptDialog controller;
+    controller.setChoice(1);
+    Tfrmdlbookopt window(controller);
+    QCOMPARE(window.windowTitle(), QStringLiteral("多栏账选项"));
+    auto *debit = window.findChild<QRadioButton *>(QStringLiteral("rbjf0"));
+    auto *credit = window.findChild<QRadioButton *>(QStringLiteral("rbjf1"));
+    QVERIFY(debit && credit);
+    QCOMPARE(debit->text(), QStringLiteral("多栏借方金额按正数显示，贷方按负数显示"));
+    QVERIFY(credit->isChecked());
+    debit->click();
+    QCOMPARE(controller.choice(), 0);
+    QCOMPARE(controller.jf(), 1);
+    controller.setChoice(1);
+    QVERIFY(credit->isChecked());
+    window.findChild<QPushButton *>(QStringLiteral("btnok"))->click();
+    QVERIFY(controller.isAccepted());
 }
 
 QTEST_MAIN(BookCataPageTest)
