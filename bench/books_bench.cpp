@@ -14,9 +14,10 @@
 // it), the memory the highest peak resident size of the runs' processes.
 //
 // Usage: books_bench [--sizes 100000,1000000] [--one-year 1000000|0] [--mysql-sizes 100000]
-//                    [--runs 3] [--dir DIR] [--keep] [--mysql-host H --mysql-port P --mysql-user U
+//                    [--runs 3] [--dir DIR] [--keep] [--only KEY,…] [--mysql-host H --mysql-port P --mysql-user U
 //                    --mysql-password W]
 //   --dir   where the embedded books are kept and reused (default: the system temporary folder)
+//   --only  measure only the operations with these keys (busiest, multicol, …)
 //   --keep  keep the MariaDB books (booksbench<size>y5) and reuse them on the next run
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
@@ -25,6 +26,7 @@
 #include "books/booklayout.h"
 #include "books/itembooks.h"
 #include "books/itemstat.h"
+#include "books/multicolbooks.h"
 #include "lifecycle/bookcreation.h"
 #include "lifecycle/demobook.h"
 #include "masterdata/accounts.h"
@@ -99,6 +101,7 @@ struct Subjects {
     QString first;   // the first-level account with the most entries
     QString customer;    // the customer (item class 01) with the most entries in the measured year
     QString receivable;  // 112202 应收账款/应收销货款, which carries the customers
+    QString expenses;    // 6602 管理费用, the parent of the multi-column ledger
 };
 
 Subjects chooseSubjects(Db &db)
@@ -133,6 +136,8 @@ Subjects chooseSubjects(Db &db)
                });
     if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='112202'")))
         subjects.receivable = row->text(0);
+    if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='6602'")))
+        subjects.expenses = row->text(0);
     qint64 best = -1;
     for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
         if (it.value() > best || (it.value() == best && it.key() < subjects.first)) {
@@ -146,9 +151,8 @@ Subjects chooseSubjects(Db &db)
 // ---- the operations ----
 
 // A book written as the command line writes it: its rows printed as they are made.
-void writeBook(QTextStream &out, const QString &layoutKey, const std::function<void(BookSink &)> &fill)
+void writeBook(QTextStream &out, const BookLayout &layout, const std::function<void(BookSink &)> &fill)
 {
-    const BookLayout &layout = *findBookLayout(layoutKey);
     WorkTable vt(QStringLiteral("vtbk"), layout.fields());
     out << bookGridCaptionLine(layout) << '\n';
     BookSink sink(vt, [&](const WorkTable &rows) {
@@ -156,6 +160,11 @@ void writeBook(QTextStream &out, const QString &layoutKey, const std::function<v
             out << bookGridLine(layout, rows, row) << '\n';
     });
     fill(sink);
+}
+
+void writeBook(QTextStream &out, const QString &layoutKey, const std::function<void(BookSink &)> &fill)
+{
+    writeBook(out, *findBookLayout(layoutKey), fill);
 }
 
 void writeStatistics(Db &db, QTextStream &out, const QDate &from, const QDate &to)
@@ -230,6 +239,12 @@ QList<Operation> operations(const Subjects &s)
              writeBook(out, QStringLiteral("cataitem1"),
                        [&](BookSink &sink) { cataitembook(db, s.receivable, options, y1, y2, sink); });
          }},
+        {QStringLiteral("multicol"), QStringLiteral("multi-column ledger of %1 by sub-account, year").arg(code(s.expenses)),
+         [=](Db &db, QTextStream &out) {
+             const MulticolLayout columns = dlbookformat(db, s.expenses, false, 2);
+             writeBook(out, columns.layout,
+                       [&](BookSink &sink) { lookcatadlbook(db, s.expenses, y1, y2, columns, 1, sink); });
+         }},
     };
 }
 
@@ -257,7 +272,7 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
         {QStringLiteral("lastday"), {30, 0}},
         {QStringLiteral("general"), {30, 0}},  {QStringLiteral("daymonth"), {100, 0}}, {QStringLiteral("dayyear"), {2000, 100}},
         {QStringLiteral("stat"), {150, 0}},     {QStringLiteral("itemledger"), {300, 150}},
-        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}};
+        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}, {QStringLiteral("multicol"), {300, 0}}};
     return embedded.value(key);
 }
 
@@ -321,7 +336,7 @@ QString goalText(int goal, const char *unit)
     return goal > 0 ? QStringLiteral("< %1 %2").arg(goal).arg(QLatin1String(unit)) : QStringLiteral("-");
 }
 
-void measureBook(const DbParams &params, const QString &backend, const BookPlan &plan, int runs)
+void measureBook(const DbParams &params, const QString &backend, const BookPlan &plan, int runs, const QStringList &only)
 {
     Subjects subjects;
     {
@@ -337,6 +352,8 @@ void measureBook(const DbParams &params, const QString &backend, const BookPlan 
         subjects = chooseSubjects(db);
     }
     for (const Operation &operation : operations(subjects)) {
+        if (!only.isEmpty() && !only.contains(operation.key))
+            continue;
         QList<double> times;
         QList<double> cpu;
         double peak = 0;
@@ -375,6 +392,7 @@ int main(int argc, char **argv)
     QList<int> mysqlSizes = {100000};
     int runs = 3;
     bool keep = false;
+    QStringList only;
     QString dir = QDir::tempPath();
     ServerLogin login{qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST"), qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"),
                       qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"), qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
@@ -395,6 +413,8 @@ int main(int argc, char **argv)
             runs = std::max(1, next.toInt());
         else if (args[i] == QLatin1String("--dir"))
             dir = next;
+        else if (args[i] == QLatin1String("--only"))
+            only = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (args[i] == QLatin1String("--mysql-host"))
             login.server = next;
         else if (args[i] == QLatin1String("--mysql-port"))
@@ -437,7 +457,7 @@ int main(int argc, char **argv)
             if (!makeBook(where, plan))
                 return 1;
         }
-        measureBook(accessParams(path), QStringLiteral("embedded"), plan, runs);
+        measureBook(accessParams(path), QStringLiteral("embedded"), plan, runs, only);
     }
 
     if (login.server.isEmpty())
@@ -466,7 +486,7 @@ int main(int argc, char **argv)
             if (!makeBook(where, plan))
                 return 1;
         }
-        measureBook(params, QStringLiteral("mariadb"), plan, runs);
+        measureBook(params, QStringLiteral("mariadb"), plan, runs, only);
         if (!keep)
             admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
     }

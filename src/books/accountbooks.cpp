@@ -69,20 +69,31 @@ struct SumColumns {
     int credit;
 };
 
-// The two rows closing a month: "本月合计" with the month's sums, "本月累计" with the year's so far;
-// `i` is the last row number given.
-void addMonthRows(BookSink &out, int &i, SumColumns columns, const Sums &month, const Sums &year)
+// The two rows closing a month: "本月合计" with the month's sums, "本月累计" with the year's so far,
+// then the rows the extra columns add; `i` is the last row number given.
+void addMonthRows(BookSink &out, int &i, SumColumns columns, const Sums &month, const Sums &year,
+                  LedgerColumns *extra = nullptr)
 {
-    RowWriter(out)
-        .number(0, ++i)
-        .text(columns.note, QStringLiteral("本月合计"))
-        .amount(columns.debit, month.debit)
-        .amount(columns.credit, month.credit);
-    RowWriter(out)
-        .number(0, ++i)
-        .text(columns.note, QStringLiteral("本月累计"))
-        .amount(columns.debit, year.debit)
-        .amount(columns.credit, year.credit);
+    {
+        RowWriter row(out);
+        row.number(0, ++i)
+            .text(columns.note, QStringLiteral("本月合计"))
+            .amount(columns.debit, month.debit)
+            .amount(columns.credit, month.credit);
+        if (extra)
+            extra->monthRow(row);
+    }
+    {
+        RowWriter row(out);
+        row.number(0, ++i)
+            .text(columns.note, QStringLiteral("本月累计"))
+            .amount(columns.debit, year.debit)
+            .amount(columns.credit, year.credit);
+        if (extra)
+            extra->yearRow(row);
+    }
+    if (extra)
+        extra->afterMonth(out, i);
 }
 
 } // namespace
@@ -96,47 +107,58 @@ void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const Q
 void lookcatabook(Db &db, const QString &cataid, const QString &itemid1, const QString &itemid2, const QDate &t1,
                   const QDate &t2, BookSink &out)
 {
-    const AccountScope scope{cataid, itemid1, itemid2, true};
+    bookentries::lookcatabook(db, AccountScope{cataid, itemid1, itemid2, true}, t1, t2, out, nullptr);
+}
+
+void bookentries::lookcatabook(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, BookSink &out,
+                               LedgerColumns *columns)
+{
     const AccountTotals opening = openingTotals(db, scope, t1);
     Sums year = yearSums(opening);
     Money balance = opening.balance;
-    RowWriter(out)
-        .number(0, 1)
-        .date(1, t1)
-        .text(3, QStringLiteral("期初余额"))
-        .amount(5, year.debit)
-        .amount(6, year.credit)
-        .text(7, bookDirectionText(balance))
-        .amount(8, balance.abs());
+    {
+        RowWriter row(out);
+        row.number(0, 1)
+            .date(1, t1)
+            .text(3, QStringLiteral("期初余额"))
+            .amount(5, year.debit)
+            .amount(6, year.credit)
+            .text(7, bookDirectionText(balance))
+            .amount(8, balance.abs());
+        if (columns)
+            columns->openingRow(row);
+    }
 
     int i = 1;
     int month = 0;
     Sums monthSums;
     const auto closeMonth = [&] {
         year.add(monthSums);
-        addMonthRows(out, i, {3, 5, 6}, monthSums, year);
+        addMonthRows(out, i, {3, 5, 6}, monthSums, year, columns);
         monthSums = Sums();
     };
-    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(EntryExtra::None)), EntryExtra::None,
-                 [&](const Entry &e) {
-                     const int key = monthKey(e.date);
-                     if (month != 0 && key != month)
-                         closeMonth();
-                     month = key;
-                     monthSums.add(e);
-                     addToTotal(balance, e.debit);
-                     addToTotal(balance, -e.credit);
-                     RowWriter(out)
-                         .number(0, ++i)
-                         .date(1, e.date)
-                         .text(2, e.no)
-                         .text(3, e.note)
-                         .text(4, e.opposite)
-                         .amount(5, e.debit)
-                         .amount(6, e.credit)
-                         .text(7, bookDirectionText(balance))
-                         .amount(8, balance.abs());
-                 });
+    const EntryExtra extra = columns ? EntryExtra::Account : EntryExtra::None;
+    forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
+        const int key = monthKey(e.date);
+        if (month != 0 && key != month)
+            closeMonth();
+        month = key;
+        monthSums.add(e);
+        addToTotal(balance, e.debit);
+        addToTotal(balance, -e.credit);
+        RowWriter row(out);
+        row.number(0, ++i)
+            .date(1, e.date)
+            .text(2, e.no)
+            .text(3, e.note)
+            .text(4, e.opposite)
+            .amount(5, e.debit)
+            .amount(6, e.credit)
+            .text(7, bookDirectionText(balance))
+            .amount(8, balance.abs());
+        if (columns)
+            columns->entryRow(e, row);
+    });
     if (month != 0)
         closeMonth();
     out.finish();

@@ -88,29 +88,43 @@ void addToTotal(Money &total, Money amount)
     total = *sum;
 }
 
-AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
+namespace {
+
+// The sums of a15 over the scope's balance rows of the year, grouped by `group` (nothing: one row);
+// the columns: a1507, a1508, a1509, a1510, a1511, a1512 after the group's.
+QString balanceRowSums(Db &db, const AccountScope &scope, int year, const QString &group)
+{
+    const QString select = group.isEmpty() ? QStringLiteral("select ") : QStringLiteral("select ") + group + QLatin1Char(',');
+    return select
+           + QStringLiteral("sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,sum(a1510) as a1510,"
+                            "sum(a1511) as a1511,sum(a1512) as a1512 from a15 where a1502>=")
+           + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=") + db.dateLiteral(QDate(year, 12, 31))
+           + balanceScopeConditions(db, scope) + (group.isEmpty() ? QString() : QStringLiteral(" group by ") + group);
+}
+
+AccountTotals balanceTotalsOf(const DbRow &row, int first)
 {
     AccountTotals totals;
-    QString where = QStringLiteral(" where a1502>=") + db.dateLiteral(QDate(year, 1, 1)) + QStringLiteral(" and a1502<=")
-                    + db.dateLiteral(QDate(year, 12, 31)) + balanceScopeConditions(db, scope);
-    const std::optional<DbRow> row = db.queryOne(
-        QStringLiteral("select sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509,sum(a1510) as a1510,"
-                       "sum(a1511) as a1511,sum(a1512) as a1512 from a15")
-        + where);
-    if (!row)
-        return totals;
-    const Money opening = row->money(QStringLiteral("a1507"));
-    totals.debit = row->money(QStringLiteral("a1508"));
-    totals.credit = row->money(QStringLiteral("a1509"));
-    totals.received = row->money(QStringLiteral("a1511"));
-    totals.issued = row->money(QStringLiteral("a1512"));
+    const Money opening = row.money(first);
+    totals.debit = row.money(first + 1);
+    totals.credit = row.money(first + 2);
+    totals.received = row.money(first + 4);
+    totals.issued = row.money(first + 5);
     totals.balance = opening;
     addToTotal(totals.balance, totals.debit);
     addToTotal(totals.balance, -totals.credit);
-    totals.quantity = row->money(QStringLiteral("a1510"));
+    totals.quantity = row.money(first + 3);
     addToTotal(totals.quantity, totals.received);
     addToTotal(totals.quantity, -totals.issued);
     return totals;
+}
+
+} // namespace
+
+AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year)
+{
+    const std::optional<DbRow> row = db.queryOne(balanceRowSums(db, scope, year, QString()));
+    return row ? balanceTotalsOf(*row, 0) : AccountTotals();
 }
 
 namespace {
@@ -225,23 +239,41 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, co
 
 namespace {
 
-AccountTotals sumEntries(Db &db, const EntrySource &source)
+// The sums of the entries, grouped by `group` (nothing: one row); the columns: a0507, a0508,
+// a0514, a0515 after the group's.
+QString entrySums(const EntrySource &source, const QString &group)
+{
+    const QString select = group.isEmpty() ? QStringLiteral("select ") : QStringLiteral("select ") + group + QLatin1Char(',');
+    return select + QStringLiteral("sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 from ")
+           + source.tables + QStringLiteral(" where ") + source.conditions
+           + (group.isEmpty() ? QString() : QStringLiteral(" group by ") + group);
+}
+
+AccountTotals entryTotalsOf(const DbRow &row, int first)
 {
     AccountTotals totals;
-    const std::optional<DbRow> row = db.queryOne(
-        QStringLiteral("select sum(a0507) as a0507,sum(a0508) as a0508,sum(a0514) as a0514,sum(a0515) as a0515 from ")
-        + source.tables + QStringLiteral(" where ") + source.conditions);
-    if (!row)
-        return totals;
-    totals.debit = row->money(QStringLiteral("a0507"));
-    totals.credit = row->money(QStringLiteral("a0508"));
-    totals.received = row->money(QStringLiteral("a0514"));
-    totals.issued = row->money(QStringLiteral("a0515"));
+    totals.debit = row.money(first);
+    totals.credit = row.money(first + 1);
+    totals.received = row.money(first + 2);
+    totals.issued = row.money(first + 3);
     addToTotal(totals.balance, totals.debit);
     addToTotal(totals.balance, -totals.credit);
     addToTotal(totals.quantity, totals.received);
     addToTotal(totals.quantity, -totals.issued);
     return totals;
+}
+
+AccountTotals sumEntries(Db &db, const EntrySource &source)
+{
+    const std::optional<DbRow> row = db.queryOne(entrySums(source, QString()));
+    return row ? entryTotalsOf(*row, 0) : AccountTotals();
+}
+
+// The entries of the year of t1 before t1.
+EntrySource entriesBefore(Db &db, const AccountScope &scope, const QDate &t1)
+{
+    return entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(QDate(t1.year(), 1, 1)),
+                       QStringLiteral("<") + db.dateLiteral(t1));
 }
 
 } // namespace
@@ -258,9 +290,7 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
     AccountTotals totals = balanceRowTotals(db, scope, t1.year());
     if (t1 == QDate(t1.year(), 1, 1))
         return totals;
-    const AccountTotals before = sumEntries(
-        db, entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(QDate(t1.year(), 1, 1)),
-                        QStringLiteral("<") + db.dateLiteral(t1)));
+    const AccountTotals before = sumEntries(db, entriesBefore(db, scope, t1));
     addToTotal(totals.debit, before.debit);
     addToTotal(totals.credit, before.credit);
     addToTotal(totals.received, before.received);
@@ -268,4 +298,15 @@ AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1)
     addToTotal(totals.balance, before.balance);
     addToTotal(totals.quantity, before.quantity);
     return totals;
+}
+
+void forEachAccountOpening(Db &db, const AccountScope &scope, const QDate &t1,
+                           const std::function<void(const QString &account, const AccountTotals &totals)> &fn)
+{
+    db.forEach(balanceRowSums(db, scope, t1.year(), QStringLiteral("a1503")),
+               [&](const DbRow &row) { fn(row.text(0), balanceTotalsOf(row, 1)); });
+    if (t1 == QDate(t1.year(), 1, 1))
+        return;
+    db.forEach(entrySums(entriesBefore(db, scope, t1), QStringLiteral("a0505")),
+               [&](const DbRow &row) { fn(row.text(0), entryTotalsOf(row, 1)); });
 }

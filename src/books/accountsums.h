@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class Db;
 
@@ -48,6 +49,12 @@ struct AccountScope {
 // A book whose first year starts after 1 January keeps its balance rows on its start date; they
 // count for that whole year. Throws DbError.
 AccountTotals openingTotals(Db &db, const AccountScope &scope, const QDate &t1);
+
+// The same figures account by account: fn gets each account of the scope that has balance rows of
+// t1's year or entries of the year before t1, with its part of them; the balance rows' parts come
+// first, an account may come once from each. Throws DbError.
+void forEachAccountOpening(Db &db, const AccountScope &scope, const QDate &t1,
+                           const std::function<void(const QString &account, const AccountTotals &totals)> &fn);
 
 // The balance rows part alone, and the entries part alone (entries dated from..to inclusive).
 AccountTotals balanceRowTotals(Db &db, const AccountScope &scope, int year);

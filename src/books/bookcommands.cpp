@@ -14,6 +14,8 @@ BookCommands::BookCommands(Workbench &workbench)
 {
     const QList<std::pair<const char *, void (BookPageController::*)()>> bookCommands = {
         {"lookbk", &BookPageController::lookbkExecute},
+        {"dlbook", &BookPageController::dlbookExecute},
+        {"dlmxbook", &BookPageController::dlmxbookExecute},
         {"zzbook", &BookPageController::zzbookExecute},
         {"btxsbook", &BookPageController::btxsbookExecute},
         {"cashxsbook", &BookPageController::cashxsbookExecute},

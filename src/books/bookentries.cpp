@@ -32,6 +32,8 @@ QString extraColumns(EntryExtra extra)
         return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0509,a0510");
     case EntryExtra::QuantitiesAndBatch:
         return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0514,a0515,a0516");
+    case EntryExtra::Account:
+        return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508,a0505");
     }
     return QStringLiteral("a0402,a0503,a0504,a0506,a0507,a0508");
 }
@@ -47,7 +49,7 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
                   bool withItems)
 {
     // Where the item columns are: after the columns of the extra.
-    const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : 8;
+    const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : extra == EntryExtra::Account ? 7 : 8;
     StoredTexts items1;
     StoredTexts items2;
     const bool quantities = extra == EntryExtra::Quantities || extra == EntryExtra::QuantitiesAndBatch;
@@ -56,6 +58,8 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
     StoredTexts notes;
     StoredTexts opposites;
     StoredTexts batches;
+    StoredTexts accounts;
+    const bool account = extra == EntryExtra::Account;
     Entry e;
     const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
         e.date = dates(row.text(0));
@@ -73,6 +77,8 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
         }
         if (extra == EntryExtra::QuantitiesAndBatch)
             e.batch = batches(row.text(8));
+        if (account)
+            e.account = accounts(row.text(6));
         if (withItems) {
             e.item1 = items1(row.text(items));
             e.item2 = items2(row.text(items + 1));
@@ -97,6 +103,8 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
         }
         if (extra == EntryExtra::QuantitiesAndBatch)
             e.batch = batches(row.text(8));
+        if (account)
+            e.account = accounts(row.text(6));
         if (withItems) {
             e.item1 = items1(row.text(items));
             e.item2 = items2(row.text(items + 1));

@@ -80,6 +80,7 @@ struct Entry {
     QString batch;
     QString item1; // a0512, a0513: read only when asked for
     QString item2;
+    QString account; // a0505: read only for EntryExtra::Account
     Money debit;
     Money credit;
     Money received;
@@ -87,8 +88,9 @@ struct Entry {
 };
 
 // What a book reads besides a0402,a0503,a0504,a0506,a0507,a0508: nothing, the quantities
-// a0514,a0515, the settlement texts a0509,a0510, or the quantities and the batch number a0516.
-enum class EntryExtra { None, Quantities, Settlement, QuantitiesAndBatch };
+// a0514,a0515, the settlement texts a0509,a0510, the quantities and the batch number a0516, or the
+// entry's account a0505.
+enum class EntryExtra { None, Quantities, Settlement, QuantitiesAndBatch, Account };
 
 // withItems: a0512,a0513 follow.
 QString entryColumns(EntryExtra extra, bool withItems = false);
@@ -139,8 +141,6 @@ private:
 };
 
 // Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
-
-// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
 // store the rows are read straight from SQLite, amounts as their stored 1/10000.
 void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
                   bool withItems = false);
@@ -167,7 +167,24 @@ struct Sums {
     }
 };
 
-
 Sums yearSums(const AccountTotals &opening);
+
+// Columns a detailed ledger carries after its nine. Each hook writes its cells into the row just
+// made (before the next row is appended); entries come with their account.
+class LedgerColumns {
+public:
+    virtual ~LedgerColumns() = default;
+    virtual void openingRow(RowWriter &row) = 0;
+    virtual void entryRow(const Entry &e, RowWriter &row) = 0;
+    // The month is closed: "本月合计" first, then "本月累计".
+    virtual void monthRow(RowWriter &row) = 0;
+    virtual void yearRow(RowWriter &row) = 0;
+    // Rows that follow the two month rows; `i` is the last row number given.
+    virtual void afterMonth(BookSink &out, int &i) = 0;
+};
+
+// The detailed ledger of lookcatabook with extra columns.
+void lookcatabook(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, BookSink &out,
+                  LedgerColumns *columns);
 
 } // namespace bookentries

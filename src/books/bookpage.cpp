@@ -6,7 +6,9 @@
 #include "app/worktablemodel.h"
 #include "books/bookprint.h"
 #include "books/cataitembookopt.h"
+#include "books/dlbookopt.h"
 #include "books/itembooks.h"
+#include "books/multicolbooks.h"
 #include "output/gridexport.h"
 #include "common/dates.h"
 #include "masterdata/catafilter.h"
@@ -95,10 +97,22 @@ void BookPageController::guard(F &&body)
 
 void BookPageController::buildLayout(const QString &key)
 {
-    const BookLayout *layout = findBookLayout(key);
-    if (!layout)
-        return;
-    const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), *layout);
+    if (const BookLayout *layout = findBookLayout(key))
+        setLayout(layout, bookLayoutWidths(m_dmdata.mycon(), *layout));
+}
+
+void BookPageController::buildLayout(const BookLayout &layout)
+{
+    const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), layout);
+    // The grid lets go of the layout shown before it is replaced (setLayout's first signal).
+    if (m_layout == &m_ownLayout)
+        m_layout = nullptr;
+    m_ownLayout = layout;
+    setLayout(&m_ownLayout, widths);
+}
+
+void BookPageController::setLayout(const BookLayout *layout, const QList<int> &widths)
+{
     // The view lets go of the old model before its table is replaced.
     Q_EMIT layoutAboutToChange();
     m_model.reset();
@@ -138,6 +152,54 @@ void BookPageController::lookbkExecute()
         setCaption(getfullcataname(m_dmdata.mycon(), cataid) + QLatin1Char('[') + kind + QLatin1Char(']') + periodText());
         buildLayout(QStringLiteral("monbook"));
         lookcatabook(m_dmdata.mycon(), cataid, QString(), QString(), startDate(), endDate(), vtbk());
+    });
+}
+
+DlbookoptDialog &BookPageController::dlbookDialog()
+{
+    if (!m_dlbook)
+        m_dlbook = std::make_unique<DlbookoptDialog>();
+    return *m_dlbook;
+}
+
+void BookPageController::dlbookExecute()
+{
+    multicolBook(false);
+}
+
+void BookPageController::dlmxbookExecute()
+{
+    multicolBook(true);
+}
+
+void BookPageController::multicolBook(bool ismx)
+{
+    if (m_tree.isEmpty()) {
+        m_prompter.info(QStringLiteral("请刷新左边的会计科目！"));
+        return;
+    }
+    const DataTreeNode *node = requireNode(QStringLiteral("请选择左边的会计科目！"));
+    if (!node)
+        return;
+    if (node->depth == 0 || node->isDetail()) {
+        m_prompter.info(QStringLiteral("请选择分类科目！"));
+        return;
+    }
+    const QString cataid = node->pid;
+    const int catagrade = node->depth + 1;
+    guard([&] {
+        Db &db = m_dmdata.mycon();
+        if (!db.queryOne(QStringLiteral("select a1202 from a12 where a1201=") + sqlText(cataid))) {
+            m_prompter.info(QStringLiteral("没有下级会计科目！"));
+            return;
+        }
+        DlbookoptDialog &dialog = dlbookDialog();
+        if (!m_prompter.execDialog(dialog))
+            return;
+        setCaption(getfullcataname(db, cataid) + QStringLiteral("[多栏账]") + periodText() + dialog.suffix());
+        const MulticolLayout multicol = dlbookformat(db, cataid, ismx, catagrade);
+        buildLayout(multicol.layout);
+        lookcatadlbook(db, cataid, startDate(), endDate(), multicol, dialog.jf(), vtbk());
     });
 }
 
@@ -352,6 +414,7 @@ void BookPageController::reset()
     Q_EMIT layoutAboutToChange();
     m_model.reset();
     m_layout = nullptr;
+    m_ownLayout = BookLayout();
     m_widths.clear();
     Q_EMIT layoutChanged();
     setTree(DataTree());

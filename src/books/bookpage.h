@@ -1,8 +1,8 @@
 #pragma once
 // The sub-page "科目账" of the books page, headless: the books account tree tvbk with its refresh,
 // filter and find commands, the period from the pickers dtpbk1/dtpbk2, the caption lbbk, the book
-// grid over vtbk with its layout and column widths, and the book commands (ledger, general ledger,
-// day book, cash and bank journals, export, saving the column widths).
+// grid over vtbk with its layout and column widths, and the book commands (ledger, multi-column
+// ledgers, general ledger, day book, cash and bank journals, export, saving the column widths).
 
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
@@ -15,6 +15,7 @@
 
 class CataitembookoptDialog;
 class CatafilterDialog;
+class DlbookoptDialog;
 class Db;
 class FindcataDialog;
 class Prompter;
@@ -62,9 +63,13 @@ public:
     // Layout functions: rebuild vtbk and the grid for the layout key, set booktype, apply the
     // widths saved in a13. Throws DbError.
     void buildLayout(const QString &key);
+    // The same for a layout made for the book at hand (the multi-column ledgers); the page keeps it.
+    void buildLayout(const BookLayout &layout);
 
     // Commands.
     void lookbkExecute();      // 明细账 of the selected account
+    void dlbookExecute();      // 下级科目多栏账 of the selected category account
+    void dlmxbookExecute();    // 下级明细科目多栏账 of the selected category account
     void zzbookExecute();      // 会计总账 of the selected first-level account
     void btxsbookExecute();    // 序时账 of every account
     void cashxsbookExecute();  // 现金日记账 of the selected detail account
@@ -93,6 +98,8 @@ public:
     FindcataDialog &findDialog() const { return *m_find; }
     // "科目辅助账选项"; made on first use and kept with its trees and choices.
     CataitembookoptDialog &cataItemDialog();
+    // "多栏账选项"; made on first use and kept with its choice.
+    DlbookoptDialog &dlbookDialog();
     // The path of the last export; empty when none was saved.
     QString lastExport() const { return m_lastExport; }
 
@@ -116,6 +123,8 @@ private:
     void guard(F &&body);
     // The selected node, or a message; nullptr when the command stops.
     const DataTreeNode *requireNode(const QString &message);
+    void multicolBook(bool ismx);
+    void setLayout(const BookLayout *layout, const QList<int> &widths);
 
     Tdmdata &m_dmdata;
     Session &m_session;
@@ -128,5 +137,7 @@ private:
     std::unique_ptr<CatafilterDialog> m_filter;
     std::unique_ptr<FindcataDialog> m_find;
     std::unique_ptr<CataitembookoptDialog> m_cataItem;
+    std::unique_ptr<DlbookoptDialog> m_dlbook;
+    BookLayout m_ownLayout; // the layout of buildLayout(const BookLayout &)
     QString m_lastExport;
 };

@@ -3,7 +3,9 @@
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/booklayout.h"
+#include "books/dlbookopt.h"
 #include "books/itembooks.h"
+#include "books/multicolbooks.h"
 #include "cli/clibook.h"
 #include "cli/clicommands.h"
 #include "cli/gridfiles.h"
@@ -222,12 +224,44 @@ int accountItemsCommand(Db &db, const CliArgs &args, const GridFiles &files, con
                      [&](BookSink &out) { cataitembook(db, cataid, options, from, to, out); });
 }
 
+// book multicol: 下级科目多栏账, or with --detail 下级明细科目多栏账, of a category account; --credit
+// shows credits positive in the sub-account columns.
+int multicolCommand(Db &db, const CliArgs &args, const GridFiles &files, const QDate &from, const QDate &to)
+{
+    const QString accountCode = args.value(QStringLiteral("account")).trimmed();
+    if (accountCode.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
+    const bool ismx = args.has(QStringLiteral("detail"));
+    const int jf = args.has(QStringLiteral("credit")) ? -1 : 1;
+    QString cataid;
+    QString caption;
+    MulticolLayout multicol;
+    try {
+        const std::optional<DbRow> account = accountByCode(db, accountCode);
+        if (!account)
+            return 1;
+        if (account->integer(QStringLiteral("a1207")) == 1)
+            return failure(QStringLiteral("请选择分类科目！"));
+        cataid = account->text(QStringLiteral("a1202"));
+        if (!db.queryOne(QStringLiteral("select a1202 from a12 where a1201=") + sqlText(cataid)))
+            return failure(QStringLiteral("没有下级会计科目！"));
+        multicol = dlbookformat(db, cataid, ismx, int(account->integer(QStringLiteral("a1206"))) + 1);
+        DlbookoptDialog sides;
+        sides.setChoice(jf == -1 ? 1 : 0);
+        caption = getfullcataname(db, cataid) + QStringLiteral("[多栏账]") + bookPeriodText(from, to) + sides.suffix();
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+    return printBook(db, bookOutput(files, BookPrintSource::AccountBooks, caption), multicol.layout,
+                     [&](BookSink &out) { lookcatadlbook(db, cataid, from, to, multicol, jf, out); });
+}
+
 } // namespace
 
 QString bookCommandUsage()
 {
-    return QStringLiteral("book ledger|general|daybook|cash|bank|item|account-items ") + bookUserUsage()
-           + QStringLiteral(" [--account CODE] [--item CODE] [--range 1|2|12] --from YYYY-MM-DD --to YYYY-MM-DD")
+    return QStringLiteral("book ledger|general|daybook|cash|bank|item|account-items|multicol ") + bookUserUsage()
+           + QStringLiteral(" [--account CODE] [--item CODE] [--range 1|2|12] [--detail] [--credit] --from YYYY-MM-DD --to YYYY-MM-DD")
            + gridFileUsage();
 }
 
@@ -238,7 +272,8 @@ int bookCommand(const CliArgs &args)
     if (!gridFileOptions(args, &files, &usage))
         return usage;
     const QString itemAction = args.positionals.value(0);
-    if (itemAction == QLatin1String("item") || itemAction == QLatin1String("account-items")) {
+    if (itemAction == QLatin1String("item") || itemAction == QLatin1String("account-items")
+        || itemAction == QLatin1String("multicol")) {
         QDate from;
         QDate to;
         QString periodError;
@@ -247,6 +282,8 @@ int bookCommand(const CliArgs &args)
         CliBook cli;
         if (!cli.open(args))
             return cli.exitCode();
+        if (itemAction == QLatin1String("multicol"))
+            return multicolCommand(cli.db(), args, files, from, to);
         return itemAction == QLatin1String("item") ? itemBookCommand(cli.db(), args, files, from, to)
                                                    : accountItemsCommand(cli.db(), args, files, from, to);
     }

@@ -14,6 +14,10 @@
 //   book account-items (book options) --account CODE [--range 1|2|12] [--item CODE] --from … --to …
 //       the account item book (科目辅助账) of a detail account by its first item class (1), its second
 //       (2) or both (12); --item narrows the first column of the range to that item or category
+//   book multicol (book options) --account CODE [--detail] [--credit] --from … --to …
+//       the multi-column ledger (下级科目多栏账) of a category account, a column per direct
+//       sub-account; with --detail one per detail account below it (下级明细科目多栏账); --credit shows
+//       credits positive in those columns
 //   Prints the grid's captions, then every row, cells separated by tabs, exactly as the grid shows
 //   them.
 //

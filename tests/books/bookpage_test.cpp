@@ -253,7 +253,8 @@ TEST(BookPageCommands, MainWindowCarriesTheBookCommands)
     }
     EXPECT_EQ(built, QStringList({QStringLiteral("lookbk"), QStringLiteral("bkfindcata"), QStringLiteral("bkcatafilter"),
                                   QStringLiteral("bkrecatatree"), QStringLiteral("zzbook"), QStringLiteral("btxsbook"),
-                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("cataitembook"),
+                                  QStringLiteral("bankxsbook"), QStringLiteral("cashxsbook"), QStringLiteral("dlbook"),
+                                  QStringLiteral("dlmxbook"), QStringLiteral("cataitembook"),
                                   QStringLiteral("lookitembk"), QStringLiteral("itemcatabk"), QStringLiteral("bkfinditem"),
                                   QStringLiteral("bkitemfilter"), QStringLiteral("bkreitemtree"), QStringLiteral("bktoexcel"),
                                   QStringLiteral("itembktoexcel"), QStringLiteral("bkprint"), QStringLiteral("itembkprt"),

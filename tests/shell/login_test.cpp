@@ -202,7 +202,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "vouchnote", "checkv", "uncheckv", "checkvouchall", "uncheckvouchall", "checkvallzg",
                    "uncheckvallzg", "delv", "undelv", "clearv", "filtervouch", "lookvouchbk", "prtvouch", "prtvouchlist",
                    "lookvouch", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
-                   "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
+                   "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth", "dlbook", "dlmxbook",
                    "cataitembook", "lookitembk", "itemcatabk", "bkfinditem", "bkitemfilter", "bkreitemtree",
                    "itembktoexcel", "bkprint", "itembkprt", "itemstat", "cataitemstat", "stattoexcel", "statprt",
                    "savestatwidth", "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",

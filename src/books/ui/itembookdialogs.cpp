@@ -2,6 +2,7 @@
 
 #include "app/ui/qtprompter.h"
 #include "books/cataitembookopt.h"
+#include "books/dlbookopt.h"
 #include "books/itemcatabookopt.h"
 #include "books/statitemopt.h"
 
@@ -45,6 +46,7 @@ void registerBooksWindows()
     QtPrompter::registerWindow<Tfrmbkitemopt, BkitemoptDialog>();
     QtPrompter::registerWindow<Tfrmcataitembookopt, CataitembookoptDialog>();
     QtPrompter::registerWindow<Tfrmstatitemopt, StatitemoptDialog>();
+    QtPrompter::registerWindow<Tfrmdlbookopt, DlbookoptDialog>();
 }
 
 Tfrmitemcatabookopt::Tfrmitemcatabookopt(ItemcatabookoptDialog &controller, QWidget *parent)
@@ -215,6 +217,42 @@ void Tfrmstatitemopt::refresh()
 }
 
 void Tfrmstatitemopt::reject()
+{
+    if (m_controller.isFinished())
+        QDialog::reject();
+    else
+        m_controller.pressExit();
+}
+
+Tfrmdlbookopt::Tfrmdlbookopt(DlbookoptDialog &controller, QWidget *parent) : QDialog(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("frmdlbookopt"));
+    setWindowTitle(controller.caption());
+    auto *group = new QGroupBox(this);
+    auto *radios = new QVBoxLayout(group);
+    auto *buttons = new QButtonGroup(this);
+    const QStringList names = DlbookoptDialog::choiceNames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto *radio = new QRadioButton(names[i], group);
+        radio->setObjectName(QStringLiteral("rbjf%1").arg(i));
+        buttons->addButton(radio, i);
+        radios->addWidget(radio);
+    }
+    // The window is kept between uses: it shows the controller's choice.
+    const auto refresh = [this, buttons] {
+        if (QAbstractButton *radio = buttons->button(m_controller.choice()))
+            radio->setChecked(true);
+    };
+    refresh();
+    connect(&m_controller, &DialogController::changed, this, refresh);
+    connect(buttons, &QButtonGroup::idClicked, this, [this](int id) { m_controller.setChoice(id); });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(okExitRow(this, [this] { m_controller.pressOk(); }, [this] { m_controller.pressExit(); }));
+    closeOnFinish(this, m_controller);
+}
+
+void Tfrmdlbookopt::reject()
 {
     if (m_controller.isFinished())
         QDialog::reject();

@@ -10,6 +10,7 @@
 
 class BkitemoptDialog;
 class CataitembookoptDialog;
+class DlbookoptDialog;
 class ItemcatabookoptDialog;
 class QCheckBox;
 class QLabel;
@@ -71,4 +72,14 @@ private:
     QLineEdit *m_account;
     QLabel *m_name;
     QCheckBox *m_items[2];
+};
+
+class Tfrmdlbookopt : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmdlbookopt(DlbookoptDialog &controller, QWidget *parent = nullptr);
+    void reject() override;
+
+private:
+    DlbookoptDialog &m_controller;
 };

@@ -7,7 +7,9 @@
 #include "app/worktablemodel.h"
 #include "books/bookfixture.h"
 #include "books/bookpage.h"
+#include "books/dlbookopt.h"
 #include "books/ui/bookcatapage.h"
+#include "books/ui/itembookdialogs.h"
 #include "support/gridcheck.h"
 #include "storage/bookidentity.h"
 #include "storage/bookconnections.h"
@@ -15,6 +17,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +33,7 @@ private Q_SLOTS:
     void treeAndLedgerFollowTheController();
     void noFigureIsCutOffInALargeFont(); // before any widths are saved: saved widths win
     void widthsAreSavedFromTheGrid();
+    void signDialogFollowsItsController();
 
 private:
     QTemporaryDir m_dir;
@@ -126,6 +131,16 @@ void BookCataPageTest::treeAndLedgerFollowTheController()
     QCOMPARE(grid->model()->rowCount(), 10);
     QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("会计科目"));
     QVERIFY(grid->columnWidth(4) >= 238);
+
+    // The multi-column ledger: the ledger's columns, then one per sub-account.
+    tree->setCurrentItem(bank);
+    m_prompter->answerDialog([](DialogController &dialog) { static_cast<DlbookoptDialog &>(dialog).pressOk(); });
+    QVERIFY(m_controller->commands().trigger(QStringLiteral("dlbook")));
+    QCOMPARE(m_prompter->pendingAnswers(), 0);
+    QCOMPARE(grid->model()->columnCount(), 10);
+    QCOMPARE(grid->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("100201_工行"));
+    QCOMPARE(grid->model()->index(1, 9).data().toString(), QStringLiteral("1,000.00"));
+    QVERIFY(grid->columnWidth(9) >= 68);
 }
 
 void BookCataPageTest::widthsAreSavedFromTheGrid()
@@ -165,6 +180,26 @@ void BookCataPageTest::noFigureIsCutOffInALargeFont()
         QVERIFY2(cut.isEmpty(), qPrintable(QString::fromLatin1(book.command) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
     }
     grid->setFont(normal);
+}
+
+void BookCataPageTest::signDialogFollowsItsController()
+{
+    DlbookoptDialog controller;
+    controller.setChoice(1);
+    Tfrmdlbookopt window(controller);
+    QCOMPARE(window.windowTitle(), QStringLiteral("多栏账选项"));
+    auto *debit = window.findChild<QRadioButton *>(QStringLiteral("rbjf0"));
+    auto *credit = window.findChild<QRadioButton *>(QStringLiteral("rbjf1"));
+    QVERIFY(debit && credit);
+    QCOMPARE(debit->text(), QStringLiteral("多栏借方金额按正数显示，贷方按负数显示"));
+    QVERIFY(credit->isChecked());
+    debit->click();
+    QCOMPARE(controller.choice(), 0);
+    QCOMPARE(controller.jf(), 1);
+    controller.setChoice(1);
+    QVERIFY(credit->isChecked());
+    window.findChild<QPushButton *>(QStringLiteral("btnok"))->click();
+    QVERIFY(controller.isAccepted());
 }
 
 QTEST_MAIN(BookCataPageTest)
