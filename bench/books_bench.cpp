@@ -14,14 +14,16 @@
 // it), the memory the highest peak resident size of the runs' processes.
 //
 // Usage: books_bench [--sizes 100000,1000000] [--one-year 1000000|0] [--mysql-sizes 100000]
-//                    [--runs 3] [--dir DIR] [--keep] [--mysql-host H --mysql-port P --mysql-user U
-//                    --mysql-password W]
+//                    [--runs 3] [--dir DIR] [--keep] [--only KEY,KEY] [--mysql-host H --mysql-port P
+//                    --mysql-user U --mysql-password W]
+//   --only  measure only these operations (busiest, stat, aging, …)
 //   --dir   where the embedded books are kept and reused (default: the system temporary folder)
 //   --keep  keep the MariaDB books (booksbench<size>y5) and reuse them on the next run
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
+#include "books/aging.h"
 #include "books/booklayout.h"
 #include "books/itembooks.h"
 #include "books/itemstat.h"
@@ -99,6 +101,7 @@ struct Subjects {
     QString first;   // the first-level account with the most entries
     QString customer;    // the customer (item class 01) with the most entries in the measured year
     QString receivable;  // 112202 应收账款/应收销货款, which carries the customers
+    QString receivables; // 1122 应收账款, the parent of 112201 … 112203
 };
 
 Subjects chooseSubjects(Db &db)
@@ -133,6 +136,8 @@ Subjects chooseSubjects(Db &db)
                });
     if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='112202'")))
         subjects.receivable = row->text(0);
+    if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='1122'")))
+        subjects.receivables = row->text(0);
     qint64 best = -1;
     for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
         if (it.value() > best || (it.value() == best && it.key() < subjects.first)) {
@@ -162,6 +167,19 @@ void writeStatistics(Db &db, QTextStream &out, const QDate &from, const QDate &t
 {
     const AccountStatistics stat = accountStatisticsOfLevel(db, from, to, -1);
     for (const QStringList &row : stat.rows)
+        out << row.join(QLatin1Char('\t')) << '\n';
+}
+
+// The aging analysis as `corvane-cli stat aging` prints it (1月, 万元, debit side).
+void writeAging(Db &db, QTextStream &out, const QString &account, bool byItem, const QDate &base)
+{
+    AgingOptions options;
+    options.cataid = account;
+    options.item1 = byItem;
+    options.base = base;
+    const AgingAnalysis aging = agingAnalysis(db, options);
+    out << bookGridCaptionLine(aging.layout) << '\n';
+    for (const QStringList &row : aging.rows)
         out << row.join(QLatin1Char('\t')) << '\n';
 }
 
@@ -230,6 +248,10 @@ QList<Operation> operations(const Subjects &s)
              writeBook(out, QStringLiteral("cataitem1"),
                        [&](BookSink &sink) { cataitembook(db, s.receivable, options, y1, y2, sink); });
          }},
+        {QStringLiteral("aging"), QStringLiteral("aging of %1 by customer at the year end").arg(code(s.receivable)),
+         [=](Db &db, QTextStream &out) { writeAging(db, out, s.receivable, true, y2); }},
+        {QStringLiteral("agingsub"), QStringLiteral("aging of %1 by sub-account at the year end").arg(code(s.receivables)),
+         [=](Db &db, QTextStream &out) { writeAging(db, out, s.receivables, false, y2); }},
     };
 }
 
@@ -249,7 +271,8 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
     }
     if (plan.years == 1) {
         static const QHash<QString, Goal> worst = {{QStringLiteral("busiest"), {600, 300}}, {QStringLiteral("daymonth"), {300, 300}},
-                                                   {QStringLiteral("stat"), {500, 300}}};
+                                                   {QStringLiteral("stat"), {500, 300}}, {QStringLiteral("aging"), {500, 300}},
+                                                   {QStringLiteral("agingsub"), {500, 300}}};
         return worst.value(key, Goal{0, 300});
     }
     static const QHash<QString, Goal> embedded = {
@@ -257,7 +280,8 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
         {QStringLiteral("lastday"), {30, 0}},
         {QStringLiteral("general"), {30, 0}},  {QStringLiteral("daymonth"), {100, 0}}, {QStringLiteral("dayyear"), {2000, 100}},
         {QStringLiteral("stat"), {150, 0}},     {QStringLiteral("itemledger"), {300, 150}},
-        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}};
+        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}, {QStringLiteral("aging"), {500, 0}},
+        {QStringLiteral("agingsub"), {500, 0}}};
     return embedded.value(key);
 }
 
@@ -321,7 +345,7 @@ QString goalText(int goal, const char *unit)
     return goal > 0 ? QStringLiteral("< %1 %2").arg(goal).arg(QLatin1String(unit)) : QStringLiteral("-");
 }
 
-void measureBook(const DbParams &params, const QString &backend, const BookPlan &plan, int runs)
+void measureBook(const DbParams &params, const QString &backend, const BookPlan &plan, int runs, const QStringList &only)
 {
     Subjects subjects;
     {
@@ -337,6 +361,8 @@ void measureBook(const DbParams &params, const QString &backend, const BookPlan 
         subjects = chooseSubjects(db);
     }
     for (const Operation &operation : operations(subjects)) {
+        if (!only.isEmpty() && !only.contains(operation.key))
+            continue;
         QList<double> times;
         QList<double> cpu;
         double peak = 0;
@@ -375,6 +401,7 @@ int main(int argc, char **argv)
     QList<int> mysqlSizes = {100000};
     int runs = 3;
     bool keep = false;
+    QStringList only;
     QString dir = QDir::tempPath();
     ServerLogin login{qEnvironmentVariable("CORVANE_TEST_MYSQL_HOST"), qEnvironmentVariableIntValue("CORVANE_TEST_MYSQL_PORT"),
                       qEnvironmentVariable("CORVANE_TEST_MYSQL_USER"), qEnvironmentVariable("CORVANE_TEST_MYSQL_PASSWORD")};
@@ -393,6 +420,8 @@ int main(int argc, char **argv)
             mysqlSizes = numbers(next);
         else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, next.toInt());
+        else if (args[i] == QLatin1String("--only"))
+            only = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (args[i] == QLatin1String("--dir"))
             dir = next;
         else if (args[i] == QLatin1String("--mysql-host"))
@@ -437,7 +466,7 @@ int main(int argc, char **argv)
             if (!makeBook(where, plan))
                 return 1;
         }
-        measureBook(accessParams(path), QStringLiteral("embedded"), plan, runs);
+        measureBook(accessParams(path), QStringLiteral("embedded"), plan, runs, only);
     }
 
     if (login.server.isEmpty())
@@ -466,7 +495,7 @@ int main(int argc, char **argv)
             if (!makeBook(where, plan))
                 return 1;
         }
-        measureBook(params, QStringLiteral("mariadb"), plan, runs);
+        measureBook(params, QStringLiteral("mariadb"), plan, runs, only);
         if (!keep)
             admin.exec(QStringLiteral("drop database if exists ") + serverDatabaseName(where.book));
     }

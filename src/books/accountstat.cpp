@@ -5,6 +5,8 @@
 #include "app/session.h"
 #include "app/worktable.h"
 #include "books/accountsums.h"
+#include "books/aging.h"
+#include "books/bkageopt.h"
 #include "books/itemstat.h"
 #include "books/statitemopt.h"
 #include "common/dates.h"
@@ -577,6 +579,43 @@ StatitemoptDialog &StatController::statItemDialog()
     if (!m_statItem)
         m_statItem = std::make_unique<StatitemoptDialog>(m_dmdata.mycon(), m_prompter);
     return *m_statItem;
+}
+
+BkageoptDialog &StatController::agingDialog()
+{
+    if (!m_aging)
+        m_aging = std::make_unique<BkageoptDialog>(m_dmdata.mycon(), m_prompter, m_session.today());
+    return *m_aging;
+}
+
+std::array<QDate, 6> StatController::bkagestatformat(int interval, const QDate &base)
+{
+    statformat(bkagestatLayout(interval));
+    return agingBoundaries(base, interval);
+}
+
+void StatController::bookageExecute()
+{
+    BkageoptDialog &dialog = agingDialog();
+    if (!m_prompter.execDialog(dialog) || dialog.cataid().isEmpty())
+        return;
+    AgingOptions options = dialog.options();
+    options.startDate = m_session.buildbookdate;
+    QString caption = QStringLiteral("账龄分析：") + dialog.accountName();
+    if (options.item1)
+        caption += QLatin1Char('(') + dialog.className1() + QLatin1Char(')');
+    if (options.item2)
+        caption += QLatin1Char('(') + dialog.className2() + QLatin1Char(')');
+    caption += QStringLiteral("[基准日:") + dateText(options.base) + QStringLiteral("][间隔天数:") + dialog.intervalText()
+               + QStringLiteral("][货币单位:") + (options.unitFactor == 1 ? QStringLiteral("元") : QStringLiteral("万元"))
+               + QLatin1Char(']');
+    setLbstat(caption);
+    try {
+        bkagestatformat(options.interval, options.base);
+        fillStat(agingAnalysis(m_dmdata.mycon(), options).rows);
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
+    }
 }
 
 void StatController::itemstatExecute()

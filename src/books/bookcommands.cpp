@@ -27,6 +27,7 @@ BookCommands::BookCommands(Workbench &workbench)
     workbench.bind(QStringLiteral("catastat"), [this] { m_statPage->catastatExecute(); });
     workbench.bind(QStringLiteral("itemstat"), [this] { m_statPage->itemstatExecute(); });
     workbench.bind(QStringLiteral("cataitemstat"), [this] { m_statPage->cataitemstatExecute(); });
+    workbench.bind(QStringLiteral("bookage"), [this] { m_statPage->bookageExecute(); });
     const QList<std::pair<const char *, void (ItemBookPageController::*)()>> itemCommands = {
         {"lookitembk", &ItemBookPageController::lookitembkExecute},
         {"itemcatabk", &ItemBookPageController::itemcatabkExecute},

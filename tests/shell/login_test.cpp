@@ -204,7 +204,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "lookvouch", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth",
                    "cataitembook", "lookitembk", "itemcatabk", "bkfinditem", "bkitemfilter", "bkreitemtree",
-                   "itembktoexcel", "itemstat", "cataitemstat", "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
+                   "itembktoexcel", "itemstat", "cataitemstat", "bookage", "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
                    "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "importstdrep", "repdata", "repdatarefresh",
                    "savereplist", "exltorep", "reptoexl", "centerjustify", "leftrjustify", "rightrjustify", "percent",
                    "permil", "savestyle", "reptoexcel", "repprt", "oldrepeditnote", "olddelreport", "oldreptoexcel",

@@ -1,0 +1,222 @@
+#include "books/aging.h"
+
+#include "books/accountstat.h"
+#include "books/accountsums.h"
+#include "masterdata/accounts.h"
+#include "masterdata/bal.h"
+#include "masterdata/items.h"
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// The bracket captions of each interval, b2 … b8.
+const std::array<std::array<const char16_t *, 7>, 7> kBracketCaptions = {{
+    {u"1月以内", u"1月~2月", u"2月~3月", u"3月~4月", u"4月~5月", u"5月~6月", u"6月以上"},
+    {u"2月以内", u"2月~4月", u"4月~6月", u"6月~8月", u"8月~10月", u"10月~1年", u"1年以上"},
+    {u"3月以内", u"3月~6月", u"6月~9月", u"9月~1年", u"1年~1年3月", u"1年3月~1年半", u"1年半以上"},
+    {u"4月以内", u"4月~8月", u"8月~1年", u"1年~1年4月", u"1年4月~1年8月", u"1年8月~2年", u"2年以上"},
+    {u"5月以内", u"5月~10月", u"10月~1年3月", u"1年3月~1年8月", u"1年8月~2年1月", u"2年1月~2年半", u"2年半以上"},
+    {u"6月以内", u"6月~1年", u"1年~1年半", u"1年半~2年", u"2年~2年半", u"2年半~3年", u"3年以上"},
+    {u"1年以内", u"1年~2年", u"2年~3年", u"3年~4年", u"4年~5年", u"5年~6年", u"6年以上"},
+}};
+
+Money positive(Money m)
+{
+    return m > Money() ? m : Money();
+}
+
+// Negative amounts go to the other side: a negative credit adds to the debit and the other way
+// round (both negative: the two are exchanged and turned positive).
+void normalise(AgingLine &line)
+{
+    const Money debit = positive(line.debit) + positive(-line.credit);
+    const Money credit = positive(line.credit) + positive(-line.debit);
+    line.debit = debit;
+    line.credit = credit;
+}
+
+// The same in SQL for the entries, summed per group; kept under the amount columns' names, by
+// which amounts are read.
+QString normalisedEntrySums()
+{
+    return QStringLiteral("sum((case when a0507>0 then a0507 else 0 end)+(case when a0508<0 then -a0508 else 0 end)) as a0507,"
+                          "sum((case when a0508>0 then a0508 else 0 end)+(case when a0507<0 then -a0507 else 0 end)) as a0508");
+}
+
+using Combination = std::tuple<QString, QString, QString>; // account, item 1, item 2
+
+} // namespace
+
+const QStringList &agingIntervalNames()
+{
+    static const QStringList names = {QStringLiteral("1月"), QStringLiteral("2月"), QStringLiteral("3月"), QStringLiteral("4月"),
+                                      QStringLiteral("5月"), QStringLiteral("6月"), QStringLiteral("1年")};
+    return names;
+}
+
+int agingIntervalMonths(int interval)
+{
+    if (interval < 0 || interval >= 7)
+        return 0;
+    return interval == 6 ? 12 : interval + 1;
+}
+
+BookLayout bkagestatLayout(int interval)
+{
+    const int at = std::clamp(interval, 0, 6);
+    BookLayout layout;
+    layout.key = QStringLiteral("bkagestat");
+    layout.columns.append({QStringLiteral("序号"), 34, BookAlign::Center, BookCell::Text});
+    layout.columns.append({QStringLiteral("名称及编码"), 188, BookAlign::Left, BookCell::Text});
+    for (const char16_t *caption : kBracketCaptions[size_t(at)])
+        layout.columns.append({QString::fromUtf16(caption), 89, BookAlign::Right, BookCell::Text});
+    layout.columns.append({QStringLiteral("合计"), 89, BookAlign::Right, BookCell::Text});
+    return layout;
+}
+
+std::array<QDate, 6> agingBoundaries(const QDate &base, int interval)
+{
+    const int step = agingIntervalMonths(interval);
+    std::array<QDate, 6> t;
+    for (int i = 0; i < 6; ++i)
+        t[size_t(i)] = base.addMonths(-(i + 1) * step); // QDate clips the day to the month's length
+    return t;
+}
+
+int agingBracket(const std::array<QDate, 6> &boundaries, const QDate &date)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (date >= boundaries[size_t(i)])
+            return i;
+    }
+    return 6;
+}
+
+AgingFigures ageLines(std::vector<AgingLine> lines, const std::array<QDate, 6> &boundaries, bool debitSide)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const AgingLine &a, const AgingLine &b) { return a.date < b.date; });
+    Money offset;
+    for (AgingLine &line : lines) {
+        normalise(line);
+        addToTotal(offset, debitSide ? line.credit : line.debit);
+    }
+    AgingFigures figures;
+    for (const AgingLine &line : lines) {
+        Money open = debitSide ? line.debit : line.credit;
+        if (offset > Money()) {
+            const Money used = std::min(open, offset);
+            open -= used;
+            offset -= used;
+        }
+        if (open.isZero())
+            continue;
+        Money &bracket = figures.brackets[size_t(agingBracket(boundaries, line.date))];
+        addToTotal(bracket, open);
+        addToTotal(figures.total, open);
+    }
+    return figures;
+}
+
+QString agingAmountText(Money amount, int unitFactor)
+{
+    if (unitFactor <= 1)
+        return amount.amountText();
+    // Hundredths of the unit, rounded once, half away from zero.
+    const qint64 perHundredth = qint64(unitFactor) * 100; // ticks of 1/100 unit = unitFactor * 100
+    const qint64 ticks = amount.ticks();
+    const qint64 magnitude = ticks < 0 ? -ticks : ticks;
+    qint64 hundredths = magnitude / perHundredth + (magnitude % perHundredth * 2 >= perHundredth ? 1 : 0);
+    if (hundredths == 0)
+        return amount.isZero() ? QString() : QStringLiteral("0.00"); // a figure, though below a hundredth
+    if (ticks < 0)
+        hundredths = -hundredths;
+    return Money::fromTicks(hundredths * 100).amountText();
+}
+
+AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
+{
+    AgingAnalysis result;
+    result.layout = bkagestatLayout(options.interval);
+    if (options.cataid.isEmpty())
+        return result;
+    const std::optional<DbRow> account = db.queryOne(QStringLiteral("select a1208,a1209 from a12 where a1202=") + sqlText(options.cataid));
+    const QString class1 = options.item1 && account ? account->text(0) : QString();
+    const QString class2 = options.item2 && account ? account->text(1) : QString();
+    const AccountScope scope{options.cataid, class1, class2, true};
+
+    std::map<Combination, std::vector<AgingLine>> combinations;
+    const auto combinationOf = [&](const DbRow &row) {
+        return Combination{row.text(0), class1.isEmpty() ? QString() : row.text(1), class2.isEmpty() ? QString() : row.text(2)};
+    };
+
+    // The opening rows of the start year, whatever their day: a book starting after 1 January keeps
+    // them on its start date.
+    const QDate start = options.startDate.isValid() ? options.startDate : readStartDate(db);
+    if (start.isValid()) {
+        db.forEach(QStringLiteral("select a1503,a1504,a1505,a1502,a1507,a1508,a1509 from a15 where a1502>=")
+                       + db.dateLiteral(QDate(start.year(), 1, 1)) + QStringLiteral(" and a1502<=")
+                       + db.dateLiteral(QDate(start.year(), 12, 31)) + balanceScopeConditions(db, scope),
+                   [&](const DbRow &row) {
+                       AgingLine line{row.date(3), row.money(5), row.money(6)};
+                       const Money opening = row.money(4);
+                       if (opening > Money())
+                           line.debit = opening + line.debit;
+                       else
+                           line.credit = line.credit - opening;
+                       combinations[combinationOf(row)].push_back(line);
+                   });
+    }
+
+    // Every entry of a valid voucher, summed per combination and date after normalising each one:
+    // lines of one date fall into one bracket, so their order within the date does not matter.
+    QString groups = QStringLiteral("a0505");
+    groups += class1.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0512");
+    groups += class2.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0513");
+    QString groupBy = QStringLiteral("a0505");
+    if (!class1.isEmpty())
+        groupBy += QStringLiteral(",a0512");
+    if (!class2.isEmpty())
+        groupBy += QStringLiteral(",a0513");
+    groupBy += QStringLiteral(",a0402");
+    const EntrySource source = entrySource(db, scope, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    db.forEach(QStringLiteral("select ") + groups + QStringLiteral(",a0402,") + normalisedEntrySums() + QStringLiteral(" from ")
+                   + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ") + groupBy,
+               [&](const DbRow &row) { combinations[combinationOf(row)].push_back({row.date(3), row.money(4), row.money(5)}); });
+
+    if (combinations.empty())
+        return result;
+    const std::array<QDate, 6> boundaries = agingBoundaries(options.base, options.interval);
+    const auto cells = [&](const QString &name, const AgingFigures &f) {
+        QStringList row{QString(), name};
+        for (const Money &amount : f.brackets)
+            row.append(agingAmountText(amount, options.unitFactor));
+        row.append(agingAmountText(f.total, options.unitFactor));
+        return row;
+    };
+    AgingFigures total;
+    for (auto &[key, lines] : combinations) {
+        const auto &[cataid, itemid1, itemid2] = key;
+        const AgingFigures f = ageLines(std::move(lines), boundaries, options.debitSide);
+        for (size_t i = 0; i < f.brackets.size(); ++i)
+            addToTotal(total.brackets[i], f.brackets[i]);
+        addToTotal(total.total, f.total);
+        QString name;
+        if (!itemid1.isEmpty())
+            name = getfullitemname(db, itemid1);
+        if (!itemid2.isEmpty())
+            name += (name.isEmpty() ? QString() : QStringLiteral("*")) + getfullitemname(db, itemid2);
+        if (itemid1.isEmpty() && itemid2.isEmpty())
+            name = getfullcataname(db, cataid);
+        result.rows.append(cells(name, f));
+    }
+    result.combinations = int(result.rows.size());
+    result.rows.append(cells(statTotalCaption(), total));
+    for (int i = 0; i < result.rows.size(); ++i)
+        result.rows[i][0] = QString::number(i + 1);
+    return result;
+}
