@@ -203,7 +203,7 @@ TEST(AgingBrackets, LinesAreNormalisedThenOffsetOldestFirst)
         {"credit consumes the oldest debits",
          {{QDate(2015, 6, 1), money("40"), money("0")}, {QDate(2015, 1, 1), money("100"), money("0")},
           {QDate(2015, 4, 10), money("0"), money("120")}},
-         true, {"40", "", "", "", "", "", ""}},
+         true, {"20", "", "", "", "", "", ""}},
         {"the credit side alike",
          {{QDate(2015, 6, 1), money("0"), money("40")}, {QDate(2015, 4, 1), money("0"), money("100")},
           {QDate(2015, 1, 1), money("30"), money("0")}},
@@ -212,8 +212,8 @@ TEST(AgingBrackets, LinesAreNormalisedThenOffsetOldestFirst)
          {{QDate(2015, 6, 1), money("10"), money("-5")}, {QDate(2015, 5, 1), money("-20"), money("0")}},
          true, {"", "", "", "", "", "", ""}},
         {"both negative: exchanged",
-         {{QDate(2015, 6, 1), money("-30"), money("-50")}, {QDate(2015, 3, 1), money("0"), money("20")}},
-         true, {"30", "", "", "", "", "", ""}},
+         {{QDate(2015, 6, 1), money("-30"), money("-50")}, {QDate(2015, 3, 1), money("0"), money("5")}},
+         true, {"15", "", "", "", "", "", ""}},
         {"more credit than debit leaves nothing",
          {{QDate(2015, 6, 1), money("10"), money("0")}, {QDate(2015, 6, 2), money("0"), money("10.01")}},
          true, {"", "", "", "", "", "", ""}},
@@ -378,7 +378,7 @@ TEST_P(Aging, OpeningRowsOfTheStartYear)
 {
     // The start date from a11 (2015-03-01) or given: the opening rows dated in that year, whatever
     // the day. Another year's start takes that year's rows instead.
-    const auto first = [&](const QDate &start) {
+    const auto first = [&](const QDate &start) -> QString {
         const AgingAnalysis result = analyse("1/1122", kJune30, [&](AgingOptions &o) {
             o.item1 = true;
             o.startDate = start;
