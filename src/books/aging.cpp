@@ -99,25 +99,33 @@ int agingBracket(const std::array<QDate, 6> &boundaries, const QDate &date)
 
 AgingFigures ageLines(std::vector<AgingLine> lines, const std::array<QDate, 6> &boundaries, bool debitSide)
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const AgingLine &a, const AgingLine &b) { return a.date < b.date; });
-    Money offset;
+    AgingSums sums;
     for (AgingLine &line : lines) {
         normalise(line);
-        addToTotal(offset, debitSide ? line.credit : line.debit);
+        sums.add(agingBracket(boundaries, line.date), line.debit, line.credit);
     }
+    return ageSums(sums, debitSide);
+}
+
+void AgingSums::add(int bracket, Money debit, Money credit)
+{
+    addToTotal(debits[size_t(bracket)], debit);
+    addToTotal(credits[size_t(bracket)], credit);
+}
+
+AgingFigures ageSums(const AgingSums &sums, bool debitSide)
+{
+    const std::array<Money, 7> &aged = debitSide ? sums.debits : sums.credits;
+    Money offset;
+    for (const Money &amount : debitSide ? sums.credits : sums.debits)
+        addToTotal(offset, amount);
+    // Oldest first; within a bracket the order of the lines changes nothing.
     AgingFigures figures;
-    for (const AgingLine &line : lines) {
-        Money open = debitSide ? line.debit : line.credit;
-        if (offset > Money()) {
-            const Money used = std::min(open, offset);
-            open -= used;
-            offset -= used;
-        }
-        if (open.isZero())
-            continue;
-        Money &bracket = figures.brackets[size_t(agingBracket(boundaries, line.date))];
-        addToTotal(bracket, open);
-        addToTotal(figures.total, open);
+    for (int bracket = 6; bracket >= 0; --bracket) {
+        const Money used = std::min(aged[size_t(bracket)], offset);
+        offset -= used;
+        figures.brackets[size_t(bracket)] = aged[size_t(bracket)] - used;
+        addToTotal(figures.total, figures.brackets[size_t(bracket)]);
     }
     return figures;
 }
@@ -149,7 +157,8 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
     const QString class2 = options.item2 && account ? account->text(1) : QString();
     const AccountScope scope{options.cataid, class1, class2, true};
 
-    std::map<Combination, std::vector<AgingLine>> combinations;
+    const std::array<QDate, 6> boundaries = agingBoundaries(options.base, options.interval);
+    std::map<Combination, AgingSums> combinations;
     const auto combinationOf = [&](const DbRow &row) {
         return Combination{row.text(0), class1.isEmpty() ? QString() : row.text(1), class2.isEmpty() ? QString() : row.text(2)};
     };
@@ -168,12 +177,18 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
                            line.debit = opening + line.debit;
                        else
                            line.credit = line.credit - opening;
-                       combinations[combinationOf(row)].push_back(line);
+                       normalise(line);
+                       combinations[combinationOf(row)].add(agingBracket(boundaries, line.date), line.debit, line.credit);
                    });
     }
 
-    // Every entry of a valid voucher, summed per combination and date after normalising each one:
-    // lines of one date fall into one bracket, so their order within the date does not matter.
+    // Every entry of a valid voucher, normalised one by one, then summed per combination and
+    // bracket: the brackets are taken oldest first and the order of the lines within one changes
+    // nothing, so a few rows per combination come back however long the book's history.
+    QString bracket = QStringLiteral("case");
+    for (int i = 0; i < 6; ++i)
+        bracket += QStringLiteral(" when a0402>=") + db.dateLiteral(boundaries[size_t(i)]) + QStringLiteral(" then ") + QString::number(i);
+    bracket += QStringLiteral(" else 6 end");
     QString groups = QStringLiteral("a0505");
     groups += class1.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0512");
     groups += class2.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0513");
@@ -182,15 +197,18 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
         groupBy += QStringLiteral(",a0512");
     if (!class2.isEmpty())
         groupBy += QStringLiteral(",a0513");
-    groupBy += QStringLiteral(",a0402");
+    groupBy += QLatin1Char(',') + bracket;
     const EntrySource source = entrySource(db, scope, QDate(1900, 1, 1), QDate(9999, 12, 31));
-    db.forEach(QStringLiteral("select ") + groups + QStringLiteral(",a0402,") + normalisedEntrySums() + QStringLiteral(" from ")
-                   + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ") + groupBy,
-               [&](const DbRow &row) { combinations[combinationOf(row)].push_back({row.date(3), row.money(4), row.money(5)}); });
+    db.forEach(QStringLiteral("select ") + groups + QLatin1Char(',') + bracket + QStringLiteral(" as bracket,") + normalisedEntrySums()
+                   + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ") + source.conditions
+                   + QStringLiteral(" group by ") + groupBy,
+               [&](const DbRow &row) {
+                   const int at = int(std::clamp<qint64>(row.integer(3), 0, 6));
+                   combinations[combinationOf(row)].add(at, row.money(4), row.money(5));
+               });
 
     if (combinations.empty())
         return result;
-    const std::array<QDate, 6> boundaries = agingBoundaries(options.base, options.interval);
     const auto cells = [&](const QString &name, const AgingFigures &f) {
         QStringList row{QString(), name};
         for (const Money &amount : f.brackets)
@@ -199,9 +217,9 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
         return row;
     };
     AgingFigures total;
-    for (auto &[key, lines] : combinations) {
+    for (const auto &[key, sums] : combinations) {
         const auto &[cataid, itemid1, itemid2] = key;
-        const AgingFigures f = ageLines(std::move(lines), boundaries, options.debitSide);
+        const AgingFigures f = ageSums(sums, options.debitSide);
         for (size_t i = 0; i < f.brackets.size(); ++i)
             addToTotal(total.brackets[i], f.brackets[i]);
         addToTotal(total.total, f.total);

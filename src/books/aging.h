@@ -6,8 +6,8 @@
 // The lines of a combination are the opening rows of the book's start year and every entry of a
 // valid voucher. The other side's total offsets the aged side's lines first in, first out (oldest
 // first); what remains of each line falls into the bracket of its date. Everything is read with two
-// grouped statements (opening rows, entries summed per account, items and date), whatever the
-// number of combinations.
+// statements, whatever the number of combinations or the length of the book's history: the opening
+// rows, and the entries (each normalised) summed per account, items and bracket.
 
 #include "books/booklayout.h"
 #include "common/money.h"
@@ -53,6 +53,15 @@ struct AgingFigures {
 // Ages the lines of one combination: each line normalised (negative amounts moved to the other
 // side), the other side's total offsetting the aged side oldest first, the rest bracketed by date.
 AgingFigures ageLines(std::vector<AgingLine> lines, const std::array<QDate, 6> &boundaries, bool debitSide);
+
+// The normalised lines of one combination summed per bracket. The offsetting takes the brackets
+// oldest first; the order of the lines within a bracket changes none of its figures.
+struct AgingSums {
+    std::array<Money, 7> debits{};
+    std::array<Money, 7> credits{};
+    void add(int bracket, Money debit, Money credit);
+};
+AgingFigures ageSums(const AgingSums &sums, bool debitSide);
 
 // "12.35" for 123,456.00 yuan in units of ten thousand (factor 10000), "123,456.00" in yuan;
 // rounded half away from zero to two decimals, empty for zero ("0.00" for a figure below half a
