@@ -6,6 +6,7 @@
 #include "masterdata/bal.h"
 #include "masterdata/items.h"
 #include "storage/db.h"
+#include "storage/embeddedscan.h"
 #include "storage/sqltext.h"
 
 #include <algorithm>
@@ -49,6 +50,20 @@ QString normalisedEntrySums()
 }
 
 using Combination = std::tuple<QString, QString, QString>; // account, item 1, item 2
+
+// Where the scope's entries of valid vouchers of every date are read. The embedded store goes
+// from the entries by account to each voucher's date and void mark in the index by number, which
+// holds both; no voucher number range narrows a history without dates.
+EntrySource allEntries(Db &db, const AccountScope &scope)
+{
+    if (db.kind() != BackendKind::Access)
+        return entrySource(db, scope, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    const QStringList byNumber = embeddedIndexColumns(db, QStringLiteral("a04_a0401"));
+    const bool covering = byNumber.value(0) == QLatin1String("a0401") && byNumber.contains(QLatin1String("a0402"))
+                          && byNumber.contains(QLatin1String("a0408"));
+    return {QStringLiteral("a05 cross join a04") + (covering ? QStringLiteral(" indexed by a04_a0401") : QString()),
+            QStringLiteral("a0408=0 and a0401=a0503") + entryScopeConditions(db, scope)};
+}
 
 } // namespace
 
@@ -198,7 +213,7 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
     if (!class2.isEmpty())
         groupBy += QStringLiteral(",a0513");
     groupBy += QLatin1Char(',') + bracket;
-    const EntrySource source = entrySource(db, scope, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    const EntrySource source = allEntries(db, scope);
     db.forEach(QStringLiteral("select ") + groups + QLatin1Char(',') + bracket + QStringLiteral(" as bracket,") + normalisedEntrySums()
                    + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ") + source.conditions
                    + QStringLiteral(" group by ") + groupBy,
