@@ -17,12 +17,13 @@
 //                    [--runs 3] [--dir DIR] [--keep] [--only KEY,…] [--mysql-host H --mysql-port P --mysql-user U
 //                    --mysql-password W]
 //   --dir   where the embedded books are kept and reused (default: the system temporary folder)
-//   --only  measure only the operations with these keys (busiest, multicol, …)
+//   --only  measure only the operations with these keys (busiest, stat, multicol, aging, …)
 //   --keep  keep the MariaDB books (booksbench<size>y5) and reuse them on the next run
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
+#include "books/aging.h"
 #include "books/booklayout.h"
 #include "books/itembooks.h"
 #include "books/itemstat.h"
@@ -102,6 +103,7 @@ struct Subjects {
     QString customer;    // the customer (item class 01) with the most entries in the measured year
     QString receivable;  // 112202 应收账款/应收销货款, which carries the customers
     QString expenses;    // 6602 管理费用, the parent of the multi-column ledger
+    QString receivables; // 1122 应收账款, the parent of 112201 … 112203
 };
 
 Subjects chooseSubjects(Db &db)
@@ -138,6 +140,8 @@ Subjects chooseSubjects(Db &db)
         subjects.receivable = row->text(0);
     if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='6602'")))
         subjects.expenses = row->text(0);
+    if (const std::optional<DbRow> row = db.queryOne(QStringLiteral("select a1202 from a12 where a1203='1122'")))
+        subjects.receivables = row->text(0);
     qint64 best = -1;
     for (auto it = firstLevel.constBegin(); it != firstLevel.constEnd(); ++it) {
         if (it.value() > best || (it.value() == best && it.key() < subjects.first)) {
@@ -171,6 +175,19 @@ void writeStatistics(Db &db, QTextStream &out, const QDate &from, const QDate &t
 {
     const AccountStatistics stat = accountStatisticsOfLevel(db, from, to, -1);
     for (const QStringList &row : stat.rows)
+        out << row.join(QLatin1Char('\t')) << '\n';
+}
+
+// The aging analysis as `corvane-cli stat aging` prints it (1月, 万元, debit side).
+void writeAging(Db &db, QTextStream &out, const QString &account, bool byItem, const QDate &base)
+{
+    AgingOptions options;
+    options.cataid = account;
+    options.item1 = byItem;
+    options.base = base;
+    const AgingAnalysis aging = agingAnalysis(db, options);
+    out << bookGridCaptionLine(aging.layout) << '\n';
+    for (const QStringList &row : aging.rows)
         out << row.join(QLatin1Char('\t')) << '\n';
 }
 
@@ -245,6 +262,10 @@ QList<Operation> operations(const Subjects &s)
              writeBook(out, columns.layout,
                        [&](BookSink &sink) { lookcatadlbook(db, s.expenses, y1, y2, columns, 1, sink); });
          }},
+        {QStringLiteral("aging"), QStringLiteral("aging of %1 by customer at the year end").arg(code(s.receivable)),
+         [=](Db &db, QTextStream &out) { writeAging(db, out, s.receivable, true, y2); }},
+        {QStringLiteral("agingsub"), QStringLiteral("aging of %1 by sub-account at the year end").arg(code(s.receivables)),
+         [=](Db &db, QTextStream &out) { writeAging(db, out, s.receivables, false, y2); }},
     };
 }
 
@@ -264,7 +285,8 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
     }
     if (plan.years == 1) {
         static const QHash<QString, Goal> worst = {{QStringLiteral("busiest"), {600, 300}}, {QStringLiteral("daymonth"), {300, 300}},
-                                                   {QStringLiteral("stat"), {500, 300}}};
+                                                   {QStringLiteral("stat"), {500, 300}}, {QStringLiteral("aging"), {500, 300}},
+                                                   {QStringLiteral("agingsub"), {500, 300}}};
         return worst.value(key, Goal{0, 300});
     }
     static const QHash<QString, Goal> embedded = {
@@ -272,7 +294,8 @@ Goal goalOf(const QString &backend, const BookPlan &plan, const QString &key)
         {QStringLiteral("lastday"), {30, 0}},
         {QStringLiteral("general"), {30, 0}},  {QStringLiteral("daymonth"), {100, 0}}, {QStringLiteral("dayyear"), {2000, 100}},
         {QStringLiteral("stat"), {150, 0}},     {QStringLiteral("itemledger"), {300, 150}},
-        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}, {QStringLiteral("multicol"), {300, 0}}};
+        {QStringLiteral("itemstat"), {300, 150}}, {QStringLiteral("cataitem"), {500, 0}}, {QStringLiteral("multicol"), {300, 0}},
+        {QStringLiteral("aging"), {500, 0}},      {QStringLiteral("agingsub"), {500, 0}}};
     return embedded.value(key);
 }
 

@@ -7,6 +7,8 @@
 #include "app/worktablemodel.h"
 #include "books/bookprint.h"
 #include "books/accountsums.h"
+#include "books/aging.h"
+#include "books/bkageopt.h"
 #include "books/itemstat.h"
 #include "books/statitemopt.h"
 #include "common/dates.h"
@@ -631,6 +633,35 @@ StatitemoptDialog &StatController::statItemDialog()
     if (!m_statItem)
         m_statItem = std::make_unique<StatitemoptDialog>(m_dmdata.mycon(), m_prompter);
     return *m_statItem;
+}
+
+BkageoptDialog &StatController::agingDialog()
+{
+    if (!m_aging)
+        m_aging = std::make_unique<BkageoptDialog>(m_dmdata.mycon(), m_prompter, m_session.today());
+    return *m_aging;
+}
+
+std::array<QDate, 6> StatController::bkagestatformat(int interval, const QDate &base)
+{
+    statformat(bkagestatLayout(interval));
+    return agingBoundaries(base, interval);
+}
+
+void StatController::bookageExecute()
+{
+    BkageoptDialog &dialog = agingDialog();
+    if (!m_prompter.execDialog(dialog) || dialog.cataid().isEmpty())
+        return;
+    AgingOptions options = dialog.options();
+    options.startDate = m_session.buildbookdate;
+    setLbstat(agingCaption(dialog.accountName(), dialog.className1(), dialog.className2(), options));
+    try {
+        bkagestatformat(options.interval, options.base);
+        fillStat(agingAnalysis(m_dmdata.mycon(), options).rows);
+    } catch (const DbError &e) {
+        m_prompter.info(e.message(), Prompter::checkTitle());
+    }
 }
 
 void StatController::itemstatExecute()

@@ -19,8 +19,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
+class BkageoptDialog;
 class CatafilterDialog;
 class Db;
 class Prompter;
@@ -103,6 +105,16 @@ public:
     // "没有选择会计科目！", neither class ticked: "没有选择辅助项目！".
     void cataitemstatExecute();
 
+    // "账龄分析": the account, base date, interval, unit and side from "账龄分析" (kept between uses);
+    // nothing happens when it is cancelled or no account was chosen. lbstat names the account, the
+    // chosen item classes, the base date, the interval and the unit; the grid gets the layout
+    // "bkagestat" and one row per combination with the total row (empty when the account has no
+    // opening row or entry). The book's start year comes from the session, or from the book.
+    void bookageExecute();
+    // Rebuilds vtstat for "bkagestat" with the captions of the interval; returns t1 … t6.
+    std::array<QDate, 6> bkagestatformat(int interval, const QDate &base);
+    BkageoptDialog &agingDialog();
+
     ItemfilterDialog &itemFilterDialog();
     StatitemoptDialog &statItemDialog();
 
@@ -156,6 +168,7 @@ private:
     std::unique_ptr<CatafilterDialog> m_filter;
     std::unique_ptr<ItemfilterDialog> m_itemFilter;
     std::unique_ptr<StatitemoptDialog> m_statItem;
+    std::unique_ptr<BkageoptDialog> m_aging;
     QString m_lbstat;
     QString m_layoutKey;
     BookLayout m_layout;

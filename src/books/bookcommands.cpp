@@ -36,6 +36,7 @@ BookCommands::BookCommands(Workbench &workbench)
     workbench.bind(QStringLiteral("statprt"), [this] { m_statPage->statprtExecute(*m_printOptions); });
     workbench.bind(QStringLiteral("bkprint"), [this] { m_bookPage->bkprintExecute(*m_printOptions); });
     workbench.bind(QStringLiteral("itembkprt"), [this] { m_itemPage->itembkprtExecute(*m_printOptions); });
+    workbench.bind(QStringLiteral("bookage"), [this] { m_statPage->bookageExecute(); });
     const QList<std::pair<const char *, void (ItemBookPageController::*)()>> itemCommands = {
         {"lookitembk", &ItemBookPageController::lookitembkExecute},
         {"itemcatabk", &ItemBookPageController::itemcatabkExecute},

@@ -1,9 +1,9 @@
 #pragma once
 // The commands of the books page's "科目账" sub-page ("查看账簿", the general ledger and journals,
 // the account item book, the account tree, export and saved widths), of its "辅助账" sub-page (the
-// item books, the item tree, export) and of the statistics page ("科目统计" and the item statistics),
-// with the printing, export and saved widths of all three grids. Both pages live as long as the
-// main window.
+// item books, the item tree, export) and of the statistics page ("科目统计", the item statistics and
+// the aging analysis), with the printing, export and saved widths of all three grids. Both pages
+// live as long as the main window.
 
 #include <QObject>
 #include <memory>

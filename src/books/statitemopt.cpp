@@ -6,6 +6,26 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
+std::optional<StatAccountChoice> findStatAccount(Db &db, const QString &code)
+{
+    const std::optional<DbRow> row =
+        db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code.trimmed()) + QStringLiteral(" and a1206>0"));
+    if (!row)
+        return std::nullopt;
+    StatAccountChoice account;
+    account.cataid = row->text(QStringLiteral("a1202"));
+    account.name = getfullcataname(db, account.cataid);
+    account.detail = row->integer(QStringLiteral("a1207")) != 0;
+    account.classes[0] = row->text(QStringLiteral("a1208"));
+    account.classes[1] = row->text(QStringLiteral("a1209"));
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<BookItem> itemClass = account.classes[i].isEmpty() ? std::nullopt : readBookItem(db, account.classes[i]);
+        account.classNames[i] = itemClass ? itemClass->code + QLatin1Char('_') + itemClass->name : QString();
+        account.stock[i] = itemClass && itemClass->isStock();
+    }
+    return account;
+}
+
 StatitemoptDialog::StatitemoptDialog(Db &db, Prompter &prompter, QObject *parent)
     : DialogController(parent), m_db(db), m_prompter(prompter)
 {
@@ -23,27 +43,22 @@ bool StatitemoptDialog::pickAccount(const QString &code)
 
 bool StatitemoptDialog::takeAccount(const QString &code)
 {
-    const std::optional<DbRow> account = m_db.queryOne(QStringLiteral("select * from a12 where a1203=") + sqlText(code.trimmed())
-                                                       + QStringLiteral(" and a1206>0"));
-    if (!account || account->integer(QStringLiteral("a1207")) == 0) {
+    const std::optional<StatAccountChoice> account = findStatAccount(m_db, code);
+    if (!account || !account->detail) {
         m_prompter.info(QStringLiteral("请选择末级科目！"));
         return false;
     }
-    const QString class1 = account->text(QStringLiteral("a1208"));
-    const QString class2 = account->text(QStringLiteral("a1209"));
-    if (class1.isEmpty() && class2.isEmpty()) {
+    if (account->classes[0].isEmpty() && account->classes[1].isEmpty()) {
         m_prompter.info(QStringLiteral("科目没有设置辅助项目！"));
         return false;
     }
-    m_cataid = account->text(QStringLiteral("a1202"));
-    m_name = getfullcataname(m_db, m_cataid);
-    m_class[0] = class1;
-    m_class[1] = class2;
+    m_cataid = account->cataid;
+    m_name = account->name;
     m_stock = false;
     for (int i = 0; i < 2; ++i) {
-        const std::optional<BookItem> itemClass = m_class[i].isEmpty() ? std::nullopt : readBookItem(m_db, m_class[i]);
-        m_className[i] = itemClass ? itemClass->code + QLatin1Char('_') + itemClass->name : QString();
-        if (itemClass && itemClass->isStock() && m_checked[i])
+        m_class[i] = account->classes[i];
+        m_className[i] = account->classNames[i];
+        if (account->stock[i] && m_checked[i])
             m_stock = true;
     }
     Q_EMIT changed();

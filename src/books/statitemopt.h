@@ -6,9 +6,24 @@
 #include "app/dialogcontroller.h"
 
 #include <QString>
+#include <optional>
 
 class Db;
 class Prompter;
+
+// An account chosen by its code in the statistics dialogs: its key, full name, detail mark and
+// item classes (a1208, a1209) with their display texts ("code_name") and stock marks.
+struct StatAccountChoice {
+    QString cataid;
+    QString name;
+    bool detail = false;
+    QString classes[2];
+    QString classNames[2];
+    bool stock[2] = {false, false};
+};
+
+// The account of that code (a1203, level above 0); nullopt when there is none. Throws DbError.
+std::optional<StatAccountChoice> findStatAccount(Db &db, const QString &code);
 
 class StatitemoptDialog : public DialogController {
     Q_OBJECT

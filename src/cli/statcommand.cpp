@@ -1,6 +1,8 @@
 #include "cli/statcommand.h"
 
 #include "books/accountstat.h"
+#include "books/aging.h"
+#include "books/statitemopt.h"
 #include "books/itemstat.h"
 #include "masterdata/accounts.h"
 #include "storage/sqltext.h"
@@ -121,24 +123,71 @@ int accountItemsCommand(Db &db, const CliArgs &args, const GridFiles &files, con
     }
 }
 
+// stat aging: the aging analysis of an account (and its sub-accounts), per item when asked. The
+// arguments are checked before the book is opened.
+int agingCommand(const CliArgs &args, const GridFiles &files)
+{
+    const QString code = args.value(QStringLiteral("account")).trimmed();
+    if (code.isEmpty())
+        return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
+    AgingOptions options;
+    options.base = QDate::fromString(args.value(QStringLiteral("base")).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!options.base.isValid())
+        return cliUsageError(QStringLiteral("请用 --base YYYY-MM-DD 指定基准日"));
+    if (args.has(QStringLiteral("interval"))) {
+        options.interval = int(agingIntervalNames().indexOf(args.value(QStringLiteral("interval")).trimmed()));
+        if (options.interval < 0)
+            return cliUsageError(QStringLiteral("间隔天数应是 ") + agingIntervalNames().join(QLatin1Char('|')));
+    }
+    options.item1 = args.has(QStringLiteral("item1"));
+    options.item2 = args.has(QStringLiteral("item2"));
+    options.unitFactor = args.has(QStringLiteral("yuan")) ? 1 : 10000;
+    options.debitSide = !args.has(QStringLiteral("credit"));
+    CliBook cli;
+    if (!cli.open(args))
+        return cli.exitCode();
+    Db &db = cli.db();
+    try {
+        const std::optional<StatAccountChoice> account = findStatAccount(db, code);
+        if (!account)
+            return failure(QStringLiteral("没有这个会计科目：") + code);
+        if (options.item1 && account->classes[0].isEmpty())
+            return failure(QStringLiteral("会计科目没有要求辅助1核算！"));
+        if (options.item2 && account->classes[1].isEmpty())
+            return failure(QStringLiteral("会计科目没有要求辅助2核算！"));
+        options.cataid = account->cataid;
+        const AgingAnalysis aging = agingAnalysis(db, options);
+        return printStatistics(db, files, aging.layout, aging.rows,
+                               agingCaption(account->name, account->classNames[0], account->classNames[1], options),
+                               aging.rows.isEmpty());
+    } catch (const DbError &e) {
+        return failure(e.message());
+    }
+}
+
 } // namespace
 
 QString statCommandUsage()
 {
     return QStringLiteral("stat accounts|items|account-items ") + bookUserUsage()
            + QStringLiteral(" --from YYYY-MM-DD --to YYYY-MM-DD [--level N] [--class CODE] [--account CODE]")
+           + gridFileUsage() + QStringLiteral("\n  corvane-cli stat aging ") + bookUserUsage()
+           + QStringLiteral(" --account CODE --base YYYY-MM-DD [--interval 1月|2月|3月|4月|5月|6月|1年] [--item1] [--item2] [--yuan] [--credit]")
            + gridFileUsage();
 }
 
 int statCommand(const CliArgs &args)
 {
     const QString action = args.positionals.value(0);
-    if (action != QLatin1String("accounts") && action != QLatin1String("items") && action != QLatin1String("account-items"))
+    if (action != QLatin1String("accounts") && action != QLatin1String("items") && action != QLatin1String("account-items")
+        && action != QLatin1String("aging"))
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + statCommandUsage());
     GridFiles files;
     int usage = 0;
     if (!gridFileOptions(args, &files, &usage))
         return usage;
+    if (action == QLatin1String("aging"))
+        return agingCommand(args, files);
     QDate from;
     QDate to;
     QString periodError;

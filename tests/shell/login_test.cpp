@@ -204,7 +204,7 @@ TEST_F(ShellLogin, AccessLoginEstablishesTheSession)
                    "lookvouch", "catastat", "lookbk", "bkfindcata", "bkcatafilter",
                    "bkrecatatree", "zzbook", "btxsbook", "bankxsbook", "cashxsbook", "bktoexcel", "savebkwidth", "dlbook", "dlmxbook",
                    "cataitembook", "lookitembk", "itemcatabk", "bkfinditem", "bkitemfilter", "bkreitemtree",
-                   "itembktoexcel", "bkprint", "itembkprt", "itemstat", "cataitemstat", "stattoexcel", "statprt",
+                   "itembktoexcel", "bkprint", "itembkprt", "itemstat", "cataitemstat", "bookage", "stattoexcel", "statprt",
                    "savestatwidth", "addrepcata", "delrepcata", "modrepcata", "refreshrepcata", "addrep", "delrep", "modrep", "addreprow",
                    "delreprow", "addrepcol", "delrepcol", "addrepfunction", "saverep", "refreshrep01", "importstdrep", "repdata", "repdatarefresh",
                    "savereplist", "exltorep", "reptoexl", "centerjustify", "leftrjustify", "rightrjustify", "percent",

@@ -1,6 +1,8 @@
 #include "books/ui/itembookdialogs.h"
 
+#include "app/ui/datepicker.h"
 #include "app/ui/qtprompter.h"
+#include "books/bkageopt.h"
 #include "books/cataitembookopt.h"
 #include "books/dlbookopt.h"
 #include "books/itemcatabookopt.h"
@@ -8,6 +10,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +51,7 @@ void registerBooksWindows()
     QtPrompter::registerWindow<Tfrmcataitembookopt, CataitembookoptDialog>();
     QtPrompter::registerWindow<Tfrmstatitemopt, StatitemoptDialog>();
     QtPrompter::registerWindow<Tfrmdlbookopt, DlbookoptDialog>();
+    QtPrompter::registerWindow<Tfrmaging, BkageoptDialog>();
 }
 
 Tfrmitemcatabookopt::Tfrmitemcatabookopt(ItemcatabookoptDialog &controller, QWidget *parent)
@@ -253,6 +258,93 @@ Tfrmdlbookopt::Tfrmdlbookopt(DlbookoptDialog &controller, QWidget *parent) : QDi
 }
 
 void Tfrmdlbookopt::reject()
+{
+    if (m_controller.isFinished())
+        QDialog::reject();
+    else
+        m_controller.pressExit();
+}
+
+Tfrmaging::Tfrmaging(BkageoptDialog &controller, QWidget *parent)
+    : QDialog(parent), m_controller(controller), m_base(new DatePicker(this)), m_interval(new QComboBox(this)),
+      m_account(new QLineEdit(this)), m_unit(new QCheckBox(this)), m_side(new QCheckBox(this))
+{
+    setObjectName(QStringLiteral("frmaging"));
+    setWindowTitle(controller.caption());
+    m_base->setObjectName(QStringLiteral("dtp1"));
+    m_interval->setObjectName(QStringLiteral("cbb1"));
+    m_interval->addItems(agingIntervalNames());
+    m_account->setObjectName(QStringLiteral("edt1"));
+    m_unit->setObjectName(QStringLiteral("ck3"));
+    m_side->setObjectName(QStringLiteral("ck4"));
+    connect(m_base, &QDateEdit::dateChanged, this, [this](const QDate &date) { m_controller.setBaseDate(date); });
+    connect(m_interval, &QComboBox::currentIndexChanged, this, [this](int index) { m_controller.setInterval(index); });
+    connect(m_unit, &QCheckBox::toggled, this, [this](bool on) { m_controller.setTenThousands(on); });
+    connect(m_side, &QCheckBox::toggled, this, [this](bool on) { m_controller.setDebitSide(on); });
+
+    auto *pick = new QPushButton(QStringLiteral("选择"), this);
+    // A code, or the chosen account shown as "code_name".
+    const auto take = [this] { m_controller.pickAccount(m_account->text().section(QLatin1Char('_'), 0, 0)); };
+    connect(pick, &QPushButton::clicked, this, take);
+    connect(m_account, &QLineEdit::returnPressed, this, take);
+    auto *accountRow = new QHBoxLayout;
+    accountRow->addWidget(m_account, 1);
+    accountRow->addWidget(pick);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("基准日："), m_base);
+    form->addRow(QStringLiteral("间隔天数："), m_interval);
+    form->addRow(QStringLiteral("会计科目："), accountRow);
+    for (int slot = 1; slot <= 2; ++slot) {
+        m_items[slot - 1] = new QCheckBox(slot == 1 ? QStringLiteral("辅助1") : QStringLiteral("辅助2"), this);
+        m_items[slot - 1]->setObjectName(QStringLiteral("ck%1").arg(slot));
+        m_classNames[slot - 1] = new QLineEdit(this);
+        m_classNames[slot - 1]->setObjectName(QStringLiteral("edt%1").arg(slot + 1));
+        m_classNames[slot - 1]->setReadOnly(true);
+        connect(m_items[slot - 1], &QCheckBox::toggled, this, [this, slot](bool on) { m_controller.setItemChecked(slot, on); });
+        form->addRow(m_items[slot - 1], m_classNames[slot - 1]);
+    }
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(m_unit);
+    boxes->addWidget(m_side);
+    boxes->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(boxes);
+    layout->addLayout(okExitRow(this, [this] { m_controller.pressOk(); }, [this] { m_controller.pressExit(); }));
+    setMinimumWidth(420);
+    connect(&m_controller, &DialogController::changed, this, &Tfrmaging::refresh);
+    refresh();
+    closeOnFinish(this, m_controller);
+}
+
+void Tfrmaging::refresh()
+{
+    if (!m_controller.accountName().isEmpty())
+        m_account->setText(m_controller.accountName());
+    {
+        const QSignalBlocker block(m_base);
+        m_base->setDate(m_controller.baseDate());
+    }
+    {
+        const QSignalBlocker block(m_interval);
+        m_interval->setCurrentIndex(m_controller.interval());
+    }
+    for (int slot = 1; slot <= 2; ++slot) {
+        const QSignalBlocker block(m_items[slot - 1]);
+        m_items[slot - 1]->setEnabled(m_controller.isItemEnabled(slot));
+        m_items[slot - 1]->setChecked(m_controller.isItemChecked(slot));
+        m_classNames[slot - 1]->setText(slot == 1 ? m_controller.className1() : m_controller.className2());
+    }
+    const QSignalBlocker unitBlock(m_unit);
+    m_unit->setChecked(m_controller.isTenThousands());
+    m_unit->setText(m_controller.unitCaption());
+    const QSignalBlocker sideBlock(m_side);
+    m_side->setChecked(m_controller.isDebitSide());
+    m_side->setText(m_controller.sideCaption());
+}
+
+void Tfrmaging::reject()
 {
     if (m_controller.isFinished())
         QDialog::reject();

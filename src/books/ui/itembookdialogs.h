@@ -1,14 +1,17 @@
 #pragma once
 // The dialogs of the item books, bound to their controllers: Tfrmitemcatabookopt (the account of
 // "辅助科目账"), Tfrmbkitemopt (the range of "科目辅助账"), Tfrmcataitembookopt (the items of
-// "科目辅助账") and Tfrmstatitemopt (the account of "明细科目项目统计"). registerBooksWindows makes
+// "科目辅助账"), Tfrmstatitemopt (the account of "明细科目项目统计") and Tfrmaging (the options of "账龄分析"). registerBooksWindows makes
 // them known to the Qt prompter.
 
 #include "masterdata/ui/masterdatawidgets.h"
 
 #include <QDialog>
 
+class BkageoptDialog;
 class BkitemoptDialog;
+class DatePicker;
+class QComboBox;
 class CataitembookoptDialog;
 class DlbookoptDialog;
 class ItemcatabookoptDialog;
@@ -82,4 +85,23 @@ public:
 
 private:
     DlbookoptDialog &m_controller;
+};
+
+class Tfrmaging : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmaging(BkageoptDialog &controller, QWidget *parent = nullptr);
+    void reject() override;
+
+private:
+    void refresh();
+
+    BkageoptDialog &m_controller;
+    DatePicker *m_base;
+    QComboBox *m_interval;
+    QLineEdit *m_account;
+    QLineEdit *m_classNames[2];
+    QCheckBox *m_items[2];
+    QCheckBox *m_unit;
+    QCheckBox *m_side;
 };

@@ -1,6 +1,7 @@
 // The statistics page on a display: the grid mirrors vtstat with the layout's captions, widths and
 // alignments, the total row is grey, the caption label follows lbstat, and the main window's
-// "统计分析" page carries it.
+// "统计分析" page carries it; the "账龄分析" dialog follows its controller and its grid has the
+// interval's captions.
 #include "app/datamodule.h"
 #include "shell/maincontroller.h"
 #include "books/bookcommands.h"
@@ -9,7 +10,10 @@
 #include "shell/ui/frmmain.h"
 #include "app/worktablemodel.h"
 #include "books/accountstat.h"
+#include "books/bkageopt.h"
+#include "books/itembookfixture.h"
 #include "books/statbook.h"
+#include "books/ui/itembookdialogs.h"
 #include "books/ui/statpage.h"
 #include "support/gridcheck.h"
 #include "masterdata/catafilter.h"
@@ -17,6 +21,9 @@
 #include "storage/bookschema.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -60,6 +67,7 @@ private Q_SLOTS:
     void gridMirrorsTheStatistics();
     void figuresFitALargeFont();
     void mainWindowCarriesThePage();
+    void agingDialogAndGrid();
 
 private:
     QTemporaryDir m_dir;
@@ -188,6 +196,72 @@ void StatPageTest::mainWindowCarriesThePage()
     main.books().statPage().catastatExecute();
     QCOMPARE(page->dbgrdstat()->model()->rowCount(), 2);
     QCOMPARE(window.captionLabel(QStringLiteral("lbstat"))->text(), main.books().statPage().lbstat());
+}
+
+void StatPageTest::agingDialogAndGrid()
+{
+    const QString path = m_dir.filePath(QStringLiteral("aging.mdb"));
+    {
+        Db db(QStringLiteral("aging-maker"));
+        DbParams params = accessParams(path);
+        params.createFile = true;
+        db.open(params);
+        createBookTables(db);
+        itembookfixture::fill(db);
+    }
+    Tdmdata dmdata;
+    dmdata.mycon().open(accessParams(path));
+    dmdata.activetable();
+    Session session([] { return QDate(2015, 4, 30); });
+    session.buildbookdate = QDate(2015, 3, 1);
+    ScriptedPrompter prompter;
+    StatController controller(dmdata, session, prompter);
+    BkageoptDialog &options = controller.agingDialog();
+    {
+        Tfrmaging dialog(options);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("账龄分析"));
+        auto *account = dialog.findChild<QLineEdit *>(QStringLiteral("edt1"));
+        auto *item1 = dialog.findChild<QCheckBox *>(QStringLiteral("ck1"));
+        auto *item2 = dialog.findChild<QCheckBox *>(QStringLiteral("ck2"));
+        auto *unit = dialog.findChild<QCheckBox *>(QStringLiteral("ck3"));
+        auto *interval = dialog.findChild<QComboBox *>(QStringLiteral("cbb1"));
+        QVERIFY(account && item1 && item2 && unit && interval);
+        QCOMPARE(interval->count(), 7);
+        QCOMPARE(interval->currentText(), QStringLiteral("1月"));
+        QVERIFY(!item1->isEnabled());
+        account->setText(QStringLiteral("1122"));
+        QTest::keyClick(account, Qt::Key_Return);
+        QVERIFY(item1->isEnabled());
+        QVERIFY(!item2->isEnabled());
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edt2"))->text(), QStringLiteral("01_客户"));
+        QCOMPARE(account->text(), QStringLiteral("1122_应收账款"));
+        item1->click();
+        QVERIFY(options.isItemChecked(1));
+        QCOMPARE(unit->text(), QStringLiteral("货币:万元"));
+        unit->click();
+        QCOMPARE(unit->text(), QStringLiteral("货币:元"));
+        QVERIFY(!options.isTenThousands());
+        interval->setCurrentIndex(6);
+        QCOMPARE(options.intervalText(), QStringLiteral("1年"));
+    }
+
+    StatPage page(controller, nullptr);
+    page.resize(900, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    prompter.answerDialog([](DialogController &d) { static_cast<BkageoptDialog &>(d).pressOk(); });
+    controller.bookageExecute();
+    QAbstractItemModel *model = page.dbgrdstat()->model();
+    QVERIFY(model);
+    QCOMPARE(model->columnCount(), 10);
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("1年以内"));
+    QCOMPARE(model->headerData(9, Qt::Horizontal).toString(), QStringLiteral("合计"));
+    // 甲公司 and 乙公司, then the total.
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->data(model->index(2, 1)).toString(), QStringLiteral("总计："));
+    QVERIFY(prompter.failures().isEmpty());
 }
 
 QTEST_MAIN(StatPageTest)
