@@ -571,17 +571,13 @@ void StatController::statformat(BookLayout layout)
         layout = withSavedStatWidths(db, std::move(layout));
 
     Q_EMIT layoutAboutToChange();
-    m_model.reset();
-    WorkTable &table = m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
-    m_model = std::make_unique<WorkTableModel>(&table);
-    m_model->setColumns(layout.gridColumns());
-    m_model->setLockedColumns(QString());
-    m_session.booktype = layout.key;
-    m_layoutKey = layout.key;
-    m_layout = layout;
-    m_widths.clear();
+    m_grid.release();
+    QList<int> widths;
     for (const StatColumn &column : layout.columns)
-        m_widths << column.width;
+        widths << column.width;
+    m_session.booktype = layout.key;
+    WorkTable &table = m_dmdata.rebuildTable(QStringLiteral("vtstat"), layout.fields());
+    m_grid.show(std::move(layout), table, widths);
     Q_EMIT layoutChanged();
 }
 
@@ -592,33 +588,23 @@ void StatController::fillStat(const QList<QStringList> &rows)
 
 void StatController::setColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < m_widths.size() && width > 0)
-        m_widths[column] = width;
+    m_grid.setColumnWidth(column, width);
 }
 
 void StatController::stattoexcelExecute()
 {
-    if (!m_model)
-        return;
-    m_lastExport = bookExporttoExcel(m_prompter, vtstat(), *m_model, m_lbstat);
+    if (m_grid.isShown())
+        m_lastExport = m_grid.exportTo(m_prompter, m_lbstat);
 }
 
 void StatController::savestatwidthExecute()
 {
-    // The widths go under the key of the layout this grid shows, whichever grid was built last.
-    if (!m_model || m_widths.size() <= 3)
-        return;
-    try {
-        if (saveBookLayoutWidths(m_dmdata.mycon(), m_layoutKey, m_widths))
-            m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
-    } catch (const DbError &e) {
-        m_prompter.info(e.message(), Prompter::checkTitle());
-    }
+    m_grid.saveWidths(m_dmdata.mycon(), m_prompter);
 }
 
 void StatController::statprtExecute(PrtrepoptDialog &options)
 {
-    printBookGrid(m_prompter, options, BookPrintSource::Statistics, m_layoutKey, m_lbstat, m_model.get(), m_widths);
+    m_grid.print(m_prompter, options, m_lbstat);
 }
 
 ItemfilterDialog &StatController::itemFilterDialog()

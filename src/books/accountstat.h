@@ -11,6 +11,7 @@
 // date index and the entries of their voucher number range through the voucher index, joined in
 // memory). Sums are rolled up to the ancestors in memory along the parent links of the chart.
 
+#include "books/bookgrid.h"
 #include "books/booklayout.h"
 #include "common/money.h"
 
@@ -125,14 +126,14 @@ public:
     QString lbstat() const { return m_lbstat; }
     // The layout built last (its columns with the saved widths applied) and its key; empty before
     // the first build.
-    const BookLayout &layout() const { return m_layout; }
-    const QList<StatColumn> &columns() const { return m_layout.columns; }
-    QString layoutKey() const { return m_layoutKey; }
+    const BookLayout &layout() const { return m_grid.layout(); }
+    const QList<StatColumn> &columns() const { return m_grid.layout().columns; }
+    QString layoutKey() const { return m_grid.layout().key; }
 
     // The grid dbgrdstat: the model over vtstat (nullptr before the first layout) and the column
     // widths in pixels, which the widget reports as the user resizes them.
-    WorkTableModel *model() const { return m_model.get(); }
-    const QList<int> &columnWidths() const { return m_widths; }
+    WorkTableModel *model() const { return m_grid.model(); }
+    const QList<int> &columnWidths() const { return m_grid.widths(); }
     void setColumnWidth(int column, int width);
 
     // "导出到EXCEL": every column of the grid under lbstat (bookExporttoExcel).
@@ -170,9 +171,6 @@ private:
     std::unique_ptr<StatitemoptDialog> m_statItem;
     std::unique_ptr<BkageoptDialog> m_aging;
     QString m_lbstat;
-    QString m_layoutKey;
-    BookLayout m_layout;
-    std::unique_ptr<WorkTableModel> m_model;
-    QList<int> m_widths;
+    BookGrid m_grid{BookPrintSource::Statistics};
     QString m_lastExport;
 };

@@ -60,8 +60,7 @@ WorkTable &BookPageController::vtbk() const
 
 void BookPageController::setColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < m_widths.size() && width > 0)
-        m_widths[column] = width;
+    m_grid.setColumnWidth(column, width);
 }
 
 BookRowMark BookPageController::rowMark(int row) const
@@ -71,7 +70,7 @@ BookRowMark BookPageController::rowMark(int row) const
 
 QStringList BookPageController::gridLines() const
 {
-    return m_layout ? bookGridLines(*m_layout, vtbk()) : QStringList();
+    return m_grid.lines();
 }
 
 void BookPageController::setCaption(const QString &caption)
@@ -98,31 +97,21 @@ void BookPageController::guard(F &&body)
 void BookPageController::buildLayout(const QString &key)
 {
     if (const BookLayout *layout = findBookLayout(key))
-        setLayout(layout, bookLayoutWidths(m_dmdata.mycon(), *layout));
+        setLayout(*layout, bookLayoutWidths(m_dmdata.mycon(), *layout));
 }
 
 void BookPageController::buildLayout(const BookLayout &layout)
 {
-    const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), layout);
-    // The grid lets go of the layout shown before it is replaced (setLayout's first signal).
-    if (m_layout == &m_ownLayout)
-        m_layout = nullptr;
-    m_ownLayout = layout;
-    setLayout(&m_ownLayout, widths);
+    setLayout(layout, bookLayoutWidths(m_dmdata.mycon(), layout));
 }
 
-void BookPageController::setLayout(const BookLayout *layout, const QList<int> &widths)
+void BookPageController::setLayout(const BookLayout &layout, const QList<int> &widths)
 {
     // The view lets go of the old model before its table is replaced.
     Q_EMIT layoutAboutToChange();
-    m_model.reset();
-    WorkTable &table = m_dmdata.rebuildTable(QStringLiteral("vtbk"), layout->fields());
-    m_model = std::make_unique<WorkTableModel>(&table);
-    m_model->setColumns(layout->gridColumns());
-    m_model->setLockedColumns(QString());
-    m_layout = layout;
-    m_session.booktype = layout->key;
-    m_widths = widths;
+    m_grid.release();
+    m_grid.show(layout, m_dmdata.rebuildTable(QStringLiteral("vtbk"), layout.fields()), widths);
+    m_session.booktype = layout.key;
     Q_EMIT layoutChanged();
 }
 
@@ -342,25 +331,18 @@ void BookPageController::bkfindcataExecute()
 
 void BookPageController::bktoexcelExecute()
 {
-    if (!m_model)
-        return;
-    m_lastExport = bookExporttoExcel(m_prompter, vtbk(), *m_model, m_caption);
+    if (m_grid.isShown())
+        m_lastExport = m_grid.exportTo(m_prompter, m_caption);
 }
 
 void BookPageController::savebkwidthExecute()
 {
-    if (!m_layout || m_widths.size() <= 3)
-        return;
-    bool saved = false;
-    guard([&] { saved = saveBookLayoutWidths(m_dmdata.mycon(), m_layout->key, m_widths); });
-    if (saved)
-        m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+    m_grid.saveWidths(m_dmdata.mycon(), m_prompter);
 }
 
 void BookPageController::bkprintExecute(PrtrepoptDialog &options)
 {
-    printBookGrid(m_prompter, options, BookPrintSource::AccountBooks, m_layout ? m_layout->key : QString(), m_caption,
-                  m_model.get(), m_widths);
+    m_grid.print(m_prompter, options, m_caption);
 }
 
 CataitembookoptDialog &BookPageController::cataItemDialog()
@@ -412,10 +394,7 @@ void BookPageController::cataitembookExecute()
 void BookPageController::reset()
 {
     Q_EMIT layoutAboutToChange();
-    m_model.reset();
-    m_layout = nullptr;
-    m_ownLayout = BookLayout();
-    m_widths.clear();
+    m_grid.clear();
     Q_EMIT layoutChanged();
     setTree(DataTree());
     setCaption(QString());
@@ -423,7 +402,7 @@ void BookPageController::reset()
 
 QString BookPageController::currentVoucherId() const
 {
-    if (!m_layout || m_layout->key == QLatin1String("zzbook"))
+    if (!m_grid.isShown() || m_grid.layout().key == QLatin1String("zzbook"))
         return QString();
     const WorkTable &table = vtbk();
     const int row = table.currentRow();

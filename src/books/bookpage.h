@@ -5,6 +5,7 @@
 // ledgers, general ledger, day book, cash and bank journals, export, saving the column widths).
 
 #include "books/accountbooks.h"
+#include "books/bookgrid.h"
 #include "books/booklayout.h"
 #include "masterdata/accounts.h"
 
@@ -49,10 +50,10 @@ public:
 
     // The grid: the layout built last on this page (nullptr before the first), the model over vtbk
     // that the grid shows, and the column widths in pixels.
-    const BookLayout *layout() const { return m_layout; }
-    WorkTableModel *model() const { return m_model.get(); }
+    const BookLayout *layout() const { return m_grid.isShown() ? &m_grid.layout() : nullptr; }
+    WorkTableModel *model() const { return m_grid.model(); }
     WorkTable &vtbk() const;
-    const QList<int> &columnWidths() const { return m_widths; }
+    const QList<int> &columnWidths() const { return m_grid.widths(); }
     // The user resized a column.
     void setColumnWidth(int column, int width);
     // How the grid paints a row.
@@ -124,20 +125,17 @@ private:
     // The selected node, or a message; nullptr when the command stops.
     const DataTreeNode *requireNode(const QString &message);
     void multicolBook(bool ismx);
-    void setLayout(const BookLayout *layout, const QList<int> &widths);
+    void setLayout(const BookLayout &layout, const QList<int> &widths);
 
     Tdmdata &m_dmdata;
     Session &m_session;
     Prompter &m_prompter;
     DataTree m_tree;
     QString m_caption;
-    const BookLayout *m_layout = nullptr;
-    std::unique_ptr<WorkTableModel> m_model;
-    QList<int> m_widths;
+    BookGrid m_grid{BookPrintSource::AccountBooks};
     std::unique_ptr<CatafilterDialog> m_filter;
     std::unique_ptr<FindcataDialog> m_find;
     std::unique_ptr<CataitembookoptDialog> m_cataItem;
     std::unique_ptr<DlbookoptDialog> m_dlbook;
-    BookLayout m_ownLayout; // the layout of buildLayout(const BookLayout &)
     QString m_lastExport;
 };

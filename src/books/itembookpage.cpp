@@ -82,8 +82,7 @@ QDate ItemBookPageController::endDate() const
 
 void ItemBookPageController::setColumnWidth(int column, int width)
 {
-    if (column >= 0 && column < m_widths.size() && width > 0)
-        m_widths[column] = width;
+    m_grid.setColumnWidth(column, width);
 }
 
 BookRowMark ItemBookPageController::rowMark(int row) const
@@ -93,7 +92,7 @@ BookRowMark ItemBookPageController::rowMark(int row) const
 
 QStringList ItemBookPageController::gridLines() const
 {
-    return m_layout ? bookGridLines(*m_layout, vtbk()) : QStringList();
+    return m_grid.lines();
 }
 
 void ItemBookPageController::setCurrentLine(int row)
@@ -103,7 +102,7 @@ void ItemBookPageController::setCurrentLine(int row)
 
 QString ItemBookPageController::currentVoucherNumber() const
 {
-    if (!m_layout || m_currentLine < 0 || m_currentLine >= vtbk().rowCount())
+    if (!m_grid.isShown() || m_currentLine < 0 || m_currentLine >= vtbk().rowCount())
         return QString();
     return vtbk().text(m_currentLine, 2).trimmed();
 }
@@ -143,14 +142,10 @@ void ItemBookPageController::buildLayout(const QString &key)
         return;
     const QList<int> widths = bookLayoutWidths(m_dmdata.mycon(), *layout);
     Q_EMIT layoutAboutToChange();
-    m_model.reset();
+    m_grid.release();
     m_vtbk = std::make_unique<WorkTable>(QStringLiteral("vtbk"), layout->fields());
     m_vtbk->activate();
-    m_model = std::make_unique<WorkTableModel>(m_vtbk.get());
-    m_model->setColumns(layout->gridColumns());
-    m_model->setLockedColumns(QString());
-    m_layout = layout;
-    m_widths = widths;
+    m_grid.show(*layout, *m_vtbk, widths);
     m_currentLine = -1;
     Q_EMIT layoutChanged();
 }
@@ -263,33 +258,24 @@ void ItemBookPageController::bkfinditemExecute()
 
 void ItemBookPageController::itembktoexcelExecute()
 {
-    if (!m_model)
-        return;
-    m_lastExport = bookExporttoExcel(m_prompter, vtbk(), *m_model, m_caption);
+    if (m_grid.isShown())
+        m_lastExport = m_grid.exportTo(m_prompter, m_caption);
 }
 
 void ItemBookPageController::savebkwidthExecute()
 {
-    if (!m_layout || m_widths.size() <= 3)
-        return;
-    bool saved = false;
-    guard([&] { saved = saveBookLayoutWidths(m_dmdata.mycon(), m_layout->key, m_widths); });
-    if (saved)
-        m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
+    m_grid.saveWidths(m_dmdata.mycon(), m_prompter);
 }
 
 void ItemBookPageController::itembkprtExecute(PrtrepoptDialog &options)
 {
-    printBookGrid(m_prompter, options, BookPrintSource::ItemBooks, m_layout ? m_layout->key : QString(), m_caption,
-                  m_model.get(), m_widths);
+    m_grid.print(m_prompter, options, m_caption);
 }
 
 void ItemBookPageController::reset()
 {
     Q_EMIT layoutAboutToChange();
-    m_model.reset();
-    m_layout = nullptr;
-    m_widths.clear();
+    m_grid.clear();
     m_currentLine = -1;
     m_vtbk = std::make_unique<WorkTable>(QStringLiteral("vtbk"), QList<WorkField>());
     Q_EMIT layoutChanged();

@@ -5,6 +5,7 @@
 // its own), with export and saved column widths.
 
 #include "books/accountbooks.h"
+#include "books/bookgrid.h"
 #include "books/booklayout.h"
 #include "books/itembooks.h"
 #include "masterdata/accounts.h"
@@ -60,10 +61,10 @@ public:
 
     // The grid: the layout of the last book (nullptr before the first), the model over the page's
     // book table, the column widths.
-    const BookLayout *layout() const { return m_layout; }
-    WorkTableModel *model() const { return m_model.get(); }
+    const BookLayout *layout() const { return m_grid.isShown() ? &m_grid.layout() : nullptr; }
+    WorkTableModel *model() const { return m_grid.model(); }
     WorkTable &vtbk() const { return *m_vtbk; }
-    const QList<int> &columnWidths() const { return m_widths; }
+    const QList<int> &columnWidths() const { return m_grid.widths(); }
     void setColumnWidth(int column, int width);
     BookRowMark rowMark(int row) const;
     QStringList gridLines() const;
@@ -114,10 +115,8 @@ private:
     Prompter &m_prompter;
     ItemBookTree m_tree;
     QString m_caption;
-    const BookLayout *m_layout = nullptr;
     std::unique_ptr<WorkTable> m_vtbk;
-    std::unique_ptr<WorkTableModel> m_model;
-    QList<int> m_widths;
+    BookGrid m_grid{BookPrintSource::ItemBooks};
     int m_currentLine = -1;
     std::unique_ptr<ItemfilterDialog> m_filter;
     std::unique_ptr<FindcataDialog> m_find;
