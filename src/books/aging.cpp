@@ -10,6 +10,8 @@
 #include "storage/embeddedscan.h"
 #include "storage/sqltext.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -200,28 +202,66 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
 
     // Every entry of a valid voucher, normalised one by one, then summed per combination and
     // bracket: the brackets are taken oldest first and the order of the lines within one changes
-    // nothing, so a few rows per combination come back however long the book's history.
-    QString bracket = QStringLiteral("case");
-    for (int i = 0; i < 6; ++i)
-        bracket += QStringLiteral(" when a0402>=") + db.dateLiteral(boundaries[size_t(i)]) + QStringLiteral(" then ") + QString::number(i);
-    bracket += QStringLiteral(" else 6 end");
-    QString groups = QStringLiteral("a0505");
-    groups += class1.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0512");
-    groups += class2.isEmpty() ? QStringLiteral(",''") : QStringLiteral(",a0513");
-    QString groupBy = QStringLiteral("a0505");
-    if (!class1.isEmpty())
-        groupBy += QStringLiteral(",a0512");
-    if (!class2.isEmpty())
-        groupBy += QStringLiteral(",a0513");
-    groupBy += QLatin1Char(',') + bracket;
+    // nothing, so a few sums per combination stand for however long a history. The embedded store
+    // hands the entries over as they come and they are summed here (grouping them in the store would
+    // sort them all first); the servers group them themselves.
     const EntrySource source = allEntries(db, scope);
-    db.forEach(QStringLiteral("select ") + groups + QLatin1Char(',') + bracket + QStringLiteral(" as bracket,") + normalisedEntrySums()
-                   + QStringLiteral(" from ") + source.tables + QStringLiteral(" where ") + source.conditions
-                   + QStringLiteral(" group by ") + groupBy,
-               [&](const DbRow &row) {
-                   const int at = int(std::clamp<qint64>(row.integer(3), 0, 6));
-                   combinations[combinationOf(row)].add(at, row.money(4), row.money(5));
-               });
+    const QString from = QStringLiteral(" from ") + source.tables + QStringLiteral(" where ") + source.conditions;
+    std::array<QByteArray, 6> boundaryTexts;
+    for (size_t i = 0; i < boundaryTexts.size(); ++i)
+        boundaryTexts[i] = dateText(boundaries[i]).toUtf8();
+    QHash<QByteArray, AgingSums> scanned;
+    QByteArray key;
+    // Item columns only when asked for: without them the entries index by account holds all it reads.
+    const QString itemColumns = (class1.isEmpty() ? QStringLiteral("''") : QStringLiteral("a0512")) + QLatin1Char(',')
+                                + (class2.isEmpty() ? QStringLiteral("''") : QStringLiteral("a0513"));
+    const bool embedded = embeddedScan(db, QStringLiteral("select a0505,") + itemColumns + QStringLiteral(",a0402,a0507,a0508") + from,
+                                       [&](const EmbeddedRow &row) {
+        key.truncate(0); // keeps its buffer
+        key.append(row.text(0));
+        key.append('\0');
+        key.append(row.text(1));
+        key.append('\0');
+        key.append(row.text(2));
+        const QByteArrayView date = row.text(3);
+        int bracket = 6;
+        for (int i = 0; i < 6; ++i) {
+            if (date.compare(boundaryTexts[size_t(i)]) >= 0) {
+                bracket = i;
+                break;
+            }
+        }
+        AgingLine line{QDate(), Money::fromTicks(row.integer(4)), Money::fromTicks(row.integer(5))};
+        normalise(line);
+        scanned[key].add(bracket, line.debit, line.credit);
+    });
+    if (embedded) {
+        for (auto it = scanned.constBegin(); it != scanned.constEnd(); ++it) {
+            const QList<QByteArray> parts = it.key().split('\0');
+            AgingSums &sums = combinations[Combination{QString::fromUtf8(parts.value(0)), QString::fromUtf8(parts.value(1)),
+                                                       QString::fromUtf8(parts.value(2))}];
+            for (int bracket = 0; bracket < 7; ++bracket)
+                sums.add(bracket, it.value().debits[size_t(bracket)], it.value().credits[size_t(bracket)]);
+        }
+    } else {
+        QString bracket = QStringLiteral("case");
+        for (int i = 0; i < 6; ++i)
+            bracket += QStringLiteral(" when a0402>=") + db.dateLiteral(boundaries[size_t(i)]) + QStringLiteral(" then ")
+                       + QString::number(i);
+        bracket += QStringLiteral(" else 6 end");
+        QString groupBy = QStringLiteral("a0505");
+        if (!class1.isEmpty())
+            groupBy += QStringLiteral(",a0512");
+        if (!class2.isEmpty())
+            groupBy += QStringLiteral(",a0513");
+        groupBy += QLatin1Char(',') + bracket;
+        db.forEach(QStringLiteral("select a0505,") + itemColumns + QLatin1Char(',') + bracket + QStringLiteral(" as bracket,")
+                       + normalisedEntrySums() + from + QStringLiteral(" group by ") + groupBy,
+                   [&](const DbRow &row) {
+                       const int at = int(std::clamp<qint64>(row.integer(3), 0, 6));
+                       combinations[combinationOf(row)].add(at, row.money(4), row.money(5));
+                   });
+    }
 
     if (combinations.empty())
         return result;
