@@ -624,7 +624,10 @@ StatitemoptDialog &StatController::statItemDialog()
 BkageoptDialog &StatController::agingDialog()
 {
     if (!m_aging)
+    {
         m_aging = std::make_unique<BkageoptDialog>(m_dmdata.mycon(), m_prompter, m_session.today());
+        m_aging->setAccountWindowPicker(m_accountPicker);
+    }
     return *m_aging;
 }
 

@@ -21,7 +21,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class BkageoptDialog;
 class CatafilterDialog;
@@ -115,6 +117,8 @@ public:
     // Rebuilds vtstat for "bkagestat" with the captions of the interval; returns t1 … t6.
     std::array<QDate, 6> bkagestatformat(int interval, const QDate &base);
     BkageoptDialog &agingDialog();
+    // The chart of accounts as the aging dialog's account picker (the code chosen, nullopt for none).
+    void setAccountWindowPicker(std::function<std::optional<QString>()> picker) { m_accountPicker = std::move(picker); }
 
     ItemfilterDialog &itemFilterDialog();
     StatitemoptDialog &statItemDialog();
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<ItemfilterDialog> m_itemFilter;
     std::unique_ptr<StatitemoptDialog> m_statItem;
     std::unique_ptr<BkageoptDialog> m_aging;
+    std::function<std::optional<QString>()> m_accountPicker;
     QString m_lbstat;
     BookGrid m_grid{BookPrintSource::Statistics};
     QString m_lastExport;

@@ -61,6 +61,16 @@ void BkageoptDialog::setDebitSide(bool on)
     Q_EMIT changed();
 }
 
+void BkageoptDialog::browseAccount(const QString &typed)
+{
+    if (!m_accountPicker) {
+        pickAccount(typed.section(QLatin1Char('_'), 0, 0));
+        return;
+    }
+    if (const std::optional<QString> code = m_accountPicker())
+        pickAccount(*code);
+}
+
 AgingOptions BkageoptDialog::options() const
 {
     AgingOptions options;

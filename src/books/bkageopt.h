@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class Db;
 class Prompter;
@@ -36,6 +38,12 @@ public:
     // disabled, unticked and its name empty. Returns whether it was taken; a database error is shown
     // with the backend's message.
     bool pickAccount(const QString &code);
+    // The chart of accounts as a picker: the code of the account chosen there, nullopt when none was.
+    using AccountWindowPicker = std::function<std::optional<QString>()>;
+    void setAccountWindowPicker(AccountWindowPicker picker) { m_accountPicker = std::move(picker); }
+    // The button beside the account: the chart window when one is set, and its choice taken;
+    // without one, the code typed (the part before "_").
+    void browseAccount(const QString &typed);
 
     QString cataid() const { return m_account.cataid; }
     QString accountName() const { return m_account.name; }
@@ -69,6 +77,7 @@ private:
     QDate m_base;
     int m_interval = 0;
     StatAccountChoice m_account;
+    AccountWindowPicker m_accountPicker;
     bool m_checked[2] = {false, false};
     bool m_tenThousands = true;
     bool m_debitSide = true;

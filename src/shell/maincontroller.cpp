@@ -1,6 +1,7 @@
 #include "shell/maincontroller.h"
 
 #include "app/prompter.h"
+#include "books/accountstat.h"
 #include "books/bookcommands.h"
 #include "lifecycle/lifecyclecommands.h"
 #include "lifecycle/opendialogs.h"
@@ -250,6 +251,11 @@ MainController::MainController(Prompter &prompter, SettingsFile settings, QObjec
     m_masterdata = std::make_unique<MasterdataCommands>(*this);
     m_vouchers = std::make_unique<VouchCommands>(*this, *m_masterdata);
     m_books = std::make_unique<BookCommands>(*this);
+    m_books->statPage().setAccountWindowPicker([this]() -> std::optional<QString> {
+        if (const std::optional<CatanewController::Account> account = m_masterdata->pickAccount())
+            return account->code;
+        return std::nullopt;
+    });
     m_vouchers->attachBookPages(m_books->bookPage(), m_books->itemPage(), [this] { return m_books->isItemPageShown(); });
     m_reports = std::make_unique<ReportCommands>(*this);
     m_autoTransfer = std::make_unique<AutoTransferCommands>(*this, *m_masterdata, *m_reports, *m_vouchers);

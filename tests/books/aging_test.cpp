@@ -474,6 +474,28 @@ TEST_F(AgingCommand, DialogFollowsTheAccountAndKeepsItsChoices)
     EXPECT_EQ(&m_stat.agingDialog(), &dialog);
 }
 
+TEST_F(AgingCommand, TheButtonPicksFromTheChartWhenOneIsSetAndTakesTheTypedCodeOtherwise)
+{
+    // Without the chart window the button takes the code typed, also as shown ("code_name").
+    BkageoptDialog &typed = m_stat.agingDialog();
+    typed.browseAccount(QStringLiteral("1122_应收账款"));
+    EXPECT_EQ(typed.cataid(), key("1/1122"));
+
+    StatController withChart{m_dmdata, m_session, m_prompter};
+    QStringList answers{QStringLiteral("1221"), QString()};
+    int asked = 0;
+    withChart.setAccountWindowPicker([&]() -> std::optional<QString> {
+        const QString answer = answers.value(asked++);
+        return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+    });
+    BkageoptDialog &dialog = withChart.agingDialog();
+    dialog.browseAccount(QStringLiteral("1122"));
+    EXPECT_EQ(dialog.cataid(), key("1/1221")); // the chart's choice, not the text
+    dialog.browseAccount(QString());             // closed without a choice: nothing changes
+    EXPECT_EQ(dialog.cataid(), key("1/1221"));
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(AgingCommand, FillsTheGridWithCaptionAndLayout)
 {
     m_session.buildbookdate = QDate(2015, 3, 1);

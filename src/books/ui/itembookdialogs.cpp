@@ -283,10 +283,10 @@ Tfrmaging::Tfrmaging(BkageoptDialog &controller, QWidget *parent)
     connect(m_side, &QCheckBox::toggled, this, [this](bool on) { m_controller.setDebitSide(on); });
 
     auto *pick = new QPushButton(QStringLiteral("选择"), this);
-    // A code, or the chosen account shown as "code_name".
-    const auto take = [this] { m_controller.pickAccount(m_account->text().section(QLatin1Char('_'), 0, 0)); };
-    connect(pick, &QPushButton::clicked, this, take);
-    connect(m_account, &QLineEdit::returnPressed, this, take);
+    // A code typed, or the account chosen in the chart (shown as "code_name").
+    connect(pick, &QPushButton::clicked, this, [this] { m_controller.browseAccount(m_account->text()); });
+    connect(m_account, &QLineEdit::returnPressed, this,
+            [this] { m_controller.pickAccount(m_account->text().section(QLatin1Char('_'), 0, 0)); });
     auto *accountRow = new QHBoxLayout;
     accountRow->addWidget(m_account, 1);
     accountRow->addWidget(pick);
