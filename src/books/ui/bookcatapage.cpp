@@ -25,6 +25,35 @@ void BookRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
         option->backgroundBrush = color;
 }
 
+QTableView *makeBookGrid(QWidget *gridParent, const QString &name, std::function<int(int)> rowMark)
+{
+    auto *grid = new QTableView(gridParent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setItemDelegate(new BookRowDelegate(std::move(rowMark), grid));
+    grid->verticalHeader()->hide();
+    if (gridParent->layout())
+        gridParent->layout()->addWidget(grid);
+    return grid;
+}
+
+void showBookGrid(QTableView *grid, GridColumnFitter *fitter, WorkTableModel *model, const BookLayout *layout,
+                  const QList<int> &widths)
+{
+    if (!model) {
+        grid->setModel(nullptr);
+        return;
+    }
+    bindWorkGrid(grid, model);
+    QList<bool> kept(widths.size(), false);
+    if (layout)
+        for (int column = 0; column < widths.size() && column < layout->columnCount(); ++column)
+            kept[column] = widths[column] != layout->columns[column].width;
+    fitter->setLayoutWidths(widths, kept);
+}
+
 QColor BookCataPage::rowColor(int mark)
 {
     switch (BookRowMark(mark)) {
@@ -55,16 +84,8 @@ BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &comm
     connect(&m_controller, &BookPageController::selectionChanged, this,
             [this] { m_mirror.select(m_controller.selectedNode()); });
 
-    m_grid = new QTableView(gridParent);
-    m_grid->setObjectName(QStringLiteral("dbgrdbk"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setItemDelegate(new BookRowDelegate([this](int row) { return int(m_controller.rowMark(row)); }, m_grid));
-    m_grid->verticalHeader()->hide();
+    m_grid = makeBookGrid(gridParent, QStringLiteral("dbgrdbk"), [this](int row) { return int(m_controller.rowMark(row)); });
     m_fitter = new GridColumnFitter(m_grid);
-    if (gridParent->layout())
-        gridParent->layout()->addWidget(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
     // A double click shows the row's voucher whatever the user's rights (the command "查看凭证" follows them).
@@ -81,18 +102,6 @@ BookCataPage::BookCataPage(BookPageController &controller, CommandRegistry &comm
 
 void BookCataPage::rebuildGrid()
 {
-    WorkTableModel *model = m_controller.model();
-    if (!model) {
-        m_grid->setModel(nullptr);
-        return;
-    }
-    bindWorkGrid(m_grid, model);
-    // A width that differs from the layout's was saved by the user and is kept as it is; the others
-    // fit the font and the rows. The widths set are reported back to the controller.
-    const QList<int> widths = m_controller.columnWidths();
-    QList<bool> kept(widths.size(), false);
-    if (const BookLayout *layout = m_controller.layout())
-        for (int column = 0; column < widths.size() && column < layout->columnCount(); ++column)
-            kept[column] = widths[column] != layout->columns[column].width;
-    m_fitter->setLayoutWidths(widths, kept);
+    // The widths set are reported back to the controller (sectionResized).
+    showBookGrid(m_grid, m_fitter, m_controller.model(), m_controller.layout(), m_controller.columnWidths());
 }

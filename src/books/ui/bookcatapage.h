@@ -6,17 +6,20 @@
 #include "masterdata/ui/masterdatawidgets.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QStyledItemDelegate>
 #include <functional>
 
 class BookPageController;
+struct BookLayout;
 class CommandRegistry;
 class GridColumnFitter;
 class QLabel;
 class QTableView;
 class QTreeWidget;
 class QWidget;
+class WorkTableModel;
 
 // Paints whole rows of a book grid by their kind (rowMark: a BookRowMark by row).
 class BookRowDelegate : public QStyledItemDelegate {
@@ -29,6 +32,14 @@ protected:
 private:
     std::function<int(int)> m_rowMark;
 };
+
+// A read-only book grid named `name`, added to gridParent's layout: whole rows selected, painted by
+// rowMark, no row header.
+QTableView *makeBookGrid(QWidget *gridParent, const QString &name, std::function<int(int)> rowMark);
+// Shows model (nullptr: nothing) in the grid with the page's widths: a width that differs from the
+// layout's was saved by the user and is kept as it is; the others fit the font and the rows.
+void showBookGrid(QTableView *grid, GridColumnFitter *fitter, WorkTableModel *model, const BookLayout *layout,
+                  const QList<int> &widths);
 
 class BookCataPage : public QObject {
     Q_OBJECT

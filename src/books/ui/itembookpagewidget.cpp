@@ -26,16 +26,8 @@ ItemBookPage::ItemBookPage(ItemBookPageController &controller, CommandRegistry &
             [this] { m_mirror.rebuild(m_controller.tree(), DataTreeMirror::DetailIcons); });
     connect(&m_controller, &ItemBookPageController::selectionChanged, this, [this] { m_mirror.select(m_controller.selectedNode()); });
 
-    m_grid = new QTableView(gridParent);
-    m_grid->setObjectName(QStringLiteral("dbgrdbkitem"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setItemDelegate(new BookRowDelegate([this](int row) { return int(m_controller.rowMark(row)); }, m_grid));
-    m_grid->verticalHeader()->hide();
+    m_grid = makeBookGrid(gridParent, QStringLiteral("dbgrdbkitem"), [this](int row) { return int(m_controller.rowMark(row)); });
     m_fitter = new GridColumnFitter(m_grid);
-    if (gridParent->layout())
-        gridParent->layout()->addWidget(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { m_controller.openCurrentVoucher(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { m_controller.setColumnWidth(column, width); });
@@ -51,18 +43,8 @@ ItemBookPage::ItemBookPage(ItemBookPageController &controller, CommandRegistry &
 
 void ItemBookPage::rebuildGrid()
 {
-    WorkTableModel *model = m_controller.model();
-    if (!model) {
-        m_grid->setModel(nullptr);
-        return;
-    }
-    bindWorkGrid(m_grid, model);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_controller.setCurrentLine(current.row()); });
-    const QList<int> widths = m_controller.columnWidths();
-    QList<bool> kept(widths.size(), false);
-    if (const BookLayout *layout = m_controller.layout())
-        for (int column = 0; column < widths.size() && column < layout->columnCount(); ++column)
-            kept[column] = widths[column] != layout->columns[column].width;
-    m_fitter->setLayoutWidths(widths, kept);
+    showBookGrid(m_grid, m_fitter, m_controller.model(), m_controller.layout(), m_controller.columnWidths());
+    if (m_controller.model())
+        connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) { m_controller.setCurrentLine(current.row()); });
 }

@@ -5,6 +5,7 @@
 #include "app/worktablemodel.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "vouchers/autotransferwindow.h"
+#include "vouchers/ui/ellipsiseditor.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,34 +28,6 @@ bool hasPicker(const QString &field)
     return field == QLatin1String("a0505name") || field == QLatin1String("a0512name") || field == QLatin1String("a0513name");
 }
 
-QString fieldAt(const QTableView *grid, const QModelIndex &index)
-{
-    auto *model = qobject_cast<WorkTableModel *>(grid->model());
-    if (!model || !index.isValid())
-        return QString();
-    return model->column(index.column()).field;
-}
-
-// A cell editor with a pick button on its right.
-class PickEditor : public QWidget {
-public:
-    PickEditor(QWidget *parent, std::function<void()> pressed) : QWidget(parent), edit(new QLineEdit(this))
-    {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto *button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("ellipsis"));
-        button->setText(QStringLiteral("…"));
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(edit, 1);
-        layout->addWidget(button);
-        setFocusProxy(edit);
-        QObject::connect(button, &QToolButton::clicked, this, std::move(pressed));
-    }
-    QLineEdit *edit;
-};
-
 } // namespace
 
 // Paints entries marked deleted light red, gives the account and item cells their pick button, and
@@ -68,11 +41,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString field = fieldAt(m_grid, index);
+        const QString field = gridFieldAt(m_grid, index);
         if (!m_entries || !hasPicker(field))
             return QStyledItemDelegate::createEditor(parent, option, index);
         const int row = index.row();
-        auto *editor = new PickEditor(parent, [this, field, row] {
+        auto *editor = new EllipsisEditor(parent, [this, field, row] {
             QTimer::singleShot(0, m_window, [window = m_window, field, row] { window->ellipsis(field, row); });
         });
         editor->setObjectName(QStringLiteral("editor_") + field);
@@ -81,7 +54,7 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        if (auto *e = dynamic_cast<PickEditor *>(editor))
+        if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
             e->edit->setText(index.data(Qt::EditRole).toString());
         else
             QStyledItemDelegate::setEditorData(editor, index);
@@ -89,12 +62,12 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *e = dynamic_cast<PickEditor *>(editor))
+        if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
             model->setData(index, e->edit->text(), Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(editor, model, index);
         if (m_entries)
-            m_window->cellCommitted(fieldAt(m_grid, index), index.row());
+            m_window->cellCommitted(gridFieldAt(m_grid, index), index.row());
     }
 
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
@@ -163,7 +136,7 @@ Tfrmautv::Tfrmautv(AutoTransferController &controller, QWidget *parent)
     for (QTableView *grid : {m_entriesA, m_entriesB}) {
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid](const QModelIndex &current) {
             if (current.isValid())
-                m_controller.setFldname(fieldAt(grid, current));
+                m_controller.setFldname(gridFieldAt(grid, current));
         });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {

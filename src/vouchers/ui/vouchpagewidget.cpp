@@ -4,6 +4,7 @@
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
 #include "masterdata/ui/masterdatawidgets.h"
+#include "vouchers/ui/ellipsiseditor.h"
 #include "vouchers/vouchpage.h"
 
 #include <QCoreApplication>
@@ -28,34 +29,6 @@ bool hasEllipsis(const QString &field)
         || field == QLatin1String("a0513name");
 }
 
-QString fieldAt(const QTableView *grid, const QModelIndex &index)
-{
-    auto *model = qobject_cast<WorkTableModel *>(grid->model());
-    if (!model || !index.isValid())
-        return QString();
-    return model->column(index.column()).field;
-}
-
-// A cell editor with an ellipsis button on its right.
-class EllipsisEditor : public QWidget {
-public:
-    EllipsisEditor(QWidget *parent, std::function<void()> pressed) : QWidget(parent), edit(new QLineEdit(this))
-    {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto *button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("ellipsis"));
-        button->setText(QStringLiteral("…"));
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(edit, 1);
-        layout->addWidget(button);
-        setFocusProxy(edit);
-        QObject::connect(button, &QToolButton::clicked, this, std::move(pressed));
-    }
-    QLineEdit *edit;
-};
-
 } // namespace
 
 // Paints marked rows light red, gives the ellipsis cells their button, and reports committed cells.
@@ -68,7 +41,7 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString field = fieldAt(m_grid, index);
+        const QString field = gridFieldAt(m_grid, index);
         QWidget *editor = nullptr;
         QLineEdit *edit = nullptr;
         if (!m_header && hasEllipsis(field)) {
@@ -106,7 +79,7 @@ public:
         if (m_header || index.data(Qt::EditRole).toString() == before)
             return;
         // Lookups may open pickers: they run once the editor is gone.
-        const QString field = fieldAt(m_grid, index);
+        const QString field = gridFieldAt(m_grid, index);
         const int row = index.row();
         QTimer::singleShot(0, m_page, [page = m_page, field, row] { page->cellCommitted(field, row); });
     }
@@ -312,7 +285,7 @@ bool VouchPageWidget::entryKey(QTableView *grid, QKeyEvent *key, bool inEditor)
     if (isEnterKey(key)) {
         // Plain cells are posted by their delegate; the cells with an ellipsis are posted here.
         const QModelIndex index = grid->currentIndex();
-        const QString field = fieldAt(grid, index);
+        const QString field = gridFieldAt(grid, index);
         if (!hasEllipsis(field))
             return false;
         if (inEditor)
