@@ -95,7 +95,7 @@ int ddlCommand(const CliArgs &args)
         return fail(error);
     for (const QString &statement : createTableStatements(*kind))
         cliOut() << statement << '\n';
-    for (const QString &statement : createIndexStatements())
+    for (const QString &statement : createIndexStatements(*kind))
         cliOut() << statement << '\n';
     cliOut().flush();
     return 0;

@@ -238,7 +238,7 @@ bool writeBackup(Prompter &prompter, Db &mycon, Db &mycontest, const QString &ch
                 DbBookSource source(mycon);
                 insertaccess(source, mycontest, QStringLiteral("备份"), observer);
             }
-            for (const QString &sql : createIndexStatements())
+            for (const QString &sql : createIndexStatements(BackendKind::Access))
                 mycontest.exec(sql);
         });
         mycontest.close();

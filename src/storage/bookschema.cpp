@@ -250,7 +250,7 @@ void createAll(Db &db, BackendKind kind)
 {
     for (const QString &sql : createTableStatements(kind))
         db.exec(sql);
-    for (const QString &sql : createIndexStatements())
+    for (const QString &sql : createIndexStatements(kind))
         db.exec(sql);
 }
 
@@ -305,7 +305,7 @@ QStringList createTableStatements(BackendKind kind)
     return statements;
 }
 
-const QList<BookIndex> &bookIndexes()
+QList<BookIndex> bookIndexes(BackendKind kind)
 {
     static const QList<BookIndex> indexes = {
         // Vouchers of a period in date and number order (day book, every book's date range).
@@ -319,17 +319,30 @@ const QList<BookIndex> &bookIndexes()
         {QStringLiteral("a05_a0503"), QStringLiteral("a05"),
          {QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0505"), QStringLiteral("a0507"),
           QStringLiteral("a0508")}},
+        // The embedded store only: the entries of one account with every column a book shows, so a
+        // ledger, an item book or an aging reads its rows from the index alone. A MariaDB key holds
+        // 3072 bytes, and two varchar(255) of utf8mb4 already take 2040 of them.
+        {QStringLiteral("a05_a0505_rows"), QStringLiteral("a05"),
+         {QStringLiteral("a0505"), QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0507"),
+          QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515"), QStringLiteral("a0504"),
+          QStringLiteral("a0506"), QStringLiteral("a0509"), QStringLiteral("a0510"), QStringLiteral("a0512"),
+          QStringLiteral("a0513"), QStringLiteral("a0516")},
+         true},
         // The entries of one account (or subtree) in voucher and entry order with their amounts and
         // quantities: a ledger reads its rows in order, and its opening and period sums from the
-        // index alone. The texts stay in the table: a MariaDB key holds 3072 bytes, and two
-        // varchar(255) of utf8mb4 already take 2040 of them.
+        // index alone.
         {QStringLiteral("a05_a0505_sums"), QStringLiteral("a05"),
          {QStringLiteral("a0505"), QStringLiteral("a0503"), QStringLiteral("a0501"), QStringLiteral("a0507"),
           QStringLiteral("a0508"), QStringLiteral("a0514"), QStringLiteral("a0515")}},
         // The balance rows of one account.
         {QStringLiteral("a15_a1503"), QStringLiteral("a15"), {QStringLiteral("a1503"), QStringLiteral("a1502")}},
     };
-    return indexes;
+    QList<BookIndex> ofKind;
+    for (const BookIndex &index : indexes) {
+        if (!index.embeddedOnly || kind == BackendKind::Access)
+            ofKind.append(index);
+    }
+    return ofKind;
 }
 
 QString createIndexStatement(const BookIndex &index)
@@ -338,10 +351,10 @@ QString createIndexStatement(const BookIndex &index)
            + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QStringList createIndexStatements()
+QStringList createIndexStatements(BackendKind kind)
 {
     QStringList statements;
-    for (const BookIndex &index : bookIndexes())
+    for (const BookIndex &index : bookIndexes(kind))
         statements.append(createIndexStatement(index));
     return statements;
 }
@@ -362,18 +375,26 @@ QStringList addMissingBookIndexes(Db &db)
     }
     QStringList present;
     db.forEach(names, [&](const DbRow &row) { present.append(row.text(0).toLower()); });
-    QList<BookIndex> missing;
-    for (const BookIndex &index : bookIndexes()) {
-        if (!present.contains(index.name.toLower()))
-            missing.append(index);
-    }
+    QList<BookIndex> toMake;
     QStringList added;
-    if (missing.isEmpty())
+    QStringList tablesAdded;
+    for (const BookIndex &index : bookIndexes(db.kind())) {
+        const bool missing = !present.contains(index.name.toLower());
+        if (missing) {
+            toMake.append(index);
+            added.append(index.name);
+            tablesAdded.append(index.table);
+        } else if (db.kind() == BackendKind::Access && tablesAdded.contains(index.table)) {
+            toMake.append(index);
+        }
+    }
+    if (toMake.isEmpty())
         return added;
     db.transaction([&] {
-        for (const BookIndex &index : missing) {
+        for (const BookIndex &index : toMake) {
+            if (!added.contains(index.name))
+                db.exec(QStringLiteral("DROP INDEX ") + index.name);
             db.exec(createIndexStatement(index));
-            added.append(index.name);
         }
     });
     return added;

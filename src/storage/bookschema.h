@@ -37,21 +37,26 @@ QString createTableStatement(const BookTable &table, BackendKind kind);
 QStringList createTableStatements(BackendKind kind);
 
 // Secondary indexes the books and statistics read by: vouchers by date, entries by voucher and by
-// account, balance rows by account. Created after the tables on every backend; a book made without
-// them works the same, only slower.
+// account, balance rows by account. Created after the tables; a book made without them works the
+// same, only slower.
 struct BookIndex {
     QString name; // unique within the book
     QString table;
     QStringList columns;
+    bool embeddedOnly = false; // made on the embedded store only
 };
-const QList<BookIndex> &bookIndexes();
+// The indexes of a book on `kind`, in the order they are made.
+QList<BookIndex> bookIndexes(BackendKind kind);
 // Creates the indexes of bookIndexes() that the book lacks (by name), in one transaction, and
-// returns their names; a book that has them all is left as it is. Indexes change no table, column
-// or stored value. Throws DbError (no rights, the book is read-only or busy).
+// returns their names; a book that has them all is left as it is. On the embedded store an index of
+// a table that follows an added one in the list is made again after it: the store prefers the index
+// made last among those that serve a statement equally, and the narrower one is meant to win.
+// Indexes change no table, column or stored value. Throws DbError (no rights, the book is read-only
+// or busy).
 QStringList addMissingBookIndexes(Db &db);
-// "CREATE INDEX a05_a0505 ON a05 (a0505,a0503)": the same text on every backend.
+// "CREATE INDEX a05_a0505 ON a05 (a0505,a0503)".
 QString createIndexStatement(const BookIndex &index);
-QStringList createIndexStatements();
+QStringList createIndexStatements(BackendKind kind);
 
 // Create every book table on a fresh database, then its indexes, one statement per execution.
 // Throws DbError.

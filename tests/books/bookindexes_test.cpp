@@ -25,14 +25,21 @@ QStringList indexNames(Db &db)
     return names;
 }
 
-TEST(BookIndexes, StatementsAreTheSameOnEveryBackend)
+TEST(BookIndexes, StatementsOfEachBackend)
 {
-    EXPECT_EQ(createIndexStatements(),
-              QStringList({QStringLiteral("CREATE INDEX a04_a0402 ON a04 (a0402,a0401,a0408)"),
-                           QStringLiteral("CREATE INDEX a04_a0401 ON a04 (a0401,a0402,a0408)"),
-                           QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505,a0507,a0508)"),
-                           QStringLiteral("CREATE INDEX a05_a0505_sums ON a05 (a0505,a0503,a0501,a0507,a0508,a0514,a0515)"),
-                           QStringLiteral("CREATE INDEX a15_a1503 ON a15 (a1503,a1502)")}));
+    const QStringList servers = {QStringLiteral("CREATE INDEX a04_a0402 ON a04 (a0402,a0401,a0408)"),
+                                 QStringLiteral("CREATE INDEX a04_a0401 ON a04 (a0401,a0402,a0408)"),
+                                 QStringLiteral("CREATE INDEX a05_a0503 ON a05 (a0503,a0501,a0505,a0507,a0508)"),
+                                 QStringLiteral("CREATE INDEX a05_a0505_sums ON a05 (a0505,a0503,a0501,a0507,a0508,a0514,a0515)"),
+                                 QStringLiteral("CREATE INDEX a15_a1503 ON a15 (a1503,a1502)")};
+    EXPECT_EQ(createIndexStatements(BackendKind::MySql), servers);
+    EXPECT_EQ(createIndexStatements(BackendKind::SqlServer), servers);
+    // The embedded store also keeps every column a book shows in the entries index by account,
+    // made before the narrower one so that sums still read the narrower.
+    QStringList embedded = servers;
+    embedded.insert(3, QStringLiteral("CREATE INDEX a05_a0505_rows ON a05 (a0505,a0503,a0501,a0507,a0508,a0514,a0515,"
+                                      "a0504,a0506,a0509,a0510,a0512,a0513,a0516)"));
+    EXPECT_EQ(createIndexStatements(BackendKind::Access), embedded);
     // The table statements stay as they were: no index inside them.
     for (BackendKind kind : {BackendKind::Access, BackendKind::MySql, BackendKind::SqlServer}) {
         for (const QString &sql : createTableStatements(kind))
@@ -68,7 +75,7 @@ TEST_P(BookIndexesOnBackend, NewBookHasTheIndexes)
     open();
     createBookTables(m_db);
     QStringList expected;
-    for (const BookIndex &index : bookIndexes())
+    for (const BookIndex &index : bookIndexes(m_db.kind()))
         expected << index.name;
     expected.sort();
     EXPECT_EQ(indexNames(m_db), expected);
@@ -122,7 +129,7 @@ TEST_P(BookIndexesOnBackend, MissingIndexesAreAddedOnceAndChangeNoData)
     const QStringList entriesBefore = entries();
 
     QStringList all;
-    for (const BookIndex &index : bookIndexes())
+    for (const BookIndex &index : bookIndexes(m_db.kind()))
         all << index.name;
     EXPECT_EQ(addMissingBookIndexes(m_db), all);
     EXPECT_EQ(addMissingBookIndexes(m_db), QStringList());
@@ -139,5 +146,39 @@ TEST_P(BookIndexesOnBackend, MissingIndexesAreAddedOnceAndChangeNoData)
 
 INSTANTIATE_TEST_SUITE_P(Backends, BookIndexesOnBackend, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const auto &info) { return info.param == BackendKind::Access ? "Embedded" : "MariaDB"; });
+
+} // namespace
+
+namespace {
+
+// An embedded book made before the wide entries index gets it, and its sums still read the narrower
+// index (the store prefers the index made last when two serve a statement equally).
+TEST(BookIndexes, EmbeddedSumsKeepTheNarrowerIndexAfterTheWideOneIsAdded)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("bookindexes-order"));
+    DbParams params = accessParams(folder.file(QStringLiteral("book.mdb")));
+    params.createFile = true;
+    db.open(params);
+    for (const QString &sql : createTableStatements(BackendKind::Access))
+        db.exec(sql);
+    for (const BookIndex &index : bookIndexes(BackendKind::Access)) {
+        if (index.name != QLatin1String("a05_a0505_rows"))
+            db.exec(createIndexStatement(index));
+    }
+    bookfixture::fill(db);
+    EXPECT_EQ(addMissingBookIndexes(db), QStringList{QStringLiteral("a05_a0505_rows")});
+
+    const auto plan = [&](const QString &select) {
+        QString text;
+        for (const DbRow &row : db.query(QStringLiteral("explain query plan ") + select))
+            text += row.text(3) + QLatin1Char('\n');
+        return text;
+    };
+    const QString where = QStringLiteral(" from a05 where a0505='1") + QChar(0x2534) + QStringLiteral("1002' and a0503>='2015'");
+    EXPECT_TRUE(plan(QStringLiteral("select sum(a0507),sum(a0508),sum(a0514),sum(a0515)") + where).contains(QStringLiteral("a05_a0505_sums")));
+    EXPECT_TRUE(plan(QStringLiteral("select a0503,a0504,a0506,a0507,a0508") + where + QStringLiteral(" order by a0503,a0501"))
+                    .contains(QStringLiteral("COVERING INDEX a05_a0505_rows")));
+}
 
 } // namespace
