@@ -137,21 +137,31 @@ std::optional<QDate> toDate(const QVariant &value)
     return std::nullopt;
 }
 
-QString dateText(const QDate &date)
+QStringView dateText(const QDate &date, char16_t (&buffer)[10])
 {
     if (!date.isValid())
-        return QString();
+        return {};
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
+        return {};
     // Written digit by digit: books show hundreds of thousands of dates.
     const char16_t text[10] = {char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10),
                                char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
                                u'-',                              char16_t(u'0' + month / 10),
                                char16_t(u'0' + month % 10),       u'-',
                                char16_t(u'0' + day / 10),         char16_t(u'0' + day % 10)};
-    return QString::fromUtf16(text, 10);
+    std::copy(std::begin(text), std::end(text), buffer);
+    return QStringView(buffer, 10);
+}
+
+QString dateText(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    char16_t buffer[10];
+    const QStringView text = dateText(date, buffer);
+    return text.isEmpty() ? date.toString(QStringLiteral("yyyy-MM-dd")) : text.toString();
 }
 
 } // namespace worktypes
@@ -429,6 +439,49 @@ QString WorkTable::text(int row, WorkFieldRef ref) const
         break;
     }
     return variantText(value(row, f));
+}
+
+void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
+{
+    const int f = resolve(ref);
+    checkRow(row);
+    const WorkField &field = m_fields[f];
+    if (field.type == WorkFieldType::Text && !field.isCalculated()) {
+        line += m_rows[row].texts[m_slots[f]];
+        return;
+    }
+    if (!field.isCalculated()
+        && (field.type == WorkFieldType::Date || field.type == WorkFieldType::Integer
+            || (field.type == WorkFieldType::Money && field.amountText))) {
+        const qint64 n = m_rows[row].numbers[m_slots[f]];
+        if (n == kNull)
+            return;
+        if (field.type == WorkFieldType::Integer && n >= 0) {
+            char16_t buffer[20];
+            int pos = 20;
+            std::uint64_t rest = std::uint64_t(n);
+            do {
+                buffer[--pos] = char16_t(u'0' + rest % 10);
+                rest /= 10;
+            } while (rest != 0);
+            line += QStringView(buffer + pos, 20 - pos);
+            return;
+        }
+        if (field.type == WorkFieldType::Money) {
+            char16_t buffer[Money::kAmountTextCapacity];
+            line += Money::fromTicks(n).amountText(buffer);
+            return;
+        }
+        if (field.type == WorkFieldType::Date) {
+            char16_t buffer[10];
+            const QStringView date = worktypes::dateText(QDate::fromJulianDay(n), buffer);
+            if (!date.isEmpty()) {
+                line += date;
+                return;
+            }
+        }
+    }
+    line += text(row, f);
 }
 
 qint64 WorkTable::integer(int row, WorkFieldRef ref) const

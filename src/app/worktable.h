@@ -98,6 +98,8 @@ public:
     // types are converted: money as plain decimal text (amount text for an amount field), dates as
     // yyyy-mm-dd, texts parsed.
     QString text(int row, WorkFieldRef field) const;
+    // Appends text(row, field) to line, without making the text on its own where it can.
+    void appendText(QString &line, int row, WorkFieldRef field) const;
     qint64 integer(int row, WorkFieldRef field) const;
     Money money(int row, WorkFieldRef field) const;
     QDate date(int row, WorkFieldRef field) const;
@@ -196,4 +198,6 @@ std::optional<qint64> toInteger(const QVariant &value);
 std::optional<Money> toMoney(const QVariant &value);
 std::optional<QDate> toDate(const QVariant &value);
 QString dateText(const QDate &date); // yyyy-mm-dd; empty when invalid
+// The same written into buffer; empty when invalid or outside the years 1 to 9999.
+QStringView dateText(const QDate &date, char16_t (&buffer)[10]);
 }

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace bookentries {
 
@@ -100,8 +101,8 @@ class StoredDates {
 public:
     QDate operator()(QByteArrayView bytes)
     {
-        if (bytes != QByteArrayView(m_bytes)) {
-            m_bytes = bytes.toByteArray();
+        if (bytes != QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size()))) {
+            m_bytes.assign(bytes.data(), size_t(bytes.size()));
             const QString text = QString::fromUtf8(bytes).trimmed();
             m_date = QDate::fromString(text.left(10), Qt::ISODate);
             if (!m_date.isValid())
@@ -111,7 +112,7 @@ public:
     }
 
 private:
-    QByteArray m_bytes;
+    std::string m_bytes; // keeps its capacity from row to row
     QDate m_date;
 };
 
@@ -121,8 +122,8 @@ class StoredTexts {
 public:
     const QString &operator()(QByteArrayView bytes)
     {
-        if (bytes != QByteArrayView(m_bytes)) {
-            m_bytes = bytes.toByteArray();
+        if (bytes != QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size()))) {
+            m_bytes.assign(bytes.data(), size_t(bytes.size()));
             m_text = QString::fromUtf8(bytes);
         }
         return m_text;
@@ -136,7 +137,7 @@ public:
     }
 
 private:
-    QByteArray m_bytes;
+    std::string m_bytes;
     QString m_text;
 };
 

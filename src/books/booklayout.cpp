@@ -159,10 +159,11 @@ QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row)
 {
     const int n = qMin(layout.columnCount(), vt.fieldCount());
     QString line;
+    line.reserve(16 * n);
     for (int c = 0; c < n; ++c) {
         if (c > 0)
             line += QLatin1Char('\t');
-        line += vt.text(row, c);
+        vt.appendText(line, row, c);
     }
     return line;
 }

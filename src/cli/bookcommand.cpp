@@ -53,15 +53,16 @@ int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::fu
 {
     WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
     bool captionsWritten = false;
+    CliLineWriter lines;
     const auto writeCaptions = [&] {
         if (!captionsWritten)
-            cliOut() << bookGridCaptionLine(layout) << '\n';
+            lines.line(bookGridCaptionLine(layout));
         captionsWritten = true;
     };
     const auto writeRows = [&](const WorkTable &rows) {
         writeCaptions();
         for (int row = 0; row < rows.rowCount(); ++row)
-            cliOut() << bookGridLine(layout, rows, row) << '\n';
+            lines.line(bookGridLine(layout, rows, row));
     };
     const bool keepRows = output.files.any();
     BookSink out(vtbk, keepRows ? BookSink::Receiver() : BookSink::Receiver(writeRows));
@@ -70,13 +71,13 @@ int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::fu
         if (keepRows && output.widths.isEmpty())
             output.widths = bookLayoutWidths(db, layout);
     } catch (const DbError &e) {
-        cliOut().flush();
+        lines.flush();
         return failure(e.message());
     }
     if (keepRows)
         writeRows(vtbk);
     writeCaptions();
-    cliOut().flush();
+    lines.flush();
     return writeGridFiles(output, layout, vtbk);
 }
 

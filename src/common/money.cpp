@@ -25,14 +25,6 @@ bool fitsInt64(Int128 value)
     return value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
 }
 
-QString groupedDigits(std::uint64_t value)
-{
-    QString digits = QString::number(value);
-    for (int pos = digits.size() - 3; pos > 0; pos -= 3)
-        digits.insert(pos, QLatin1Char(','));
-    return digits;
-}
-
 } // namespace
 
 Money Money::fromDouble(double value)
@@ -248,14 +240,35 @@ void MoneyTotal::add(Money amount)
 
 QString Money::amountText() const
 {
+    char16_t buffer[kAmountTextCapacity];
+    return amountText(buffer).toString();
+}
+
+QStringView Money::amountText(char16_t (&buffer)[kAmountTextCapacity]) const
+{
     if (m_ticks == 0)
-        return QString();
+        return {};
     const Int128 cents = roundedQuotient(m_ticks, kScale / 100);
     const bool negative = cents < 0;
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(negative ? -cents : cents);
-    QString text = groupedDigits(magnitude / 100) + QLatin1Char('.')
-        + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
+    std::uint64_t magnitude = static_cast<std::uint64_t>(negative ? -cents : cents);
+    // Written from the right: two decimals, the point, then the digits in groups of three.
+    int pos = kAmountTextCapacity;
+    buffer[--pos] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+    buffer[--pos] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+    buffer[--pos] = u'.';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            buffer[--pos] = u',';
+        buffer[--pos] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude != 0);
+    if (negative)
+        buffer[--pos] = u'-';
+    return QStringView(buffer + pos, kAmountTextCapacity - pos);
 }
 
 QString Money::plainText() const

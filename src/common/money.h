@@ -48,6 +48,9 @@ public:
 
     // "1,234.50": empty for zero, thousands separators, two decimals (rounded half away from zero).
     QString amountText() const;
+    // The same written into `buffer` (no allocation), for texts made by the hundred thousand.
+    static constexpr int kAmountTextCapacity = 40;
+    QStringView amountText(char16_t (&buffer)[kAmountTextCapacity]) const;
     // Shortest exact decimal with "." as the point: "100", "100.5", "-0.0001". Written into SQL.
     QString plainText() const;
     // Empty for zero, otherwise plainText(): how quantities and prices are shown.

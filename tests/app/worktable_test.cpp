@@ -410,6 +410,19 @@ TEST(WorkTable, TextsOfNumbersDatesAndAmounts)
     const int empty = t.append();
     for (int field = 0; field < t.fieldCount(); ++field)
         EXPECT_EQ(t.text(empty, field), QString()) << field;
+    // Beyond the digit-by-digit texts: a negative number, a year past 9999.
+    const int odd = t.append();
+    t.setInteger(odd, 0, -42);
+    t.setDate(odd, 1, QDate(12000, 6, 1));
+    EXPECT_EQ(t.text(odd, 0), QStringLiteral("-42"));
+    // Appending a cell to a line gives the same text as reading it.
+    for (int row = 0; row < t.rowCount(); ++row) {
+        for (int field = 0; field < t.fieldCount(); ++field) {
+            QString line = QStringLiteral("x");
+            t.appendText(line, row, field);
+            EXPECT_EQ(line, QStringLiteral("x") + t.text(row, field)) << row << ' ' << field;
+        }
+    }
 }
 
 TEST(WorkTable, HoldsALedgerOfAHundredThousandRows)
