@@ -222,11 +222,16 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
                             + sqlText(low) + QStringLiteral(" and a0503<=") + sqlText(high);
     const QString conditions = join + entries + itemConditions(db, scope) + dates;
 
-    // Either way every row read costs one index search in the other table; both counts read an
-    // index only and stop early.
-    constexpr qint64 kCap = 200000;
-    const qint64 inRange = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + entries, kCap);
-    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dates, inRange + 1);
+    // Either way every row read costs one index search in the other table. Starting from the
+    // vouchers pays when they are few and the entries in their number range more; a period of many
+    // vouchers starts from the entries (their number range follows the period, so they are about as
+    // many as the period has), and counting them would cost as much as reading them. Both counts
+    // read an index only and stop early.
+    constexpr qint64 kFewVouchers = 2000;
+    const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dates, kFewVouchers);
+    if (vouchers >= kFewVouchers)
+        return {QStringLiteral("a05 cross join a04"), conditions};
+    const qint64 inRange = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + entries, vouchers + 1);
     return {vouchers < inRange ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04"), conditions};
 }
 

@@ -72,8 +72,8 @@ struct EntrySource {
 // accounts that have entries are listed first, and the entries are read through them limited to
 // the voucher numbers of the period's vouchers (from the lowest to the highest number dated in the
 // period; the dates are still tested, so a number that disagrees with its date changes nothing).
-// When the period has fewer vouchers than that range has entries of the scope, the entries are read
-// from the period's vouchers instead. Throws DbError.
+// When the period has few vouchers (under 2,000) and fewer than that range has entries of the scope,
+// the entries are read from the period's vouchers instead. Throws DbError.
 EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
 
 // The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
