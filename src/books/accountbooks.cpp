@@ -9,6 +9,7 @@
 #include "storage/embeddedscan.h"
 
 #include <QHash>
+#include <map>
 #include <functional>
 #include <utility>
 
@@ -60,6 +61,30 @@ QString monthKeyExpression(const Db &db)
     if (db.kind() == BackendKind::Access)
         return QStringLiteral("(cast(substr(a0402,1,4) as integer)*100+cast(substr(a0402,6,2) as integer))");
     return QStringLiteral("(year(a0402)*100+month(a0402))");
+}
+
+// The month key of a stored a0402 as monthKeyExpression() computes it on the embedded store: the
+// leading integers of its characters 1-4 and 6-7 (0 where there is none).
+int storedMonthKey(QByteArrayView date)
+{
+    const auto leadingInteger = [&](qsizetype from, qsizetype length) {
+        QByteArrayView part = date.sliced(qMin(from, date.size())).first(qMin(length, qMax<qsizetype>(0, date.size() - from)));
+        while (!part.isEmpty() && (part.front() == ' ' || part.front() == '\t'))
+            part = part.sliced(1);
+        bool negative = false;
+        if (!part.isEmpty() && (part.front() == '-' || part.front() == '+')) {
+            negative = part.front() == '-';
+            part = part.sliced(1);
+        }
+        int value = 0;
+        for (const char c : part) {
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    };
+    return leadingInteger(0, 4) * 100 + leadingInteger(5, 2);
 }
 
 // Where a layout shows the summary, debit and credit of its sum rows.
@@ -257,17 +282,27 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
         .text(5, bookDirectionText(balance))
         .amount(6, balance.abs());
 
-    // The ledger shows no entries: the backend sums them month by month.
-    const QString month = monthKeyExpression(db);
+    // The ledger shows no entries, only each month's sums: the embedded store hands the entries over
+    // as they come and they are summed here; a server sums them month by month itself.
     const EntrySource source = entrySource(db, scope, t1, t2);
-    const QString sql = QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
-                        + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ") + month
-                        + QStringLiteral(" order by mk");
+    std::map<int, std::pair<Money, Money>> months;
+    const bool scanned = embeddedScan(db, QStringLiteral("select a0402,a0507,a0508 from ") + source.tables
+                                              + QStringLiteral(" where ") + source.conditions,
+                                      [&](const EmbeddedRow &row) {
+                                          auto &sums = months[storedMonthKey(row.text(0))];
+                                          addToTotal(sums.first, Money::fromTicks(row.integer(1)));
+                                          addToTotal(sums.second, Money::fromTicks(row.integer(2)));
+                                      });
+    if (!scanned) {
+        const QString month = monthKeyExpression(db);
+        db.forEach(QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
+                       + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ")
+                       + month + QStringLiteral(" order by mk"),
+                   [&](const DbRow &row) { months[int(row.integer(0))] = {row.money(1), row.money(2)}; });
+    }
     int i = 1;
-    db.forEach(sql, [&](const DbRow &row) {
-        const int key = int(row.integer(0));
-        const Money debit = row.money(1);
-        const Money credit = row.money(2);
+    for (const auto &[key, sums] : months) {
+        const auto &[debit, credit] = sums;
         addToTotal(year.debit, debit);
         addToTotal(year.credit, credit);
         addToTotal(balance, debit);
@@ -289,7 +324,7 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
             .amount(4, year.credit)
             .text(5, bookDirectionText(balance))
             .amount(6, balance.abs());
-    });
+    }
     out.finish();
 }
 
