@@ -14,7 +14,11 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace bookentries {
@@ -53,6 +57,22 @@ private:
     WorkTable &m_table;
     int m_row;
 };
+
+// Orders pairs of item keys (first item, second item) by the first item's code and key, then the
+// second's. codeOf(key) gives an item's code as a text of its own; all codes are read before sorting,
+// so a lookup that fills a cache never moves what the comparison holds.
+template <class Pairs, class CodeOf>
+void sortItemPairs(Pairs &pairs, CodeOf codeOf)
+{
+    using Pair = typename Pairs::value_type;
+    std::vector<std::pair<std::tuple<QString, QString, QString, QString>, Pair>> keyed;
+    keyed.reserve(size_t(pairs.size()));
+    for (const Pair &pair : pairs)
+        keyed.push_back({{codeOf(pair.first), pair.first, codeOf(pair.second), pair.second}, pair});
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        pairs[i] = keyed[i].second;
+}
 
 // Runs a book into a working table: the rows are kept, the first one becomes current.
 template <class Fill>

@@ -451,10 +451,7 @@ void cataitembook(Db &db, const QString &cataid, const CataItemBookOptions &opti
     }
     ItemNames items(db);
     QList<ItemKey> pairs = sections.keys();
-    std::sort(pairs.begin(), pairs.end(), [&](const ItemKey &a, const ItemKey &b) {
-        return std::make_tuple(items.item(a.first).code, a.first, items.item(a.second).code, a.second)
-               < std::make_tuple(items.item(b.first).code, b.first, items.item(b.second).code, b.second);
-    });
+    sortItemPairs(pairs, [&](const QString &id) { return QString(items.item(id).code); });
 
     int number = 0;
     SectionTotals total;

@@ -3,6 +3,7 @@
 #include "books/accountbooks.h"
 #include "books/accountstat.h"
 #include "books/accountsums.h"
+#include "books/bookentries.h"
 #include "books/itembooks.h"
 #include "masterdata/accounts.h"
 #include "masterdata/items.h"
@@ -294,10 +295,7 @@ ItemStatistics cataItemStatistics(Db &db, const QString &cataid, bool item1, boo
     std::vector<ItemKey> keys;
     for (auto it = combined.constBegin(); it != combined.constEnd(); ++it)
         keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(), [&](const ItemKey &a, const ItemKey &b) {
-        return std::make_tuple(item(a.first).code, a.first, item(a.second).code, a.second)
-               < std::make_tuple(item(b.first).code, b.first, item(b.second).code, b.second);
-    });
+    bookentries::sortItemPairs(keys, [&](const QString &id) { return QString(item(id).code); });
     result.itemCount = int(keys.size());
 
     ItemFigures total;

@@ -53,16 +53,15 @@ int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::fu
 {
     WorkTable vtbk(QStringLiteral("vtbk"), layout.fields());
     bool captionsWritten = false;
-    CliLineWriter lines;
     const auto writeCaptions = [&] {
         if (!captionsWritten)
-            lines.line(bookGridCaptionLine(layout));
+            cliOut() << bookGridCaptionLine(layout) << '\n';
         captionsWritten = true;
     };
     const auto writeRows = [&](const WorkTable &rows) {
         writeCaptions();
         for (int row = 0; row < rows.rowCount(); ++row)
-            lines.line(bookGridLine(layout, rows, row));
+            cliOut() << bookGridLine(layout, rows, row) << '\n';
     };
     const bool keepRows = output.files.any();
     BookSink out(vtbk, keepRows ? BookSink::Receiver() : BookSink::Receiver(writeRows));
@@ -71,13 +70,13 @@ int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::fu
         if (keepRows && output.widths.isEmpty())
             output.widths = bookLayoutWidths(db, layout);
     } catch (const DbError &e) {
-        lines.flush();
+        cliOut().flush();
         return failure(e.message());
     }
     if (keepRows)
         writeRows(vtbk);
     writeCaptions();
-    lines.flush();
+    cliOut().flush();
     return writeGridFiles(output, layout, vtbk);
 }
 

@@ -38,57 +38,6 @@ QTextStream &cliErr()
     return stream;
 }
 
-CliLineWriter::CliLineWriter()
-{
-    cliOut().flush();
-    m_buffer.reserve(1 << 17);
-}
-
-CliLineWriter::~CliLineWriter()
-{
-    flush();
-}
-
-void CliLineWriter::line(QStringView text)
-{
-    const qsizetype n = text.size();
-    const char16_t *units = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = units[i];
-        if (c < 0x80) {
-            m_buffer.push_back(char(c));
-            continue;
-        }
-        if (c < 0x800) {
-            m_buffer.push_back(char(0xC0 | (c >> 6)));
-            m_buffer.push_back(char(0x80 | (c & 0x3F)));
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-            m_buffer.push_back(char(0xF0 | (c >> 18)));
-            m_buffer.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        } else {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                c = 0xFFFD; // a lone surrogate, as QString::toUtf8 writes it
-            m_buffer.push_back(char(0xE0 | (c >> 12)));
-        }
-        m_buffer.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        m_buffer.push_back(char(0x80 | (c & 0x3F)));
-    }
-    m_buffer.push_back('\n');
-    if (m_buffer.size() >= (1 << 16))
-        flush();
-}
-
-void CliLineWriter::flush()
-{
-    if (!m_buffer.empty())
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
-    m_buffer.clear();
-    std::fflush(stdout);
-}
-
 int cliUsageError(const QString &message)
 {
     cliErr() << message << Qt::endl;

@@ -6,7 +6,6 @@
 
 #include <QTextStream>
 #include <functional>
-#include <string>
 
 struct CliCommand {
     QString name;
@@ -18,23 +17,6 @@ const QList<CliCommand> &cliCommands();
 
 QTextStream &cliOut();
 QTextStream &cliErr();
-
-// Writes many lines to standard output, encoded as UTF-8 into one buffer that goes out in large
-// pieces (a year's day book is half a million lines). What cliOut() holds goes out first; the rest
-// when the writer is flushed or destroyed.
-class CliLineWriter {
-public:
-    CliLineWriter();
-    ~CliLineWriter();
-    CliLineWriter(const CliLineWriter &) = delete;
-    CliLineWriter &operator=(const CliLineWriter &) = delete;
-
-    void line(QStringView text);
-    void flush();
-
-private:
-    std::string m_buffer;
-};
 
 // Writes the message to standard error and returns 2, the exit code of unusable arguments.
 int cliUsageError(const QString &message);

@@ -257,3 +257,59 @@ TEST_F(ItemBooks, AnEntryOnTheStartDateCountsInThePeriodOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Many items in one book: the item statistics and the account item book list them in code order
+// (the codes are cached while sorting; a cache that grows must not move what a comparison holds).
+TEST_F(ItemBooks, ManyItemsComeInCodeOrder)
+{
+    constexpr int kCustomers = 300;
+    m_db.transaction([&] {
+        for (int i = 0; i < kCustomers; ++i) {
+            // Inserted in the reverse of their code order.
+            const QString code = QStringLiteral("01%1").arg(kCustomers + 99 - i);
+            testbooks::insertItem(m_db, {.parent = key("01"), .code = code, .name = QStringLiteral("客户") + code,
+                                         .attribute = 2, .detail = true});
+        }
+    });
+    std::vector<itembookfixture::Entry> entries;
+    std::vector<QByteArray> items;
+    for (int i = 0; i < kCustomers; ++i)
+        items.push_back(QStringLiteral("01/01%1").arg(100 + i).toLatin1());
+    m_db.transaction([&] {
+        int n = 0;
+        for (const QByteArray &item : items) {
+            itembookfixture::voucher(m_db, QStringLiteral("2015049%1").arg(++n, 5, 10, QLatin1Char('0')).toLatin1().constData(),
+                                     QDate(2015, 4, 28), false, "销售",
+                                     {{"1/1122", "10", "0", item.constData()}, {"6/6001", "0", "10"}});
+        }
+    });
+
+    const ItemStatistics stat = cataItemStatistics(m_db, key("1/1122"), true, false, false, kFrom, kTo);
+    QStringList codes;
+    for (const QStringList &row : stat.rows)
+        codes.append(row[1].section(QLatin1Char('_'), 0, 0));
+    QStringList sorted = codes.mid(0, codes.size() - 1);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(codes.mid(0, codes.size() - 1), sorted);
+    EXPECT_EQ(codes.size(), kCustomers + 3); // and 0101, 0102, then the total row
+
+    CataItemBookOptions options;
+    options.range = CataItemRange::Item1;
+    options.itemid1 = key("01");
+    options.item1type = 2;
+    const QStringList book = rows(QStringLiteral("cataitem1"), [&](WorkTable &vt) {
+        cataitembook(m_db, key("1/1122"), options, kFrom, kTo, vt);
+    });
+    QStringList sections;
+    for (const QString &row : book) {
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        if (cells[3] == QStringLiteral("期初余额"))
+            sections.append(cells[4].section(QLatin1Char('_'), 0, 0));
+    }
+    ASSERT_EQ(sections.size(), kCustomers + 2);
+    EXPECT_TRUE(std::is_sorted(sections.begin(), sections.end()));
+}
+
+} // namespace
