@@ -583,6 +583,12 @@ void WorkTable::setMoney(int row, WorkFieldRef ref, Money value)
 
 void WorkTable::setDate(int row, WorkFieldRef ref, const QDate &value)
 {
+    const int f = resolve(ref);
+    checkRow(row);
+    if (m_fields[f].type == WorkFieldType::Date && !m_fields[f].isCalculated()) {
+        storeNumber(row, f, value.isValid() ? value.toJulianDay() : kNull);
+        return;
+    }
     if (!setValue(row, ref, value.isValid() ? QVariant(value) : QVariant())) {
         throw std::invalid_argument("working table " + m_name.toStdString() + ": cannot store a date in field "
                                     + field(ref).name.toStdString());
