@@ -17,6 +17,8 @@
 #   CORVANE_MARIADB_CLIENT         a process id (e.g. of a test run) that uses the server: start registers it,
 #                                  stop unregisters it and leaves the server running while another registered
 #                                  process is still alive (two test runs at once share one server safely)
+#   CORVANE_MARIADB_BUFFER_POOL    InnoDB buffer pool size for a newly started server (e.g. 1G for the
+#                                  books benchmark on a 1,000,000-voucher book); default: the server's own
 #
 # As root the server runs as the `mysql` system user; otherwise it runs as the calling user
 # (no root rights needed, the data directory belongs to that user).
@@ -181,6 +183,9 @@ start_server() {   # $1 = port
     --max-connections=500
     --innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0
   )
+  if [ -n "${CORVANE_MARIADB_BUFFER_POOL:-}" ]; then
+    args+=(--innodb-buffer-pool-size="$CORVANE_MARIADB_BUFFER_POOL")
+  fi
   # Detached from our stdin/stdout (callers capturing our output must not wait for the server)
   # and from the lock on fd 9 (the next invocation must not wait for the server either).
   nohup mariadbd "${args[@]}" </dev/null >>"$STATE/mariadbd.out" 2>&1 9>&- &
