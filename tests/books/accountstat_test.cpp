@@ -42,16 +42,12 @@ class AccountStat : public ::testing::TestWithParam<BackendKind> {
 protected:
     void SetUp() override
     {
+        std::optional<ServerLogin> server;
         if (GetParam() == BackendKind::MySql) {
             CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
-            const QString database = serverDatabaseName(uniqueBookName());
-            m_server = createMysqlDatabase(*login, database);
-            m_db.open(serverParams(BackendKind::MySql, *login, database));
-        } else {
-            DbParams params = accessParams(m_folder.file(QStringLiteral("stat.mdb")));
-            params.createFile = true;
-            m_db.open(params);
+            server = login;
         }
+        m_server = openEmptyBook(m_db, server, m_folder, QStringLiteral("stat.mdb"));
         makeMinimalBook(m_db);
         statbook::fill(m_db);
     }

@@ -51,15 +51,8 @@ class BookIndexesOnBackend : public ::testing::TestWithParam<BackendKind> {
 protected:
     void open()
     {
-        if (GetParam() == BackendKind::Access) {
-            DbParams params = accessParams(m_folder.file(QStringLiteral("book.mdb")));
-            params.createFile = true;
-            m_db.open(params);
-        } else {
-            const std::optional<ServerLogin> login = mysqlLogin();
-            m_server = createMysqlDatabase(*login, serverDatabaseName(uniqueBookName()));
-            m_db.open(serverParams(BackendKind::MySql, *login, m_server->name()));
-        }
+        m_server = openEmptyBook(m_db, GetParam() == BackendKind::MySql ? mysqlLogin() : std::nullopt, m_folder,
+                                 QStringLiteral("book.mdb"));
     }
 
     TempFolder m_folder;
@@ -157,9 +150,7 @@ TEST(BookIndexes, EmbeddedSumsKeepTheNarrowerIndexAfterTheWideOneIsAdded)
 {
     TempFolder folder;
     Db db(QStringLiteral("bookindexes-order"));
-    DbParams params = accessParams(folder.file(QStringLiteral("book.mdb")));
-    params.createFile = true;
-    db.open(params);
+    openEmptyBook(db, std::nullopt, folder, QStringLiteral("book.mdb"));
     for (const QString &sql : createTableStatements(BackendKind::Access))
         db.exec(sql);
     for (const BookIndex &index : bookIndexes(BackendKind::Access)) {

@@ -20,16 +20,12 @@ class ReportFormula : public ::testing::TestWithParam<BackendKind> {
 protected:
     void SetUp() override
     {
+        std::optional<ServerLogin> server;
         if (GetParam() == BackendKind::MySql) {
             CORVANE_REQUIRE_MYSQL_OR_SKIP(login);
-            const QString database = serverDatabaseName(uniqueBookName());
-            m_server = createMysqlDatabase(*login, database);
-            m_db.open(serverParams(BackendKind::MySql, *login, database));
-        } else {
-            DbParams params = accessParams(m_folder.file(QStringLiteral("formula.mdb")));
-            params.createFile = true;
-            m_db.open(params);
+            server = login;
         }
+        m_server = openEmptyBook(m_db, server, m_folder, QStringLiteral("formula.mdb"));
         makeMinimalBook(m_db);
         formulabook::fill(m_db);
     }

@@ -56,6 +56,21 @@ ServerDatabase::~ServerDatabase()
         admin.tryExec(QStringLiteral("drop database ") + m_database);
 }
 
+std::unique_ptr<ServerDatabase> openEmptyBook(Db &db, const std::optional<ServerLogin> &login, const TempFolder &folder,
+                                              const QString &fileName)
+{
+    if (login) {
+        const QString database = serverDatabaseName(uniqueBookName());
+        std::unique_ptr<ServerDatabase> server = createMysqlDatabase(*login, database);
+        db.open(serverParams(BackendKind::MySql, *login, database));
+        return server;
+    }
+    DbParams params = accessParams(folder.file(fileName));
+    params.createFile = true;
+    db.open(params);
+    return nullptr;
+}
+
 std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, const QString &database)
 {
     Db admin(QStringLiteral("testbooks-create-") + database);

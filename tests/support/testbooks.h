@@ -46,6 +46,11 @@ private:
 // Creates the MySQL database (utf8mb4) named `database` on the test server.
 std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, const QString &database);
 
+// Opens db on a new, empty database: on the test server when `login` is given (the returned handle
+// drops it), else the embedded-store file `fileName` in folder (and nullptr is returned).
+std::unique_ptr<ServerDatabase> openEmptyBook(Db &db, const std::optional<ServerLogin> &login, const TempFolder &folder,
+                                              const QString &fileName);
+
 // Fills an opened, empty database with the book tables, one user and the company row.
 void makeMinimalBook(Db &db, const QString &userCode = QStringLiteral("1"), const QString &userName = QStringLiteral("admin"),
                      const QString &password = QStringLiteral("739"));
