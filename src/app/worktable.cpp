@@ -446,17 +446,20 @@ void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
     const int f = resolve(ref);
     checkRow(row);
     const WorkField &field = m_fields[f];
-    if (field.type == WorkFieldType::Text && !field.isCalculated()) {
+    if (field.isCalculated()) {
+        line += text(row, f);
+        return;
+    }
+    if (field.type == WorkFieldType::Text) {
         line += m_rows[row].texts[m_slots[f]];
         return;
     }
-    if (!field.isCalculated()
-        && (field.type == WorkFieldType::Date || field.type == WorkFieldType::Integer
-            || (field.type == WorkFieldType::Money && field.amountText))) {
-        const qint64 n = m_rows[row].numbers[m_slots[f]];
-        if (n == kNull)
-            return;
-        if (field.type == WorkFieldType::Integer && n >= 0) {
+    const qint64 n = m_rows[row].numbers[m_slots[f]];
+    if (n == kNull)
+        return;
+    switch (field.type) {
+    case WorkFieldType::Integer:
+        if (n >= 0) {
             char16_t buffer[20];
             int pos = 20;
             std::uint64_t rest = std::uint64_t(n);
@@ -467,19 +470,25 @@ void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
             line += QStringView(buffer + pos, 20 - pos);
             return;
         }
-        if (field.type == WorkFieldType::Money) {
+        break;
+    case WorkFieldType::Money:
+        if (field.amountText) {
             char16_t buffer[Money::kAmountTextCapacity];
             line += Money::fromTicks(n).amountText(buffer);
             return;
         }
-        if (field.type == WorkFieldType::Date) {
-            char16_t buffer[10];
-            const QStringView date = worktypes::dateText(QDate::fromJulianDay(n), buffer);
-            if (!date.isEmpty()) {
-                line += date;
-                return;
-            }
+        break;
+    case WorkFieldType::Date: {
+        char16_t buffer[10];
+        const QStringView date = worktypes::dateText(QDate::fromJulianDay(n), buffer);
+        if (!date.isEmpty()) {
+            line += date;
+            return;
         }
+        break;
+    }
+    case WorkFieldType::Text:
+        break;
     }
     line += text(row, f);
 }

@@ -68,7 +68,9 @@ QString monthKeyExpression(const Db &db)
 int storedMonthKey(QByteArrayView date)
 {
     const auto leadingInteger = [&](qsizetype from, qsizetype length) {
-        QByteArrayView part = date.sliced(qMin(from, date.size())).first(qMin(length, qMax<qsizetype>(0, date.size() - from)));
+        if (from >= date.size())
+            return 0;
+        QByteArrayView part = date.sliced(from, qMin(length, date.size() - from));
         while (!part.isEmpty() && (part.front() == ' ' || part.front() == '\t'))
             part = part.sliced(1);
         bool negative = false;

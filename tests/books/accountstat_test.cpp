@@ -10,6 +10,7 @@
 #include "masterdata/catafilter.h"
 #include "storage/bookidentity.h"
 #include "lifecycle/opendialogs.h"
+#include "support/tabletexts.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
 
@@ -265,18 +266,7 @@ protected:
         });
     }
 
-    QList<QStringList> vtstatRows() const
-    {
-        QList<QStringList> rows;
-        const WorkTable &vt = m_dmdata.vtstat();
-        for (int r = 0; r < vt.rowCount(); ++r) {
-            QStringList cells;
-            for (int f = 0; f < vt.fieldCount(); ++f)
-                cells.append(vt.text(r, f));
-            rows.append(cells);
-        }
-        return rows;
-    }
+    QList<QStringList> vtstatRows() const { return tableTexts(m_dmdata.vtstat()); }
 
     TempFolder m_folder;
     Tdmdata m_dmdata;

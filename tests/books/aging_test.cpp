@@ -10,6 +10,7 @@
 #include "books/itembookfixture.h"
 #include "storage/bookidentity.h"
 #include "support/clirun.h"
+#include "support/tabletexts.h"
 #include "support/testbooks.h"
 
 #include <gtest/gtest.h>
@@ -407,18 +408,7 @@ protected:
         m_prompter.setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     }
 
-    QList<QStringList> vtstatRows() const
-    {
-        QList<QStringList> rows;
-        const WorkTable &vt = m_dmdata.vtstat();
-        for (int r = 0; r < vt.rowCount(); ++r) {
-            QStringList cells;
-            for (int f = 0; f < vt.fieldCount(); ++f)
-                cells.append(vt.text(r, f));
-            rows.append(cells);
-        }
-        return rows;
-    }
+    QList<QStringList> vtstatRows() const { return tableTexts(m_dmdata.vtstat()); }
 
     TempFolder m_folder;
     Tdmdata m_dmdata;

@@ -7,6 +7,7 @@
 #include "masterdata/catafilter.h"
 #include "storage/bookidentity.h"
 #include "support/clirun.h"
+#include "support/tabletexts.h"
 #include "support/testbooks.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,8 @@ protected:
         for (const StatColumn &column : stat.columns())
             titles.append(column.caption);
         lines.append(titles.join(QLatin1Char('\t')));
-        const WorkTable &vt = dmdata.vtstat();
-        for (int r = 0; r < vt.rowCount(); ++r) {
-            QStringList cells;
-            for (int f = 0; f < vt.fieldCount(); ++f)
-                cells.append(vt.text(r, f));
+        for (const QStringList &cells : tableTexts(dmdata.vtstat()))
             lines.append(cells.join(QLatin1Char('\t')));
-        }
         return lines;
     }
 
