@@ -160,8 +160,7 @@ void writeBook(QTextStream &out, const BookLayout &layout, const std::function<v
     WorkTable vt(QStringLiteral("vtbk"), layout.fields());
     out << bookGridCaptionLine(layout) << '\n';
     BookSink sink(vt, [&](const WorkTable &rows) {
-        for (int row = 0; row < rows.rowCount(); ++row)
-            out << bookGridLine(layout, rows, row) << '\n';
+        writeBookGridRows(out, layout, rows);
     });
     fill(sink);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -155,6 +156,39 @@ QStringView dateText(const QDate &date, char16_t (&buffer)[10])
     return QStringView(buffer, 10);
 }
 
+void appendUtf8(std::string &bytes, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            bytes += char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            bytes += char(0xC0 | (c >> 6));
+            bytes += char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+                c = QChar::surrogateToUcs4(char16_t(c), *p++);
+                bytes += char(0xF0 | (c >> 18));
+                bytes += char(0x80 | ((c >> 12) & 0x3F));
+                bytes += char(0x80 | ((c >> 6) & 0x3F));
+                bytes += char(0x80 | (c & 0x3F));
+                continue;
+            }
+            bytes += '?';
+            continue;
+        }
+        bytes += char(0xE0 | (c >> 12));
+        bytes += char(0x80 | ((c >> 6) & 0x3F));
+        bytes += char(0x80 | (c & 0x3F));
+    }
+}
+
 QString dateText(const QDate &date)
 {
     if (!date.isValid())
@@ -248,14 +282,6 @@ void WorkTable::checkRow(int row) const
                                 + " (" + std::to_string(rowCount()) + " rows)");
 }
 
-WorkTable::Row WorkTable::makeRow() const
-{
-    Row row;
-    row.texts.resize(m_textSlots);
-    row.numbers.assign(m_numberSlots, kNull);
-    return row;
-}
-
 void WorkTable::activate()
 {
     if (m_active)
@@ -286,7 +312,14 @@ int WorkTable::insert(int at)
                                 + std::to_string(at));
     if (m_updateDepth == 0)
         Q_EMIT rowsAboutToBeInserted(at, at);
-    m_rows.insert(m_rows.begin() + at, makeRow());
+    if (at == m_rowCount) {
+        m_texts.resize(m_texts.size() + size_t(m_textSlots));
+        m_numbers.resize(m_numbers.size() + size_t(m_numberSlots), kNull);
+    } else {
+        m_texts.insert(m_texts.begin() + ptrdiff_t(at) * m_textSlots, size_t(m_textSlots), QString());
+        m_numbers.insert(m_numbers.begin() + ptrdiff_t(at) * m_numberSlots, size_t(m_numberSlots), kNull);
+    }
+    ++m_rowCount;
     if (m_updateDepth == 0)
         Q_EMIT rowsInserted(at, at);
     moveCurrent(at);
@@ -298,7 +331,9 @@ void WorkTable::remove(int row)
     checkRow(row);
     if (m_updateDepth == 0)
         Q_EMIT rowsAboutToBeRemoved(row, row);
-    m_rows.erase(m_rows.begin() + row);
+    m_texts.erase(m_texts.begin() + ptrdiff_t(row) * m_textSlots, m_texts.begin() + ptrdiff_t(row + 1) * m_textSlots);
+    m_numbers.erase(m_numbers.begin() + ptrdiff_t(row) * m_numberSlots, m_numbers.begin() + ptrdiff_t(row + 1) * m_numberSlots);
+    --m_rowCount;
     if (m_updateDepth == 0)
         Q_EMIT rowsRemoved(row, row);
     if (m_current > row)
@@ -309,18 +344,25 @@ void WorkTable::remove(int row)
 
 void WorkTable::clear()
 {
-    if (m_rows.empty() && m_current == -1)
+    if (m_rowCount == 0 && m_current == -1)
         return;
     beginReset();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    // A table filled and emptied batch by batch keeps its room; a large one gives it back.
+    constexpr size_t kKeptCells = 16384;
+    m_texts.clear();
+    m_numbers.clear();
+    if (m_texts.capacity() > kKeptCells)
+        m_texts.shrink_to_fit();
+    if (m_numbers.capacity() > kKeptCells)
+        m_numbers.shrink_to_fit();
+    m_rowCount = 0;
     endReset();
     moveCurrent(-1);
 }
 
 void WorkTable::setCurrentRow(int row)
 {
-    const int wanted = m_rows.empty() ? -1 : std::clamp(row, 0, rowCount() - 1);
+    const int wanted = m_rowCount == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
     if (wanted != m_current)
         moveCurrent(wanted);
 }
@@ -362,14 +404,14 @@ void WorkTable::endUpdate()
 
 // ---- reading
 
-QVariant WorkTable::storedValue(const Row &row, int field) const
+QVariant WorkTable::storedValue(int row, int field) const
 {
     const int slot = m_slots[field];
     if (m_fields[field].type == WorkFieldType::Text) {
-        const QString &text = row.texts[slot];
+        const QString &text = textCell(row, slot);
         return text.isNull() ? QVariant() : QVariant(text);
     }
-    const qint64 n = row.numbers[slot];
+    const qint64 n = numberCell(row, slot);
     if (n == kNull)
         return QVariant();
     switch (m_fields[field].type) {
@@ -413,7 +455,7 @@ QVariant WorkTable::value(int row, WorkFieldRef ref) const
 {
     const int f = resolve(ref);
     checkRow(row);
-    return m_fields[f].isCalculated() ? calculatedValue(row, f) : storedValue(m_rows[row], f);
+    return m_fields[f].isCalculated() ? calculatedValue(row, f) : storedValue(row, f);
 }
 
 QString WorkTable::text(int row, WorkFieldRef ref) const
@@ -424,8 +466,8 @@ QString WorkTable::text(int row, WorkFieldRef ref) const
     if (field.isCalculated())
         return variantText(value(row, f));
     if (field.type == WorkFieldType::Text)
-        return m_rows[row].texts[m_slots[f]];
-    const qint64 n = m_rows[row].numbers[m_slots[f]];
+        return textCell(row, m_slots[f]);
+    const qint64 n = numberCell(row, m_slots[f]);
     if (n == kNull)
         return QString();
     switch (field.type) {
@@ -441,20 +483,35 @@ QString WorkTable::text(int row, WorkFieldRef ref) const
     return variantText(value(row, f));
 }
 
-void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
+namespace {
+
+void appendTo(QString &line, QStringView text)
+{
+    line += text;
+}
+
+void appendTo(std::string &line, QStringView text)
+{
+    worktypes::appendUtf8(line, text);
+}
+
+} // namespace
+
+template <class Line>
+void WorkTable::appendCell(Line &line, int row, const WorkFieldRef &ref) const
 {
     const int f = resolve(ref);
     checkRow(row);
     const WorkField &field = m_fields[f];
     if (field.isCalculated()) {
-        line += text(row, f);
+        appendTo(line, text(row, f));
         return;
     }
     if (field.type == WorkFieldType::Text) {
-        line += m_rows[row].texts[m_slots[f]];
+        appendTo(line, textCell(row, m_slots[f]));
         return;
     }
-    const qint64 n = m_rows[row].numbers[m_slots[f]];
+    const qint64 n = numberCell(row, m_slots[f]);
     if (n == kNull)
         return;
     switch (field.type) {
@@ -467,14 +524,14 @@ void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
                 buffer[--pos] = char16_t(u'0' + rest % 10);
                 rest /= 10;
             } while (rest != 0);
-            line += QStringView(buffer + pos, 20 - pos);
+            appendTo(line, QStringView(buffer + pos, 20 - pos));
             return;
         }
         break;
     case WorkFieldType::Money:
         if (field.amountText) {
             char16_t buffer[Money::kAmountTextCapacity];
-            line += Money::fromTicks(n).amountText(buffer);
+            appendTo(line, Money::fromTicks(n).amountText(buffer));
             return;
         }
         break;
@@ -482,7 +539,7 @@ void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
         char16_t buffer[10];
         const QStringView date = worktypes::dateText(QDate::fromJulianDay(n), buffer);
         if (!date.isEmpty()) {
-            line += date;
+            appendTo(line, date);
             return;
         }
         break;
@@ -490,7 +547,17 @@ void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
     case WorkFieldType::Text:
         break;
     }
-    line += text(row, f);
+    appendTo(line, text(row, f));
+}
+
+void WorkTable::appendText(QString &line, int row, WorkFieldRef ref) const
+{
+    appendCell(line, row, ref);
+}
+
+void WorkTable::appendText(std::string &line, int row, WorkFieldRef ref) const
+{
+    appendCell(line, row, ref);
 }
 
 qint64 WorkTable::integer(int row, WorkFieldRef ref) const
@@ -498,7 +565,7 @@ qint64 WorkTable::integer(int row, WorkFieldRef ref) const
     const int f = resolve(ref);
     checkRow(row);
     if (m_fields[f].type == WorkFieldType::Integer && !m_fields[f].isCalculated()) {
-        const qint64 n = m_rows[row].numbers[m_slots[f]];
+        const qint64 n = numberCell(row, m_slots[f]);
         return n == kNull ? 0 : n;
     }
     return worktypes::toInteger(value(row, f)).value_or(0);
@@ -509,7 +576,7 @@ Money WorkTable::money(int row, WorkFieldRef ref) const
     const int f = resolve(ref);
     checkRow(row);
     if (m_fields[f].type == WorkFieldType::Money && !m_fields[f].isCalculated()) {
-        const qint64 n = m_rows[row].numbers[m_slots[f]];
+        const qint64 n = numberCell(row, m_slots[f]);
         return n == kNull ? Money() : Money::fromTicks(n);
     }
     return worktypes::toMoney(value(row, f)).value_or(Money());
@@ -520,7 +587,7 @@ QDate WorkTable::date(int row, WorkFieldRef ref) const
     const int f = resolve(ref);
     checkRow(row);
     if (m_fields[f].type == WorkFieldType::Date && !m_fields[f].isCalculated()) {
-        const qint64 n = m_rows[row].numbers[m_slots[f]];
+        const qint64 n = numberCell(row, m_slots[f]);
         return n == kNull ? QDate() : QDate::fromJulianDay(n);
     }
     return worktypes::toDate(value(row, f)).value_or(QDate());
@@ -533,8 +600,8 @@ bool WorkTable::isNull(int row, WorkFieldRef ref) const
     if (m_fields[f].isCalculated())
         return !calculatedValue(row, f).isValid();
     if (m_fields[f].type == WorkFieldType::Text)
-        return m_rows[row].texts[m_slots[f]].isNull();
-    return m_rows[row].numbers[m_slots[f]] == kNull;
+        return textCell(row, m_slots[f]).isNull();
+    return numberCell(row, m_slots[f]) == kNull;
 }
 
 // ---- writing
@@ -547,13 +614,13 @@ void WorkTable::changed(int row, int field)
 
 void WorkTable::storeText(int row, int field, const QString &text)
 {
-    m_rows[row].texts[m_slots[field]] = cutText(text, m_fields[field].size);
+    textCell(row, m_slots[field]) = cutText(text, m_fields[field].size);
     changed(row, field);
 }
 
 void WorkTable::storeNumber(int row, int field, qint64 number)
 {
-    m_rows[row].numbers[m_slots[field]] = number;
+    numberCell(row, m_slots[field]) = number;
     changed(row, field);
 }
 
@@ -682,7 +749,7 @@ void WorkTable::sort(const QList<SortKey> &keys)
         const int f = resolve(key.field);
         Resolved r{f, key.order == Qt::DescendingOrder, m_fields[f].type == WorkFieldType::Text, {}};
         if (m_fields[f].isCalculated()) {
-            r.calculated.resize(m_rows.size());
+            r.calculated.resize(size_t(m_rowCount));
             for (int row = 0; row < rowCount(); ++row) {
                 const QVariant v = calculatedValue(row, f);
                 Key &k = r.calculated[row];
@@ -700,10 +767,10 @@ void WorkTable::sort(const QList<SortKey> &keys)
         }
         resolved.push_back(std::move(r));
     }
-    if (m_rows.size() < 2 || resolved.empty())
+    if (m_rowCount < 2 || resolved.empty())
         return;
 
-    std::vector<int> order(m_rows.size());
+    std::vector<int> order(static_cast<size_t>(m_rowCount));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (const Resolved &r : resolved) {
@@ -714,11 +781,11 @@ void WorkTable::sort(const QList<SortKey> &keys)
                 c = r.text ? QString::compare(ka.text, kb.text) : (ka.number < kb.number ? -1 : ka.number > kb.number);
             } else if (r.text) {
                 const int slot = m_slots[r.field];
-                c = QString::compare(m_rows[a].texts[slot], m_rows[b].texts[slot]);
+                c = QString::compare(textCell(a, slot), textCell(b, slot));
             } else {
                 const int slot = m_slots[r.field];
-                const qint64 na = m_rows[a].numbers[slot];
-                const qint64 nb = m_rows[b].numbers[slot];
+                const qint64 na = numberCell(a, slot);
+                const qint64 nb = numberCell(b, slot);
                 c = na < nb ? -1 : na > nb;
             }
             if (c != 0)
@@ -728,15 +795,21 @@ void WorkTable::sort(const QList<SortKey> &keys)
     });
 
     beginReset();
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
+    std::vector<QString> texts;
+    std::vector<qint64> numbers;
+    texts.reserve(m_texts.size());
+    numbers.reserve(m_numbers.size());
     int current = -1;
     for (int i = 0; i < int(order.size()); ++i) {
-        sorted.push_back(std::move(m_rows[order[i]]));
+        const auto firstText = m_texts.begin() + ptrdiff_t(order[i]) * m_textSlots;
+        std::move(firstText, firstText + m_textSlots, std::back_inserter(texts));
+        const auto firstNumber = m_numbers.begin() + ptrdiff_t(order[i]) * m_numberSlots;
+        numbers.insert(numbers.end(), firstNumber, firstNumber + m_numberSlots);
         if (order[i] == m_current)
             current = i;
     }
-    m_rows = std::move(sorted);
+    m_texts = std::move(texts);
+    m_numbers = std::move(numbers);
     endReset();
     moveCurrent(current);
 }
@@ -746,7 +819,7 @@ bool WorkTable::sameValue(int row, int field, const QVariant &wanted) const
     // wanted is already in the field's stored form: QString for text, qint64 (or invalid for null) otherwise.
     if (m_fields[field].type == WorkFieldType::Text) {
         const QString have = m_fields[field].isCalculated() ? calculatedValue(row, field).toString()
-                                                            : m_rows[row].texts[m_slots[field]];
+                                                            : textCell(row, m_slots[field]);
         return have == wanted.toString();
     }
     qint64 have = kNull;
@@ -761,7 +834,7 @@ bool WorkTable::sameValue(int row, int field, const QVariant &wanted) const
                 have = v.toLongLong();
         }
     } else {
-        have = m_rows[row].numbers[m_slots[field]];
+        have = numberCell(row, m_slots[field]);
     }
     return have == (wanted.isValid() ? wanted.toLongLong() : kNull);
 }

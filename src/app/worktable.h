@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 class WorkTable;
@@ -83,8 +84,8 @@ public:
     void deactivate();
 
     // Rows
-    int rowCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
     int append();          // adds an empty row at the end; it becomes the current row
     int insert(int at);    // adds an empty row before `at` (at == rowCount appends); it becomes current
     void remove(int row);  // the row after it (or the new last row) becomes current
@@ -100,6 +101,8 @@ public:
     QString text(int row, WorkFieldRef field) const;
     // Appends text(row, field) to line, without making the text on its own where it can.
     void appendText(QString &line, int row, WorkFieldRef field) const;
+    // The same text appended as UTF-8 bytes (what the command line writes).
+    void appendText(std::string &line, int row, WorkFieldRef field) const;
     qint64 integer(int row, WorkFieldRef field) const;
     Money money(int row, WorkFieldRef field) const;
     QDate date(int row, WorkFieldRef field) const;
@@ -157,22 +160,24 @@ Q_SIGNALS:
     void activeChanged(bool active);
 
 private:
-    // Texts and numbers of one row in separate arrays; a field's slot indexes the one of its type.
-    // Integers, money (ticks) and dates (Julian day) share the number array; kNull marks null.
-    struct Row {
-        std::vector<QString> texts;
-        std::vector<qint64> numbers;
-    };
+    // The cells are held row after row in two arrays, texts and numbers, without an allocation per
+    // row; a field's slot indexes its place among the row's cells of its kind. Integers, money
+    // (ticks) and dates (Julian day) share the number array; kNull marks null.
     static constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+    QString &textCell(int row, int slot) { return m_texts[size_t(row) * size_t(m_textSlots) + size_t(slot)]; }
+    const QString &textCell(int row, int slot) const { return m_texts[size_t(row) * size_t(m_textSlots) + size_t(slot)]; }
+    qint64 &numberCell(int row, int slot) { return m_numbers[size_t(row) * size_t(m_numberSlots) + size_t(slot)]; }
+    qint64 numberCell(int row, int slot) const { return m_numbers[size_t(row) * size_t(m_numberSlots) + size_t(slot)]; }
 
     int resolve(const WorkFieldRef &ref) const;
     void checkRow(int row) const;
-    Row makeRow() const;
     void storeText(int row, int field, const QString &text);
     void storeNumber(int row, int field, qint64 number);
     void changed(int row, int field);
     void moveCurrent(int row);
-    QVariant storedValue(const Row &row, int field) const;
+    QVariant storedValue(int row, int field) const;
+    template <class Line>
+    void appendCell(Line &line, int row, const WorkFieldRef &ref) const;
     QVariant calculatedValue(int row, int field) const;
     bool sameValue(int row, int field, const QVariant &wanted) const;
     void beginReset();
@@ -185,7 +190,9 @@ private:
     int m_numberSlots = 0;
     bool m_hasCalculated = false;
     QHash<QString, int> m_byName;
-    std::vector<Row> m_rows;
+    int m_rowCount = 0;
+    std::vector<QString> m_texts;
+    std::vector<qint64> m_numbers;
     int m_current = -1;
     bool m_active = false;
     int m_updateDepth = 0;
@@ -200,4 +207,6 @@ std::optional<QDate> toDate(const QVariant &value);
 QString dateText(const QDate &date); // yyyy-mm-dd; empty when invalid
 // The same written into buffer; empty when invalid or outside the years 1 to 9999.
 QStringView dateText(const QDate &date, char16_t (&buffer)[10]);
+// Appends text to bytes as UTF-8; a lone surrogate becomes '?', as QString::toUtf8 writes it.
+void appendUtf8(std::string &bytes, QStringView text);
 }

@@ -31,6 +31,18 @@ QString bookSignedText(Money balance)
 }
 
 
+BookSink::BookSink(WorkTable &table, Receiver receiver) : m_table(table), m_receiver(std::move(receiver))
+{
+    if (m_receiver)
+        m_table.beginUpdate();
+}
+
+BookSink::~BookSink()
+{
+    if (m_receiver)
+        m_table.endUpdate();
+}
+
 int BookSink::append()
 {
     if (m_receiver && m_table.rowCount() >= kBatch)

@@ -24,7 +24,9 @@ class WorkTable;
 class BookSink {
 public:
     using Receiver = std::function<void(const WorkTable &rows)>;
-    explicit BookSink(WorkTable &table, Receiver receiver = {}) : m_table(table), m_receiver(std::move(receiver)) {}
+    // With a receiver the table is held in an update: nobody shows it, so no row sends a signal.
+    explicit BookSink(WorkTable &table, Receiver receiver = {});
+    ~BookSink();
     BookSink(const BookSink &) = delete;
     BookSink &operator=(const BookSink &) = delete;
 

@@ -4,6 +4,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 
+#include <QFileDevice>
 #include <QHash>
 
 namespace {
@@ -155,17 +156,67 @@ QString bookGridCaptionLine(const BookLayout &layout)
     return cells.join(QLatin1Char('\t'));
 }
 
-QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row)
+namespace {
+
+void appendTab(QString &line)
+{
+    line += QLatin1Char('\t');
+}
+
+void appendTab(std::string &line)
+{
+    line += '\t';
+}
+
+template <class Line>
+void appendGridLine(Line &line, const BookLayout &layout, const WorkTable &vt, int row)
 {
     const int n = qMin(layout.columnCount(), vt.fieldCount());
-    QString line;
-    line.reserve(16 * n);
     for (int c = 0; c < n; ++c) {
         if (c > 0)
-            line += QLatin1Char('\t');
+            appendTab(line);
         vt.appendText(line, row, c);
     }
+}
+
+} // namespace
+
+QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row)
+{
+    QString line;
+    line.reserve(16 * layout.columnCount());
+    appendGridLine(line, layout, vt, row);
     return line;
+}
+
+void appendBookGridLine(std::string &bytes, const BookLayout &layout, const WorkTable &vt, int row)
+{
+    appendGridLine(bytes, layout, vt, row);
+}
+
+void writeBookGridRows(QTextStream &out, const BookLayout &layout, const WorkTable &vt)
+{
+    out.flush();
+    QIODevice *const device = out.device();
+    std::string bytes;
+    bytes.reserve(64 * 1024);
+    const auto write = [&] {
+        if (device)
+            device->write(bytes.data(), qint64(bytes.size()));
+        else
+            out << QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        bytes.clear();
+    };
+    for (int row = 0; row < vt.rowCount(); ++row) {
+        appendBookGridLine(bytes, layout, vt, row);
+        bytes += '\n';
+        if (bytes.size() >= 60 * 1024)
+            write();
+    }
+    write();
+    // The stream flushes its device only when it has text of its own to write.
+    if (auto *file = qobject_cast<QFileDevice *>(device))
+        file->flush();
 }
 
 QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt)

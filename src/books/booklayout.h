@@ -11,6 +11,8 @@
 
 #include <QList>
 #include <QString>
+#include <QTextStream>
+#include <string>
 
 class Db;
 
@@ -52,6 +54,11 @@ QStringList bookGridLines(const BookLayout &layout, const WorkTable &vt);
 // The captions line and the line of one row alone.
 QString bookGridCaptionLine(const BookLayout &layout);
 QString bookGridLine(const BookLayout &layout, const WorkTable &vt, int row);
+// The same line appended to bytes as UTF-8, as the command line writes it.
+void appendBookGridLine(std::string &bytes, const BookLayout &layout, const WorkTable &vt, int row);
+// Writes the line of every row of vt (UTF-8, each ending in a newline) after what out holds, to
+// out's device when it has one: how the command line prints a book's rows batch by batch.
+void writeBookGridRows(QTextStream &out, const BookLayout &layout, const WorkTable &vt);
 
 // The initial widths of the layout with the saved ones of a13 applied: the k-th row of
 // "select * from a13 where a1302='KEY' order by a1303" gives its a1304 to column k; rows beyond the

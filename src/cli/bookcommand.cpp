@@ -60,8 +60,7 @@ int printBook(Db &db, GridOutput output, const BookLayout &layout, const std::fu
     };
     const auto writeRows = [&](const WorkTable &rows) {
         writeCaptions();
-        for (int row = 0; row < rows.rowCount(); ++row)
-            cliOut() << bookGridLine(layout, rows, row) << '\n';
+        writeBookGridRows(cliOut(), layout, rows);
     };
     const bool keepRows = output.files.any();
     BookSink out(vtbk, keepRows ? BookSink::Receiver() : BookSink::Receiver(writeRows));

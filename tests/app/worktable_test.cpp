@@ -421,7 +421,22 @@ TEST(WorkTable, TextsOfNumbersDatesAndAmounts)
             QString line = QStringLiteral("x");
             t.appendText(line, row, field);
             EXPECT_EQ(line, QStringLiteral("x") + t.text(row, field)) << row << ' ' << field;
+            std::string bytes = "x";
+            t.appendText(bytes, row, field);
+            EXPECT_EQ(bytes, "x" + t.text(row, field).toStdString()) << row << ' ' << field;
         }
+    }
+}
+
+TEST(WorkTable, WritesTextsAsTheSameUtf8AsQt)
+{
+    const QString texts[] = {QString(), QStringLiteral("abc\t1"), QString::fromUtf8("é应付职工薪酬"),
+                             QString::fromUtf8("𠀀 and 😀"), QString(QChar(0xD800)) + QStringLiteral("x"),
+                             QStringLiteral("x") + QChar(0xDC00), QString(QChar(0xDBFF))};
+    for (const QString &text : texts) {
+        std::string bytes;
+        worktypes::appendUtf8(bytes, text);
+        EXPECT_EQ(QByteArray::fromStdString(bytes), text.toUtf8()) << text.toStdString();
     }
 }
 
