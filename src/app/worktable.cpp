@@ -158,35 +158,35 @@ QStringView dateText(const QDate &date, char16_t (&buffer)[10])
 
 void appendUtf8(std::string &bytes, QStringView text)
 {
+    // Room for the longest encoding (three bytes a unit), trimmed to what was written.
+    const size_t start = bytes.size();
+    bytes.resize(start + 3 * size_t(text.size()));
+    char *out = bytes.data() + start;
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p != end) {
         char32_t c = *p++;
         if (c < 0x80) {
-            bytes += char(c);
-            continue;
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            // Four bytes for the two units.
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = '?';
         }
-        if (c < 0x800) {
-            bytes += char(0xC0 | (c >> 6));
-            bytes += char(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-                c = QChar::surrogateToUcs4(char16_t(c), *p++);
-                bytes += char(0xF0 | (c >> 18));
-                bytes += char(0x80 | ((c >> 12) & 0x3F));
-                bytes += char(0x80 | ((c >> 6) & 0x3F));
-                bytes += char(0x80 | (c & 0x3F));
-                continue;
-            }
-            bytes += '?';
-            continue;
-        }
-        bytes += char(0xE0 | (c >> 12));
-        bytes += char(0x80 | ((c >> 6) & 0x3F));
-        bytes += char(0x80 | (c & 0x3F));
     }
+    bytes.resize(size_t(out - bytes.data()));
 }
 
 QString dateText(const QDate &date)
@@ -265,7 +265,7 @@ int WorkTable::fieldIndex(const QString &name) const
     return -1;
 }
 
-int WorkTable::resolve(const WorkFieldRef &ref) const
+int WorkTable::resolveByName(const WorkFieldRef &ref) const
 {
     const int index = ref.m_byName ? fieldIndex(ref.m_name) : ref.m_index;
     if (index < 0 || index >= fieldCount()) {
@@ -275,10 +275,9 @@ int WorkTable::resolve(const WorkFieldRef &ref) const
     return index;
 }
 
-void WorkTable::checkRow(int row) const
+void WorkTable::throwNoRow(int row) const
 {
-    if (row < 0 || row >= rowCount())
-        throw std::out_of_range("working table " + m_name.toStdString() + " has no row " + std::to_string(row)
+    throw std::out_of_range("working table " + m_name.toStdString() + " has no row " + std::to_string(row)
                                 + " (" + std::to_string(rowCount()) + " rows)");
 }
 

@@ -169,8 +169,20 @@ private:
     qint64 &numberCell(int row, int slot) { return m_numbers[size_t(row) * size_t(m_numberSlots) + size_t(slot)]; }
     qint64 numberCell(int row, int slot) const { return m_numbers[size_t(row) * size_t(m_numberSlots) + size_t(slot)]; }
 
-    int resolve(const WorkFieldRef &ref) const;
-    void checkRow(int row) const;
+    // Every cell access checks its field and row; the common case (a field by position) stays inline.
+    int resolve(const WorkFieldRef &ref) const
+    {
+        if (!ref.m_byName && unsigned(ref.m_index) < unsigned(m_fields.size()))
+            return ref.m_index;
+        return resolveByName(ref);
+    }
+    int resolveByName(const WorkFieldRef &ref) const; // or throws for a position out of range
+    void checkRow(int row) const
+    {
+        if (unsigned(row) >= unsigned(m_rowCount))
+            throwNoRow(row);
+    }
+    [[noreturn]] void throwNoRow(int row) const;
     void storeText(int row, int field, const QString &text);
     void storeNumber(int row, int field, qint64 number);
     void changed(int row, int field);
