@@ -332,6 +332,10 @@ void Db::open(const DbParams &params)
         case BackendKind::Access:
             // Proves the file is a store of ours; a file of another kind fails here.
             exec(QStringLiteral("PRAGMA schema_version"));
+            // A new file gets pages of 16 KB instead of 4: a book reads its entries in long index
+            // ranges, and each page is one read from the file. An existing file keeps its pages.
+            if (const std::optional<DbRow> pages = queryOne(QStringLiteral("PRAGMA page_count")); pages && pages->integer(0) == 0)
+                exec(QStringLiteral("PRAGMA page_size=16384"));
             // A page cache of 16 MB: the books read large books at random.
             exec(QStringLiteral("PRAGMA cache_size=-16384"));
             break;

@@ -189,4 +189,33 @@ TEST(EmbeddedStore, RefusesMissingFilesAndFilesOfAnotherKind)
     EXPECT_FALSE(db.lastError().isEmpty());
 }
 
+TEST(EmbeddedStore, NewFilesHaveLargePagesAndOlderFilesKeepTheirs)
+{
+    TempFolder folder;
+    const auto pageSize = [](Db &db) { return db.queryOne(QStringLiteral("PRAGMA page_size"))->integer(0); };
+    {
+        Db older(QStringLiteral("older"));
+        DbParams params = accessParams(folder.file(QStringLiteral("older.mdb")));
+        params.createFile = true;
+        older.open(params);
+        older.exec(QStringLiteral("PRAGMA page_size=4096"));
+        older.exec(QStringLiteral("create table t (a int)"));
+        older.exec(QStringLiteral("PRAGMA page_size=8192")); // set after the file has pages: changes nothing
+        EXPECT_EQ(pageSize(older), 4096);
+    }
+    Db db(QStringLiteral("pages"));
+    db.open(accessParams(folder.file(QStringLiteral("older.mdb"))));
+    EXPECT_EQ(pageSize(db), 4096);
+    db.exec(QStringLiteral("insert into t values (1)"));
+
+    DbParams fresh = accessParams(folder.file(QStringLiteral("new.mdb")));
+    fresh.createFile = true;
+    db.open(fresh);
+    for (const QString &statement : createTableStatements(BackendKind::Access))
+        db.exec(statement);
+    EXPECT_EQ(pageSize(db), 16384);
+    db.open(accessParams(fresh.database));
+    EXPECT_EQ(pageSize(db), 16384);
+}
+
 } // namespace
