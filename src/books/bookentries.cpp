@@ -12,6 +12,19 @@ int monthKey(const QDate &date)
 
 // Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
 // voucher by their number).
+QString StoredTexts::decode(QByteArrayView bytes)
+{
+    if (m_remembered == 0)
+        return QString::fromUtf8(bytes);
+    const std::string_view key(bytes.data(), size_t(bytes.size()));
+    if (const auto known = m_known.find(key); known != m_known.end())
+        return known->second;
+    QString text = QString::fromUtf8(bytes);
+    if (m_known.size() < m_remembered)
+        m_known.emplace(std::string(key), text);
+    return text;
+}
+
 QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
 {
     const EntrySource source = entrySource(db, scope, t1, t2);
@@ -50,15 +63,17 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
 {
     // Where the item columns are: after the columns of the extra.
     const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : extra == EntryExtra::Account ? 7 : 8;
-    StoredTexts items1;
-    StoredTexts items2;
+    // Summaries, opposite accounts, items and batches recur; voucher numbers change with each voucher.
+    constexpr size_t kRemembered = 4096;
+    StoredTexts items1(kRemembered);
+    StoredTexts items2(kRemembered);
     const bool quantities = extra == EntryExtra::Quantities || extra == EntryExtra::QuantitiesAndBatch;
     StoredDates dates;
     StoredTexts numbers;
-    StoredTexts notes;
-    StoredTexts opposites;
-    StoredTexts batches;
-    StoredTexts accounts;
+    StoredTexts notes(kRemembered);
+    StoredTexts opposites(kRemembered);
+    StoredTexts batches(kRemembered);
+    StoredTexts accounts(kRemembered);
     const bool account = extra == EntryExtra::Account;
     Entry e;
     const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {

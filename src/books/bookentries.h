@@ -16,6 +16,9 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -137,14 +140,18 @@ private:
 };
 
 // A stored text; the same bytes as the last time give the same (shared) text, so the entries of one
-// voucher hold its number and often its summary once.
+// voucher hold its number and often its summary once. Texts that recur from entry to entry
+// (summaries, account names, items) can be remembered too: up to `remembered` different texts are
+// kept and handed out shared instead of being decoded again.
 class StoredTexts {
 public:
+    explicit StoredTexts(size_t remembered = 0) : m_remembered(remembered) {}
+
     const QString &operator()(QByteArrayView bytes)
     {
         if (bytes != QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size()))) {
             m_bytes.assign(bytes.data(), size_t(bytes.size()));
-            m_text = QString::fromUtf8(bytes);
+            m_text = decode(bytes);
         }
         return m_text;
     }
@@ -157,6 +164,14 @@ public:
     }
 
 private:
+    QString decode(QByteArrayView bytes);
+
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    };
+    size_t m_remembered;
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_known;
     std::string m_bytes;
     QString m_text;
 };

@@ -4,6 +4,7 @@
 #include "app/worktable.h"
 #include "books/accountbooks.h"
 #include "books/accountsums.h"
+#include "books/bookentries.h"
 #include "books/booklayout.h"
 #include "books/bookfixture.h"
 #include "storage/bookschema.h"
@@ -424,6 +425,29 @@ TEST(BookRowMarks, OpeningMonthAndTotalRows)
     EXPECT_EQ(bookRowMark(vt, 6), BookRowMark::None);
     // The item-book grid looks at b3 alone.
     EXPECT_EQ(bookRowMark(vt, 1, true), BookRowMark::None);
+}
+
+TEST(StoredTexts, RecurringTextsAreSharedUpToTheirBound)
+{
+    bookentries::StoredTexts texts(2);
+    const QByteArrayView first("发放工资"), second("收到货款"), third("第三");
+    const QString a = texts(first);
+    const QString b = texts(second);
+    EXPECT_EQ(texts(first), QString::fromUtf8(first.toByteArray()));
+    EXPECT_TRUE(texts(first).isSharedWith(a));
+    EXPECT_TRUE(texts(second).isSharedWith(b));
+    // Past the bound a text is decoded again each time it comes back, still the same text.
+    const QString c = texts(third);
+    texts(first);
+    EXPECT_EQ(texts(third), QString::fromUtf8(third.toByteArray()));
+    EXPECT_FALSE(texts(third).isSharedWith(c));
+    // Without remembering, only the last text is kept.
+    bookentries::StoredTexts last;
+    const QString d = last(first);
+    EXPECT_TRUE(last(first).isSharedWith(d));
+    last(second);
+    EXPECT_FALSE(last(first).isSharedWith(d));
+    EXPECT_EQ(last(first), QString::fromUtf8(first.toByteArray()));
 }
 
 } // namespace
