@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 
@@ -277,8 +277,8 @@ int WorkTable::resolveByName(const WorkFieldRef &ref) const
 
 void WorkTable::throwNoRow(int row) const
 {
-    throw std::out_of_range("working table " + m_name.toStdString() + " has no row " + std::to_string(row)
-                                + " (" + std::to_string(rowCount()) + " rows)");
+    throw std::out_of_range("working table " + m_name.toStdString() + " has no row " + std::to_string(row) + " ("
+                            + std::to_string(rowCount()) + " rows)");
 }
 
 void WorkTable::activate()

@@ -10,8 +10,6 @@ int monthKey(const QDate &date)
     return date.year() * 100 + date.month();
 }
 
-// Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
-// voucher by their number).
 QString StoredTexts::decode(QByteArrayView bytes)
 {
     if (m_remembered == 0)
@@ -25,6 +23,8 @@ QString StoredTexts::decode(QByteArrayView bytes)
     return text;
 }
 
+// Entries of valid vouchers in the scope, dated t1..t2, in voucher-number order (entries of one
+// voucher by their number).
 QString periodEntries(Db &db, const AccountScope &scope, const QDate &t1, const QDate &t2, const QString &columns)
 {
     const EntrySource source = entrySource(db, scope, t1, t2);

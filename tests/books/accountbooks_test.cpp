@@ -11,6 +11,8 @@
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
 
+#include <QBuffer>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -304,18 +306,27 @@ TEST_P(AccountBooks, LargeYearStreamsItsRowsAndOpensOnTheBalanceOfTheDayBefore)
     WorkTable batch(QStringLiteral("vtbk"), daybook.fields());
     QStringList streamed;
     int batches = 0;
+    // As the command line prints them: the stream's own text, then each batch's lines as bytes.
+    QBuffer printed;
+    printed.open(QIODevice::WriteOnly);
+    QTextStream printer(&printed);
+    printer << bookGridCaptionLine(daybook) << '\n';
     BookSink out(batch, [&](const WorkTable &rows) {
         ++batches;
         for (int r = 0; r < rows.rowCount(); ++r)
             streamed << bookGridLine(daybook, rows, r);
+        writeBookGridRows(printer, daybook, rows);
     });
     lookbtxsbook(m_db, QDate(2015, 1, 1), QDate(2015, 12, 31), out);
+    printer << QStringLiteral("完") << '\n';
+    printer.flush();
     const QStringList whole = rows(QStringLiteral("daybook"),
                                    [&](WorkTable &vt) { lookbtxsbook(m_db, QDate(2015, 1, 1), QDate(2015, 12, 31), vt); });
     EXPECT_GT(whole.size(), 1024);
     EXPECT_GT(batches, 1);
     EXPECT_EQ(batch.rowCount(), 0);
     EXPECT_EQ(streamed, whole);
+    EXPECT_EQ(printed.data(), (bookGridCaptionLine(daybook) + QLatin1Char('\n') + whole.join(QLatin1Char('\n')) + QStringLiteral("\n完\n")).toUtf8());
 
     const QDate yearStart(2015, 1, 1);
     const QDate yearEnd(2015, 12, 31);
