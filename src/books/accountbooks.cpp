@@ -377,8 +377,8 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
             .amount(7, credit);
     };
     StoredTexts numbers;
-    StoredTexts accounts(4096);
-    StoredTexts notes(4096);
+    StoredTexts accounts(StoredTexts::kRecurring);
+    StoredTexts notes(StoredTexts::kRecurring);
     // The embedded store reads the names on the same connection while the entries are read.
     StoredDates dates;
     const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {

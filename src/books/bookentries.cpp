@@ -64,16 +64,15 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
     // Where the item columns are: after the columns of the extra.
     const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : extra == EntryExtra::Account ? 7 : 8;
     // Summaries, opposite accounts, items and batches recur; voucher numbers change with each voucher.
-    constexpr size_t kRemembered = 4096;
-    StoredTexts items1(kRemembered);
-    StoredTexts items2(kRemembered);
+    StoredTexts items1(StoredTexts::kRecurring);
+    StoredTexts items2(StoredTexts::kRecurring);
     const bool quantities = extra == EntryExtra::Quantities || extra == EntryExtra::QuantitiesAndBatch;
     StoredDates dates;
     StoredTexts numbers;
-    StoredTexts notes(kRemembered);
-    StoredTexts opposites(kRemembered);
-    StoredTexts batches(kRemembered);
-    StoredTexts accounts(kRemembered);
+    StoredTexts notes(StoredTexts::kRecurring);
+    StoredTexts opposites(StoredTexts::kRecurring);
+    StoredTexts batches(StoredTexts::kRecurring);
+    StoredTexts accounts(StoredTexts::kRecurring);
     const bool account = extra == EntryExtra::Account;
     Entry e;
     const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {

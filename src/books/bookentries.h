@@ -145,6 +145,9 @@ private:
 // kept and handed out shared instead of being decoded again.
 class StoredTexts {
 public:
+    // How many different texts readers of summaries, account names and items keep.
+    static constexpr size_t kRecurring = 4096;
+
     explicit StoredTexts(size_t remembered = 0) : m_remembered(remembered) {}
 
     const QString &operator()(QByteArrayView bytes)

@@ -6,6 +6,7 @@
 
 #include <QFileDevice>
 #include <QHash>
+#include <QTextStream>
 
 namespace {
 

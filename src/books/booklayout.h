@@ -11,10 +11,10 @@
 
 #include <QList>
 #include <QString>
-#include <QTextStream>
 #include <string>
 
 class Db;
+class QTextStream;
 
 enum class BookAlign { Left, Right, Center };
 
