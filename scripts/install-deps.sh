@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgl-dev libxkbcommon-dev
-  libxlsxwriter-dev zlib1g-dev libsqlite3-dev
+  libxlsxwriter-dev zlib1g-dev libsqlite3-dev libmariadb-dev
   libgtest-dev libgmock-dev
   unixodbc unixodbc-dev tdsodbc freetds-bin
   mariadb-server mariadb-client
@@ -17,7 +17,7 @@ packages=(
   mdbtools-dev mdbtools
 )
 if [ "${1:-}" = "--run-only" ]; then
-  packages=(qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libxlsxwriter-dev libsqlite3-dev
+  packages=(qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libxlsxwriter-dev libsqlite3-dev libmariadb-dev
             build-essential cmake ninja-build pkg-config libgl-dev libxkbcommon-dev zlib1g-dev
             unixodbc-dev tdsodbc libgtest-dev libgmock-dev fonts-noto-cjk xdg-utils qt6-translations-l10n python3
             mdbtools-dev)

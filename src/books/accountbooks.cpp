@@ -6,9 +6,13 @@
 #include "common/dates.h"
 #include "masterdata/accounts.h"
 #include "storage/db.h"
-#include "storage/embeddedscan.h"
+#include "storage/rowscan.h"
 
 #include <QHash>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <map>
 #include <functional>
 #include <utility>
@@ -302,7 +306,7 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
     std::map<int, std::pair<Money, Money>> months;
     const bool scanned = embeddedScan(db, QStringLiteral("select a0402,a0507,a0508 from ") + source.tables
                                               + QStringLiteral(" where ") + source.conditions,
-                                      [&](const EmbeddedRow &row) {
+                                      [&](const ScanRow &row) {
                                           auto &sums = months[storedMonthKey(row.text(0))];
                                           addToTotal(sums.first, Money::fromTicks(row.integer(1)));
                                           addToTotal(sums.second, Money::fromTicks(row.integer(2)));
@@ -359,38 +363,17 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         names.insert(cataid, name);
         return name;
     };
-    const QString sql = QStringLiteral("select a0402,a0503,a0501,a0505,a0504,a0507,a0508 from a04,a05 where a0408=0 and "
-                                       "a0401=a0503 and a0402>=")
-                        + db.dateLiteral(t1) + QStringLiteral(" and a0402<=") + db.dateLiteral(t2)
-                        + QStringLiteral(" order by a0402,a0401,a0501");
+    // The entries come date by date and voucher by voucher. MariaDB would sort the whole period in a
+    // temporary table to put each voucher's entries in order of their number; read through the date
+    // index they already come in date and voucher order, and the few entries of one voucher are
+    // put in order here.
+    const QString period = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(t1)
+                           + QStringLiteral(" and a0402<=") + db.dateLiteral(t2);
+    const QString columns = QStringLiteral("select a0402,a0503,a0501,a0505,a0504,a0507,a0508 from ");
+    const QString sql = db.kind() == BackendKind::MySql
+                            ? columns + QStringLiteral("a04 straight_join a05") + period + QStringLiteral(" order by a0402,a0401")
+                            : columns + QStringLiteral("a04,a05") + period + QStringLiteral(" order by a0402,a0401,a0501");
     int i = 0;
-    const auto write = [&](const QDate &date, const QString &no, qint64 line, const QString &cataid, const QString &note,
-                           Money debit, Money credit) {
-        RowWriter(out)
-            .number(0, ++i)
-            .date(1, date)
-            .text(2, no)
-            .number(3, line)
-            .text(4, fullName(cataid))
-            .text(5, note)
-            .amount(6, debit)
-            .amount(7, credit);
-    };
-    StoredTexts numbers;
-    StoredTexts accounts(StoredTexts::kRecurring);
-    StoredTexts notes(StoredTexts::kRecurring);
-    // The embedded store reads the names on the same connection while the entries are read.
-    StoredDates dates;
-    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
-        write(dates(row.text(0)), numbers(row.text(1)), row.integer(2), accounts(row.text(3)), notes(row.text(4)),
-              Money::fromTicks(row.integer(5)), Money::fromTicks(row.integer(6)));
-    });
-    if (scanned) {
-        out.finish();
-        return;
-    }
-    // Elsewhere the entries are collected first: the names are read on the same connection after the
-    // result.
     struct DayEntry {
         QDate date;
         QString no;
@@ -400,13 +383,64 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         Money debit;
         Money credit;
     };
-    std::vector<DayEntry> entries;
-    db.forEach(sql, [&](const DbRow &row) {
-        entries.push_back({row.date(0), numbers(row.text(1)), row.integer(2), accounts(row.text(3)), notes(row.text(4)),
-                           row.money(5), row.money(6)});
+    // One voucher's entries until the next voucher begins.
+    std::vector<DayEntry> voucher;
+    std::string voucherDate;
+    std::string voucherNo;
+    const auto writeVoucher = [&]() {
+        std::stable_sort(voucher.begin(), voucher.end(), [](const DayEntry &a, const DayEntry &b) { return a.line < b.line; });
+        for (const DayEntry &e : voucher) {
+            RowWriter(out)
+                .number(0, ++i)
+                .date(1, e.date)
+                .text(2, e.no)
+                .number(3, e.line)
+                .text(4, fullName(e.cataid))
+                .text(5, e.note)
+                .amount(6, e.debit)
+                .amount(7, e.credit);
+        }
+        voucher.clear();
+    };
+    StoredTexts numbers;
+    StoredTexts accounts(StoredTexts::kRecurring);
+    StoredTexts notes(StoredTexts::kRecurring);
+    StoredDates dates;
+    const auto take = [&](QByteArrayView date, QByteArrayView no, DayEntry entry) {
+        // A voucher is its date and number together, as they are ordered.
+        const std::string_view day(date.data(), size_t(date.size()));
+        const std::string_view number(no.data(), size_t(no.size()));
+        if (day != voucherDate || number != voucherNo) {
+            writeVoucher();
+            voucherDate.assign(day);
+            voucherNo.assign(number);
+        }
+        voucher.push_back(std::move(entry));
+    };
+    // The names are read on the same connection while the entries are read: the embedded store reads
+    // both at once, and a server's result is taken over whole first.
+    const bool scanned = scanRows(db, sql, [&](const ScanRow &row) {
+        const QByteArrayView date = row.text(0);
+        const QByteArrayView no = row.text(1);
+        take(date, no,
+             {dates(date), numbers(no), row.integer(2), accounts(row.text(3)), notes(row.text(4)), Money::fromTicks(row.integer(5)),
+              Money::fromTicks(row.integer(6))});
     });
-    for (const DayEntry &e : entries)
-        write(e.date, e.no, e.line, e.cataid, e.note, e.debit, e.credit);
+    if (!scanned) {
+        // Elsewhere the entries are collected first: the names are read on the same connection after
+        // the result.
+        std::vector<DayEntry> entries;
+        db.forEach(sql, [&](const DbRow &row) {
+            entries.push_back({row.date(0), numbers(row.text(1)), row.integer(2), accounts(row.text(3)), notes(row.text(4)),
+                               row.money(5), row.money(6)});
+        });
+        for (DayEntry &e : entries) {
+            const QByteArray date = e.date.toString(Qt::ISODate).toUtf8();
+            const QByteArray no = e.no.toUtf8();
+            take(date, no, std::move(e));
+        }
+    }
+    writeVoucher();
     out.finish();
 }
 

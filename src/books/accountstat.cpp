@@ -17,7 +17,7 @@
 #include "masterdata/itemfilter.h"
 #include "output/gridexport.h"
 #include "storage/db.h"
-#include "storage/embeddedscan.h"
+#include "storage/rowscan.h"
 #include "storage/sqltext.h"
 
 #include <QHash>
@@ -245,8 +245,8 @@ QString entryRangeCondition(Db &db, const std::string &lowest, const std::string
     qint64 inRange = 0;
     qint64 all = 0;
     embeddedScan(db, QStringLiteral("select count(*) from a04 where a0401>=") + lo + QStringLiteral(" and a0401<=") + hi,
-                 [&](const EmbeddedRow &row) { inRange = row.integer(0); });
-    embeddedScan(db, QStringLiteral("select count(*) from a04"), [&](const EmbeddedRow &row) { all = row.integer(0); });
+                 [&](const ScanRow &row) { inRange = row.integer(0); });
+    embeddedScan(db, QStringLiteral("select count(*) from a04"), [&](const ScanRow &row) { all = row.integer(0); });
     return inRange * 4 <= all ? condition : QString();
 }
 
@@ -273,7 +273,7 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
     std::string lowest;
     std::string highest;
     bool any = false;
-    const bool embedded = embeddedScan(db, voucherSelect, [&](const EmbeddedRow &row) {
+    const bool embedded = embeddedScan(db, voucherSelect, [&](const ScanRow &row) {
         const QByteArrayView no = row.text(0);
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
         const std::string_view text(no.data(), size_t(no.size()));
@@ -300,7 +300,7 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
         const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
         return it != named.end() ? int(it->second) : -1;
     };
-    const auto add = [](EntrySums &sum, int part, const EmbeddedRow &row, int debitColumn) {
+    const auto add = [](EntrySums &sum, int part, const ScanRow &row, int debitColumn) {
         const Money debit = Money::fromTicks(row.integer(debitColumn));
         const Money credit = Money::fromTicks(row.integer(debitColumn + 1));
         if (part == 0) {
@@ -320,13 +320,13 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
         embeddedScan(db,
                      QStringLiteral("with recursive k(x) as (select min(a0505) from a05 union all select (select min(a0505) "
                                     "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
-                     [&](const EmbeddedRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
+                     [&](const ScanRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
         for (const QString &account : accounts) {
             EntrySums sum;
             embeddedScan(db,
                          QStringLiteral("select a0503,a0507,a0508 from a05 indexed by a05_a0505_sums where a0505=") + sqlText(account)
                              + QStringLiteral(" and a0503>=") + lo + QStringLiteral(" and a0503<=") + hi,
-                         [&](const EmbeddedRow &row) {
+                         [&](const ScanRow &row) {
                              const int part = partOf(row.text(0));
                              if (part >= 0)
                                  add(sum, part, row, 1);
@@ -341,7 +341,7 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
         return true;
     }
     const QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05") + entryRangeCondition(db, lowest, highest);
-    embeddedScan(db, entrySelect, [&](const EmbeddedRow &row) {
+    embeddedScan(db, entrySelect, [&](const ScanRow &row) {
         const int part = partOf(row.text(0));
         if (part < 0)
             return;

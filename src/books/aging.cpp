@@ -7,7 +7,7 @@
 #include "masterdata/bal.h"
 #include "masterdata/items.h"
 #include "storage/db.h"
-#include "storage/embeddedscan.h"
+#include "storage/rowscan.h"
 #include "storage/sqltext.h"
 
 #include <QHash>
@@ -216,7 +216,7 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
     const QString itemColumns = (class1.isEmpty() ? QStringLiteral("''") : QStringLiteral("a0512")) + QLatin1Char(',')
                                 + (class2.isEmpty() ? QStringLiteral("''") : QStringLiteral("a0513"));
     const bool embedded = embeddedScan(db, QStringLiteral("select a0505,") + itemColumns + QStringLiteral(",a0402,a0507,a0508") + from,
-                                       [&](const EmbeddedRow &row) {
+                                       [&](const ScanRow &row) {
         key.truncate(0); // keeps its buffer
         key.append(row.text(0));
         key.append('\0');

@@ -1,7 +1,7 @@
 #include "books/bookentries.h"
 
 #include "storage/db.h"
-#include "storage/embeddedscan.h"
+#include "storage/rowscan.h"
 
 namespace bookentries {
 
@@ -75,7 +75,7 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
     StoredTexts accounts(StoredTexts::kRecurring);
     const bool account = extra == EntryExtra::Account;
     Entry e;
-    const bool scanned = embeddedScan(db, sql, [&](const EmbeddedRow &row) {
+    const bool scanned = scanRows(db, sql, [&](const ScanRow &row) {
         e.date = dates(row.text(0));
         e.no = numbers(row.text(1));
         e.note = notes(row.text(2));

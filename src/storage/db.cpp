@@ -360,6 +360,11 @@ QString Db::translate(const QString &sql) const
     return m_params.kind == BackendKind::Access ? translateForEmbeddedStore(sql) : sql;
 }
 
+DbError statementError(BackendKind backend, const QString &sql, const QSqlError &error)
+{
+    return DbError(errorText(statementAction(sql), error), errorKind(error, backend));
+}
+
 namespace {
 
 QSqlQuery runQuery(const QString &connectionName, BackendKind backend, const QString &sql, bool forwardOnly)
@@ -377,7 +382,7 @@ QSqlQuery runQuery(const QString &connectionName, BackendKind backend, const QSt
     q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
-        throw DbError(errorText(statementAction(sql), q.lastError()), errorKind(q.lastError(), backend));
+        throw statementError(backend, sql, q.lastError());
     return q;
 }
 

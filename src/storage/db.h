@@ -42,6 +42,11 @@ private:
     Kind m_kind;
 };
 
+class QSqlError;
+// The error a failed statement throws: "数据库错误：" + what the statement does, the backend's text,
+// and the kind its native code tells.
+DbError statementError(BackendKind backend, const QString &sql, const QSqlError &error);
+
 // Where to connect. For Access, database is the file path and server, user and password stay empty.
 struct DbParams {
     BackendKind kind = BackendKind::Access;

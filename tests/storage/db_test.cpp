@@ -3,10 +3,12 @@
 #include "common/guid.h"
 #include "storage/bookschema.h"
 #include "storage/db.h"
+#include "storage/rowscan.h"
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
 
 #include <QFile>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,73 @@ TEST_P(BackendRoundTrip, ErrorsCarryAChineseLeadBeforeTheDriversText)
     EXPECT_EQ(m_db.query(QStringLiteral("select * from a16")).size(), 0u);
 }
 
+// The direct reading gives what Db reads: texts as their UTF-8 bytes, amounts and their sums in
+// 1/10000, counts and whole numbers as they are, NULL as empty and 0.
+TEST_P(BackendRoundTrip, ScansRowsAsDbReadsThem)
+{
+    const QString tricky = QStringLiteral("摘要 O'Brien's \\ 100% \U0001F600");
+    m_db.exec(QStringLiteral("insert into a05 values(1,'{G1}','202401000001',") + sqlText(tricky)
+              + QStringLiteral(",'1┴1002','',9999999999999.9999,0.0001,'','','','','',-1234.56,0,'','','')"));
+    m_db.exec(QStringLiteral("insert into a05 values(2,'{G2}','202401000001',null,'1┴1002','',0,17.5,'','','','','',0,0,'','','')"));
+    m_db.exec(QStringLiteral("insert into a04 values('202401000001',") + m_db.dateLiteral(QDate(2024, 1, 31))
+              + QStringLiteral(",'张三','','','','',0,0,0)"));
+    const QString select = QStringLiteral(
+        "select a0402,a0503,a0504,a0501,a0507,a0508,a0514,case when a0501=1 then 0 else 1 end as part from a04,a05 "
+        "where a0401=a0503 order by a0501");
+    const DbRows expected = m_db.query(select);
+    ASSERT_EQ(expected.size(), 2u);
+    size_t at = 0;
+    ASSERT_TRUE(scanRows(m_db, select, [&](const ScanRow &row) {
+        const DbRow &want = expected[at++];
+        EXPECT_EQ(QString::fromUtf8(row.text(0)).left(10), want.date(0).toString(Qt::ISODate));
+        EXPECT_EQ(QString::fromUtf8(row.text(1)), want.text(1));
+        EXPECT_EQ(QString::fromUtf8(row.text(2)), want.text(2));
+        EXPECT_EQ(row.integer(3), want.integer(3));
+        for (int amount = 4; amount <= 6; ++amount)
+            EXPECT_EQ(row.integer(amount), want.money(amount).ticks()) << amount;
+        EXPECT_EQ(row.integer(7), want.integer(7));
+    }));
+    EXPECT_EQ(at, 2u);
+
+    // Sums of amounts stay in 1/10000; counts and sums of whole numbers do not.
+    ASSERT_TRUE(scanRows(m_db, QStringLiteral("select sum(a0507),sum(a0508),count(*),sum(a0501),sum(a0514) from a05"),
+                         [&](const ScanRow &row) {
+                             EXPECT_EQ(row.integer(0), 99999999999999999LL);
+                             EXPECT_EQ(row.integer(1), 175001);
+                             EXPECT_EQ(row.integer(2), 2);
+                             EXPECT_EQ(row.integer(3), 3);
+                             EXPECT_EQ(row.integer(4), -12345600);
+                         }));
+    // An empty sum is NULL: empty text, zero.
+    ASSERT_TRUE(scanRows(m_db, QStringLiteral("select sum(a0507),max(a0504) from a05 where a0501>2"), [&](const ScanRow &row) {
+        EXPECT_EQ(row.integer(0), 0);
+        EXPECT_TRUE(row.text(1).isEmpty());
+    }));
+}
+
+TEST_P(BackendRoundTrip, ScanLetsTheCallbackRunStatementsAndReportsFailures)
+{
+    for (int i = 1; i <= 3; ++i)
+        m_db.exec(QStringLiteral("insert into a16 values(") + QString::number(i) + QStringLiteral(",'t")
+                  + QString::number(i) + QStringLiteral("')"));
+    QStringList seen;
+    ASSERT_TRUE(scanRows(m_db, QStringLiteral("select a1601 from a16 order by a1601"), [&](const ScanRow &row) {
+        const std::optional<DbRow> text = m_db.queryOne(QStringLiteral("select a1602 from a16 where a1601=")
+                                                        + QString::number(row.integer(0)));
+        ASSERT_TRUE(text);
+        seen << text->text(0);
+    }));
+    EXPECT_EQ(seen.join(QLatin1Char(',')), QStringLiteral("t1,t2,t3"));
+    try {
+        scanRows(m_db, QStringLiteral("select nosuchcolumn from a16"), [](const ScanRow &) {});
+        ADD_FAILURE() << "a failing statement must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"))) << e.message().toStdString();
+    }
+    // The connection still answers after the failure.
+    EXPECT_EQ(m_db.query(QStringLiteral("select * from a16")).size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BackendRoundTrip, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const ::testing::TestParamInfo<BackendKind> &info) {
                              return info.param == BackendKind::Access ? std::string("EmbeddedStore") : std::string("MariaDB");
@@ -219,3 +288,26 @@ TEST(EmbeddedStore, NewFilesHaveLargePagesAndOlderFilesKeepTheirs)
 }
 
 } // namespace
+
+TEST(DecimalTicks, ReadsServerDecimalsInTenThousandths)
+{
+    const struct {
+        const char *text;
+        bool ok;
+        qint64 ticks;
+    } cases[] = {
+        {"12", true, 120000},          {"-1234.5600", true, -12345600}, {"0.0001", true, 1},
+        {"+7.5", true, 75000},         {".5", true, 5000},              {"-0", true, 0},
+        {"1.23456", true, 12346},      {"-1.23455", true, -12346},      {"1.23454999", true, 12345},
+        {"922337203685477.5807", true, std::numeric_limits<qint64>::max()},
+        {"922337203685477.5808", false, 0}, {"99999999999999999999", false, 0},
+        {"", false, 0},                {"-", false, 0},                 {"1e5", false, 0},
+        {"12.5x", false, 0},           {" 12", false, 0},
+    };
+    for (const auto &c : cases) {
+        qint64 ticks = 0;
+        EXPECT_EQ(decimalTicks(QByteArrayView(c.text), ticks), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(ticks, c.ticks) << c.text;
+    }
+}

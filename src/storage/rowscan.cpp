@@ -1,0 +1,241 @@
+#include "storage/rowscan.h"
+
+#include "storage/db.h"
+#include "storage/sqltext.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <limits>
+#include <mysql.h>
+#include <sqlite3.h>
+#include <vector>
+
+bool decimalTicks(QByteArrayView text, qint64 &ticks)
+{
+    qsizetype at = 0;
+    const qsizetype size = text.size();
+    bool negative = false;
+    if (at < size && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    constexpr qint64 kLimit = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    bool digits = false;
+    for (; at < size && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const int digit = text[at] - '0';
+        if (value > (kLimit - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+        digits = true;
+    }
+    int fraction = 0;
+    bool roundUp = false;
+    if (at < size && text[at] == '.') {
+        for (++at; at < size && text[at] >= '0' && text[at] <= '9'; ++at) {
+            const int digit = text[at] - '0';
+            digits = true;
+            if (fraction < 4) {
+                if (value > (kLimit - digit) / 10)
+                    return false;
+                value = value * 10 + digit;
+                ++fraction;
+            } else if (fraction == 4) {
+                roundUp = digit >= 5;
+                ++fraction;
+            }
+        }
+    }
+    if (!digits || at != size)
+        return false;
+    for (; fraction < 4; ++fraction) {
+        if (value > kLimit / 10)
+            return false;
+        value *= 10;
+    }
+    if (roundUp) {
+        if (value == kLimit)
+            return false;
+        ++value;
+    }
+    ticks = negative ? -value : value;
+    return true;
+}
+
+QByteArrayView ScanRow::text(int column) const
+{
+    if (m_statement) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (!bytes)
+            return {};
+        return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+    const char *bytes = m_values[column];
+    return bytes ? QByteArrayView(bytes, qsizetype(m_lengths[column])) : QByteArrayView();
+}
+
+qint64 ScanRow::integer(int column) const
+{
+    if (m_statement) {
+        if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
+            return qRound64(sqlite3_column_double(m_statement, column));
+        return sqlite3_column_int64(m_statement, column);
+    }
+    const QByteArrayView value = text(column);
+    if (value.isEmpty())
+        return 0;
+    switch (m_kinds[column]) {
+    case ServerKind::Decimal: {
+        qint64 ticks = 0;
+        if (!decimalTicks(value, ticks))
+            throw DbError(QStringLiteral("数据库错误：读取数据\n金额超出范围：") + QString::fromUtf8(value));
+        return ticks;
+    }
+    case ServerKind::Real:
+        return qRound64(std::strtod(std::string(value.data(), size_t(value.size())).c_str(), nullptr));
+    case ServerKind::Integer:
+    case ServerKind::Text:
+        break;
+    }
+    return std::strtoll(std::string(value.data(), size_t(value.size())).c_str(), nullptr, 10);
+}
+
+namespace {
+
+// The driver's own connection of db, or null when db is not open on that driver. The handle's type
+// is named as the driver declared it (the MariaDB driver's MYSQL* is a struct st_mysql*).
+template <class Handle>
+Handle *driverHandle(Db &db, std::initializer_list<const char *> typeNames)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = QSqlDatabase::database(db.connectionName(), false).driver()->handle();
+    if (!handle.isValid())
+        return nullptr;
+    if (std::none_of(typeNames.begin(), typeNames.end(), [&](const char *name) { return qstrcmp(handle.typeName(), name) == 0; }))
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.data());
+}
+
+bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    sqlite3 *connection = driverHandle<sqlite3>(db, {"sqlite3*"});
+    if (!connection)
+        return false;
+    const QByteArray statementText = db.translate(sql).toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const auto fail = [&]() {
+        return statementError(db.kind(), sql,
+                              QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                                        QString::number(sqlite3_extended_errcode(connection))));
+    };
+    if (sqlite3_prepare_v2(connection, statementText.constData(), int(statementText.size()), &statement, nullptr)
+        != SQLITE_OK) {
+        const DbError error = fail();
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    struct Finalizer {
+        sqlite3_stmt *statement;
+        ~Finalizer() { sqlite3_finalize(statement); }
+    } finalizer{statement};
+    const ScanRow row(statement);
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW)
+        fn(row);
+    if (status != SQLITE_DONE)
+        throw fail();
+    return true;
+}
+
+ScanRow::ServerKind serverKind(const MYSQL_FIELD &field)
+{
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return ScanRow::ServerKind::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        // A sum of whole numbers comes as a decimal without a fraction: a count, not an amount.
+        return field.decimals > 0 ? ScanRow::ServerKind::Decimal : ScanRow::ServerKind::Integer;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return ScanRow::ServerKind::Real;
+    default:
+        return ScanRow::ServerKind::Text;
+    }
+}
+
+bool mariadbScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    MYSQL *connection = driverHandle<MYSQL>(db, {"MYSQL*", "st_mysql*"});
+    if (!connection)
+        return false;
+    const QString statementText = db.translate(sql);
+    const QByteArray bytes = statementText.toUtf8();
+    const auto fail = [&]() {
+        return statementError(db.kind(), statementText,
+                              QSqlError(QString(), QString::fromUtf8(mysql_error(connection)), QSqlError::StatementError,
+                                        QString::number(mysql_errno(connection))));
+    };
+    if (mysql_real_query(connection, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        throw fail();
+    // The whole result is taken over at once: the connection is free again for the callback's own
+    // statements.
+    MYSQL_RES *result = mysql_store_result(connection);
+    if (!result) {
+        if (mysql_field_count(connection) != 0)
+            throw fail();
+        return true; // a statement without rows
+    }
+    struct Release {
+        MYSQL_RES *result;
+        ~Release() { mysql_free_result(result); }
+    } release{result};
+    const unsigned int columns = mysql_num_fields(result);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+    std::vector<ScanRow::ServerKind> kinds(columns);
+    for (unsigned int i = 0; i < columns; ++i)
+        kinds[i] = serverKind(fields[i]);
+    while (MYSQL_ROW values = mysql_fetch_row(result)) {
+        const ScanRow row(values, mysql_fetch_lengths(result), kinds.data());
+        fn(row);
+    }
+    return true;
+}
+
+} // namespace
+
+bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    switch (db.kind()) {
+    case BackendKind::Access:
+        return sqliteScan(db, sql, fn);
+    case BackendKind::MySql:
+        return mariadbScan(db, sql, fn);
+    case BackendKind::SqlServer:
+        break;
+    }
+    return false;
+}
+
+bool embeddedScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    return db.kind() == BackendKind::Access && sqliteScan(db, sql, fn);
+}
+
+QStringList embeddedIndexColumns(Db &db, const QString &index)
+{
+    QStringList columns;
+    embeddedScan(db, QStringLiteral("pragma index_info(") + sqlText(index) + QLatin1Char(')'), [&](const ScanRow &row) {
+        const QByteArrayView name = row.text(2);
+        columns.append(QString::fromUtf8(name.data(), name.size()));
+    });
+    return columns;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Reading a large result straight from the embedded store's SQLite or from the MariaDB client
+// library, for computations that go through many thousands of rows (ledgers, day books,
+// statistics): no QVariant and no text per value, each column read as UTF-8 bytes or as a 64-bit
+// integer. Amounts read as integers are in 1/10000: the embedded store keeps them so, and a server's
+// decimal with a fraction (an amount column, a sum of one) is read as its 1/10000.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Db;
+struct sqlite3_stmt;
+
+// One result row, valid during the callback.
+class ScanRow {
+public:
+    // How a server column is read as an integer.
+    enum class ServerKind : unsigned char { Integer, Decimal, Real, Text };
+
+    explicit ScanRow(sqlite3_stmt *statement) : m_statement(statement) {}
+    ScanRow(char **values, const unsigned long *lengths, const ServerKind *kinds)
+        : m_values(values), m_lengths(lengths), m_kinds(kinds)
+    {
+    }
+
+    QByteArrayView text(int column) const; // UTF-8; empty for NULL
+    qint64 integer(int column) const;      // NULL reads as 0; a real number is rounded
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    char **m_values = nullptr;
+    const unsigned long *m_lengths = nullptr;
+    const ServerKind *m_kinds = nullptr;
+};
+
+// Runs the select (written as for Db::query) and hands every row to fn. The statement must read the
+// same on the embedded store (whose rewriting is applied) and on MariaDB. On MariaDB the whole
+// result is received before the first row is handed over, so fn may run other statements on the
+// same connection. False, without running anything, on any other backend or when db is closed (the
+// caller reads through Db instead); throws DbError when the statement fails.
+bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn);
+
+// The same for statements only the embedded store understands (its index hints, its pragmas): false
+// on every other backend.
+bool embeddedScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn);
+
+// The columns of an index of the embedded store, in index order; empty when db is no embedded store
+// or has no index of that name.
+QStringList embeddedIndexColumns(Db &db, const QString &index);
+
+// A decimal as the server writes it ("-1234.5600", "12") in 1/10000, rounded half away from zero
+// past the fourth decimal; false when the text is no decimal or its 1/10000 leave the 64-bit range.
+bool decimalTicks(QByteArrayView text, qint64 &ticks);
