@@ -181,6 +181,8 @@ void bookentries::lookcatabook(Db &db, const AccountScope &scope, const QDate &t
         monthSums = Sums();
     };
     const EntryExtra extra = columns ? EntryExtra::Account : EntryExtra::None;
+    // The ledger's own rows run no statement, so a server's entries stream in as they are written;
+    // extra columns may read names.
     forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
         const int key = monthKey(e.date);
         if (month != 0 && key != month)
@@ -201,7 +203,7 @@ void bookentries::lookcatabook(Db &db, const AccountScope &scope, const QDate &t
             .amount(8, balance.abs());
         if (columns)
             columns->entryRow(e, row);
-    });
+    }, false, columns ? ScanDelivery::Buffered : ScanDelivery::Streamed);
     if (month != 0)
         closeMonth();
     out.finish();

@@ -23,6 +23,8 @@ class WorkTable;
 // at most, so a book of any size is written in little memory (the command line prints them).
 class BookSink {
 public:
+    // Runs while the book still reads its entries: it must not run statements on the book's
+    // connection.
     using Receiver = std::function<void(const WorkTable &rows)>;
     // With a receiver the table is held in an update: nobody shows it, so no row sends a signal.
     explicit BookSink(WorkTable &table, Receiver receiver = {});

@@ -259,22 +259,36 @@ bool hasAccountSumsIndex(Db &db)
            && columns.contains(QLatin1String("a0507")) && columns.contains(QLatin1String("a0508"));
 }
 
-// The embedded store reads the headers of the year up to the end of the period through the date
-// index, then the entries whose voucher number lies between the smallest and the largest of those
-// numbers (account by account through the index by account, or else see entryRangeCondition), and
-// joins them in memory: several times faster there than the join and grouping in SQL. An entry counts by its voucher's date, never by the month in its
-// number, so entries of other vouchers within the range are left out. False on other backends.
-bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
+// The headers of the year up to the end of the period are read through the date index, then the
+// entries whose voucher number lies between the smallest and the largest of those numbers (account
+// by account through the index by account, or else see entryRangeCondition), and both are joined
+// in memory: several times faster than the join and grouping in SQL, on the embedded store and on
+// MariaDB alike. An entry counts by its voucher's date, never by the month in its number, so
+// entries of other vouchers within the range are left out. False on other backends, and on MariaDB
+// when a voucher number is not all digits: the server compares such texts by its collation (case
+// and accents aside), which only its own join reproduces.
+bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
+    const bool server = db.kind() == BackendKind::MySql;
+    if (!server && db.kind() != BackendKind::Access)
+        return false;
+    // The server's texts compare padded with spaces: "12 " is the voucher "12".
+    const auto voucherText = [server](QByteArrayView text) {
+        if (server)
+            while (!text.isEmpty() && text.back() == ' ')
+                text.chop(1);
+        return text;
+    };
     // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
     VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
-    // Smallest and largest number as stored text, compared bytewise like SQLite's text.
+    // Smallest and largest number as stored text, compared bytewise like SQLite's text (and, for
+    // numbers of digits alone, like the server's collation).
     std::string lowest;
     std::string highest;
     bool any = false;
-    const bool embedded = embeddedScan(db, voucherSelect, [&](const ScanRow &row) {
-        const QByteArrayView no = row.text(0);
+    scanRows(db, voucherSelect, [&](const ScanRow &row) {
+        const QByteArrayView no = voucherText(row.text(0));
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
         const std::string_view text(no.data(), size_t(no.size()));
         if (!any || text < lowest)
@@ -287,13 +301,14 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
             numbered.add(key, part);
         else
             named.emplace(std::string(text), part);
-    });
-    if (!embedded)
-        return false;
+    }, ScanDelivery::Streamed);
     if (!any)
         return true;
+    if (server && !named.empty())
+        return false;
     numbered.build();
-    const auto partOf = [&](QByteArrayView no) {
+    const auto partOf = [&](QByteArrayView stored) {
+        const QByteArrayView no = voucherText(stored);
         qint64 key = 0;
         if (numericVoucherKey(no, key))
             return numbered.find(key);
@@ -313,24 +328,28 @@ bool embeddedEntrySums(Db &db, const QString &voucherSelect, std::unordered_map<
     };
     const QString lo = sqlText(QString::fromStdString(lowest));
     const QString hi = sqlText(QString::fromStdString(highest));
-    if (hasAccountSumsIndex(db)) {
+    if (server || hasAccountSumsIndex(db)) {
         // Account by account through the entries index by account, which carries the amounts: no
-        // account is looked up per entry, and each account's entries come in voucher order.
+        // account is looked up per entry, and each account's entries come in voucher order. (Books
+        // on a server get that index when they are opened; its planner takes it by itself.)
         QStringList accounts;
-        embeddedScan(db,
-                     QStringLiteral("with recursive k(x) as (select min(a0505) from a05 union all select (select min(a0505) "
-                                    "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
-                     [&](const ScanRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
+        scanRows(db,
+                 server ? QStringLiteral("select distinct a0505 from a05")
+                        : QStringLiteral("with recursive k(x) as (select min(a0505) from a05 union all select (select min(a0505) "
+                                         "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
+                 [&](const ScanRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
+        const QString entriesIndex = server ? QString() : QStringLiteral(" indexed by a05_a0505_sums");
         for (const QString &account : accounts) {
             EntrySums sum;
-            embeddedScan(db,
-                         QStringLiteral("select a0503,a0507,a0508 from a05 indexed by a05_a0505_sums where a0505=") + sqlText(account)
-                             + QStringLiteral(" and a0503>=") + lo + QStringLiteral(" and a0503<=") + hi,
-                         [&](const ScanRow &row) {
-                             const int part = partOf(row.text(0));
-                             if (part >= 0)
-                                 add(sum, part, row, 1);
-                         });
+            scanRows(db,
+                     QStringLiteral("select a0503,a0507,a0508 from a05") + entriesIndex + QStringLiteral(" where a0505=")
+                         + sqlText(account) + QStringLiteral(" and a0503>=") + lo + QStringLiteral(" and a0503<=") + hi,
+                     [&](const ScanRow &row) {
+                         const int part = partOf(row.text(0));
+                         if (part >= 0)
+                             add(sum, part, row, 1);
+                     },
+                     ScanDelivery::Streamed);
             if (!sum.before.isZero() || !sum.debit.isZero() || !sum.credit.isZero()) {
                 EntrySums &total = sums[account.toStdString()];
                 addToTotal(total.before, sum.before);
@@ -423,12 +442,12 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
     const QString validVouchers = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(yearStart)
                                   + QStringLiteral(" and a0402<=") + db.dateLiteral(to);
     std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> sums;
-    const bool embedded = embeddedEntrySums(
+    const bool inMemory = entrySumsInMemory(
         db,
         QStringLiteral("select a0401,") + inPeriod + QStringLiteral(" from a04 where a0408=0 and a0402>=")
             + db.dateLiteral(yearStart) + QStringLiteral(" and a0402<=") + db.dateLiteral(to),
         sums);
-    if (embedded) {
+    if (inMemory) {
         for (const auto &[key, entry] : sums) {
             const int at = chart.owner(QString::fromUtf8(key.data(), qsizetype(key.size())));
             if (at < 0)

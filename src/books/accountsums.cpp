@@ -148,12 +148,19 @@ QString itemConditions(const Db &db, const AccountScope &scope)
            + eitherColumn(db, scope, QStringLiteral("a0512"), QStringLiteral("a0513"));
 }
 
-// The accounts of the scope that have entries, on the embedded store: one index search per distinct
-// key in the subtree's range (keys beside it, like 1┴10021 beside 1┴1002, are stepped over too).
+// The accounts of the scope that have entries: one index search per distinct key in the subtree's
+// range (on the embedded store keys beside it, like 1┴10021 beside 1┴1002, are stepped over too;
+// MariaDB skips from key to key through the index by account itself).
 QStringList entryAccounts(Db &db, const AccountScope &scope)
 {
     if (!scope.subtree)
         return {scope.cataid};
+    if (db.kind() != BackendKind::Access) {
+        QStringList accounts;
+        db.forEach(QStringLiteral("select distinct a0505 from a05 where ") + pathSubtreeCondition(db, QStringLiteral("a0505"), scope.cataid),
+                   [&](const DbRow &row) { accounts.append(row.text(0)); });
+        return accounts;
+    }
     const QString upper = sqlText(QString(scope.cataid + afterSeparator()));
     QStringList accounts;
     db.forEach(QStringLiteral("with recursive k(x) as (select min(a0505) from a05 where a0505>=") + sqlText(scope.cataid)
@@ -165,15 +172,29 @@ QStringList entryAccounts(Db &db, const AccountScope &scope)
     return accounts;
 }
 
+// " and a0505=…" for one account, " and a0505 in (…)" for several.
+QString accountCondition(const QStringList &accounts)
+{
+    if (accounts.size() == 1)
+        return QStringLiteral(" and a0505=") + sqlText(accounts.front());
+    QStringList quoted;
+    quoted.reserve(accounts.size());
+    for (const QString &account : accounts)
+        quoted.append(sqlText(account));
+    return QStringLiteral(" and a0505 in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 // The lowest and highest number of the vouchers (void or not) dated by the condition. On the
 // embedded store the dates are stepped through on a04_a0402, taking each date's first and last
 // number, so only a few index searches per day are made. Empty texts when there is no voucher.
 std::pair<QString, QString> voucherNumberRange(Db &db, const QString &lowerDate, const QString &upperDate)
 {
     if (db.kind() != BackendKind::Access) {
-        // MariaDB evaluates the stepping below slowly; it reads the range of the date index instead.
-        const std::optional<DbRow> row = db.queryOne(QStringLiteral("select min(a0401) as lo,max(a0401) as hi from a04 where a0402")
-                                                     + lowerDate + QStringLiteral(" and a0402") + upperDate);
+        // MariaDB evaluates the stepping below slowly; grouped by date it takes each date's first and
+        // last number from the date index itself.
+        const std::optional<DbRow> row = db.queryOne(
+            QStringLiteral("select min(lo) as lo,max(hi) as hi from (select min(a0401) as lo,max(a0401) as hi from a04 where a0402")
+            + lowerDate + QStringLiteral(" and a0402") + upperDate + QStringLiteral(" group by a0402) d"));
         if (!row)
             return {};
         return {row->text(QStringLiteral("lo")), row->text(QStringLiteral("hi"))};
@@ -197,12 +218,14 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
     if (db.kind() == BackendKind::MySql && !scope.cataid.isEmpty()) {
         // MariaDB would start from the period's vouchers and look up each one's entries; the
         // account's entries of the period's voucher numbers, read through the index by account,
-        // are far fewer.
+        // are far fewer. The accounts are named one by one: for a single account the index hands its
+        // entries over in voucher order, with no sorting.
+        const QStringList accounts = entryAccounts(db, scope);
         const auto [low, high] = voucherNumberRange(db, lowerDate, upperDate);
-        if (low.isEmpty())
+        if (accounts.isEmpty() || low.isEmpty())
             return {QStringLiteral("a05,a04"), join + QStringLiteral(" and 1=0")};
         return {QStringLiteral("a05 straight_join a04"),
-                join + entryScopeConditions(db, scope) + QStringLiteral(" and a0503>=") + sqlText(low)
+                join + accountCondition(accounts) + itemConditions(db, scope) + QStringLiteral(" and a0503>=") + sqlText(low)
                     + QStringLiteral(" and a0503<=") + sqlText(high) + dates};
     }
     if (db.kind() != BackendKind::Access)
@@ -214,12 +237,8 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
     const auto [low, high] = voucherNumberRange(db, lowerDate, upperDate);
     if (accounts.isEmpty() || low.isEmpty())
         return {QStringLiteral("a05 cross join a04"), join + QStringLiteral(" and 1=0")};
-    QStringList quoted;
-    quoted.reserve(accounts.size());
-    for (const QString &account : accounts)
-        quoted.append(sqlText(account));
-    const QString entries = QStringLiteral(" and a0505 in (") + quoted.join(QLatin1Char(',')) + QStringLiteral(") and a0503>=")
-                            + sqlText(low) + QStringLiteral(" and a0503<=") + sqlText(high);
+    const QString entries = accountCondition(accounts) + QStringLiteral(" and a0503>=") + sqlText(low)
+                            + QStringLiteral(" and a0503<=") + sqlText(high);
     const QString conditions = join + entries + itemConditions(db, scope) + dates;
 
     // Either way every row read costs one index search in the other table. Starting from the

@@ -59,7 +59,7 @@ QString entryColumns(EntryExtra extra, bool withItems)
 }
 
 void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
-                  bool withItems)
+                  bool withItems, ScanDelivery delivery)
 {
     // Where the item columns are: after the columns of the extra.
     const int items = extra == EntryExtra::None ? 6 : extra == EntryExtra::QuantitiesAndBatch ? 9 : extra == EntryExtra::Account ? 7 : 8;
@@ -98,7 +98,7 @@ void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::funct
             e.item2 = items2(row.text(items + 1));
         }
         fn(e);
-    });
+    }, delivery);
     if (scanned)
         return;
     db.forEach(sql, [&](const DbRow &row) {

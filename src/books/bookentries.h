@@ -9,6 +9,7 @@
 #include "books/accountsums.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "storage/rowscan.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -179,10 +180,11 @@ private:
     QString m_text;
 };
 
-// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order. On the embedded
-// store the rows are read straight from SQLite, amounts as their stored 1/10000.
+// Hands the entries of the statement (selecting entryColumns(extra)) to fn in order, read straight
+// from SQLite or the MariaDB client, amounts as their 1/10000. With ScanDelivery::Streamed fn gets
+// each entry while a server still reads the next ones, and must not run statements on db.
 void forEachEntry(Db &db, const QString &sql, EntryExtra extra, const std::function<void(const Entry &)> &fn,
-                  bool withItems = false);
+                  bool withItems = false, ScanDelivery delivery = ScanDelivery::Buffered);
 
 struct Sums {
     Money debit;

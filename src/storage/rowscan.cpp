@@ -93,9 +93,21 @@ qint64 ScanRow::integer(int column) const
             throw DbError(QStringLiteral("数据库错误：读取数据\n金额超出范围：") + QString::fromUtf8(value));
         return ticks;
     }
+    case ServerKind::Integer: {
+        // Most integers are short: read them without a copy.
+        qint64 whole = 0;
+        bool negative = value.front() == '-';
+        qsizetype at = negative ? 1 : 0;
+        if (value.size() - at <= 18 && value.size() > at) {
+            for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
+                whole = whole * 10 + (value[at] - '0');
+            if (at == value.size())
+                return negative ? -whole : whole;
+        }
+        break;
+    }
     case ServerKind::Real:
         return qRound64(std::strtod(std::string(value.data(), size_t(value.size())).c_str(), nullptr));
-    case ServerKind::Integer:
     case ServerKind::Text:
         break;
     }
@@ -172,7 +184,7 @@ ScanRow::ServerKind serverKind(const MYSQL_FIELD &field)
     }
 }
 
-bool mariadbScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+bool mariadbScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn, ScanDelivery delivery)
 {
     MYSQL *connection = driverHandle<MYSQL>(db, {"MYSQL*", "st_mysql*"});
     if (!connection)
@@ -186,14 +198,15 @@ bool mariadbScan(Db &db, const QString &sql, const std::function<void(const Scan
     };
     if (mysql_real_query(connection, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
         throw fail();
-    // The whole result is taken over at once: the connection is free again for the callback's own
-    // statements.
-    MYSQL_RES *result = mysql_store_result(connection);
+    MYSQL_RES *result =
+        delivery == ScanDelivery::Buffered ? mysql_store_result(connection) : mysql_use_result(connection);
     if (!result) {
         if (mysql_field_count(connection) != 0)
             throw fail();
         return true; // a statement without rows
     }
+    // Freeing a streamed result reads what is left of it, so the connection is usable again even
+    // when fn threw.
     struct Release {
         MYSQL_RES *result;
         ~Release() { mysql_free_result(result); }
@@ -207,18 +220,21 @@ bool mariadbScan(Db &db, const QString &sql, const std::function<void(const Scan
         const ScanRow row(values, mysql_fetch_lengths(result), kinds.data());
         fn(row);
     }
+    // A streamed result ends early when the link breaks.
+    if (mysql_errno(connection) != 0)
+        throw fail();
     return true;
 }
 
 } // namespace
 
-bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn, ScanDelivery delivery)
 {
     switch (db.kind()) {
     case BackendKind::Access:
         return sqliteScan(db, sql, fn);
     case BackendKind::MySql:
-        return mariadbScan(db, sql, fn);
+        return mariadbScan(db, sql, fn, delivery);
     case BackendKind::SqlServer:
         break;
     }

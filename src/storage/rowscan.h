@@ -35,12 +35,19 @@ private:
     const ServerKind *m_kinds = nullptr;
 };
 
+// How a server hands over the result. Buffered: the whole result is received before the first row
+// is handed over, so fn may run other statements on the same connection. Streamed: each row is
+// handed over as it arrives, while the server still reads the next ones (fn must not run statements
+// on db meanwhile). The embedded store reads row by row either way, and fn may always run
+// statements there.
+enum class ScanDelivery { Buffered, Streamed };
+
 // Runs the select (written as for Db::query) and hands every row to fn. The statement must read the
-// same on the embedded store (whose rewriting is applied) and on MariaDB. On MariaDB the whole
-// result is received before the first row is handed over, so fn may run other statements on the
-// same connection. False, without running anything, on any other backend or when db is closed (the
-// caller reads through Db instead); throws DbError when the statement fails.
-bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn);
+// same on the embedded store (whose rewriting is applied) and on MariaDB. False, without running
+// anything, on any other backend or when db is closed (the caller reads through Db instead); throws
+// DbError when the statement fails.
+bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn,
+              ScanDelivery delivery = ScanDelivery::Buffered);
 
 // The same for statements only the embedded store understands (its index hints, its pragmas): false
 // on every other backend.

@@ -215,6 +215,18 @@ TEST_P(AccountBooks, DayBookListsEveryValidEntryWithFullAccountNames)
                 }).isEmpty());
 }
 
+// A voucher's entries come by their line number whatever order the book stores them in.
+TEST_P(AccountBooks, DayBookOrdersEachVouchersEntriesByLine)
+{
+    m_db.exec(QStringLiteral("update a05 set a0501=3-a0501 where a0503='201503000001'"));
+    const QStringList book = rows(QStringLiteral("daybook"),
+                                  [&](WorkTable &vt) { lookbtxsbook(m_db, QDate(2015, 3, 1), QDate(2015, 3, 5), vt); });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-03-05", "201503000001", "1", "6001_主营业务收入", "收货款", "", "1,000.00"}),
+                        line({"2", "2015-03-05", "201503000001", "2", "100201_银行存款/工行", "收货款", "1,000.00", ""}),
+                    }));
+}
+
 // Daily subtotals after each day, the month rows once after the last day's subtotal, the signed
 // balance (a minus sign for a credit balance) and no direction column.
 TEST_P(AccountBooks, CashJournal)

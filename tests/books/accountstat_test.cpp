@@ -184,6 +184,30 @@ TEST_P(AccountStat, VouchersCountByTheirDateWhateverTheirNumber)
     }
 }
 
+// MariaDB compares texts padded with spaces: an entry whose voucher number is stored with trailing
+// spaces belongs to its voucher there, and the statistics count it as the server's own join does.
+TEST_P(AccountStat, ServerEntriesWithTrailingSpacesInTheirNumberCountAsTheServerJoinsThem)
+{
+    if (GetParam() != BackendKind::MySql)
+        GTEST_SKIP() << "the embedded store compares texts byte by byte";
+    const QString cash = pathId({"1", "1001"});
+    const QString capital = pathId({"4", "4001"});
+    statbook::voucher(m_db, QStringLiteral("202604000077"), QDate(2026, 4, 15), false, true,
+                      {{cash, "123.45", "0"}, {capital, "0", "123.45"}});
+    const auto cashRow = [&] {
+        const AccountStatistics stat = accountStatistics(m_db, kApril1, kApril30, range(QStringLiteral("1001"), QStringLiteral("1001")));
+        return stat.rows.value(0);
+    };
+    const QStringList before = cashRow();
+    ASSERT_FALSE(before.isEmpty());
+    m_db.exec(QStringLiteral("update a05 set a0503='202604000077  ' where a0503='202604000077'"));
+    const std::optional<DbRow> joined = m_db.queryOne(
+        QStringLiteral("select count(*) from a04,a05 where a0401=a0503 and a0401='202604000077'"));
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->integer(0), 2) << "the server joins the entries to their voucher";
+    EXPECT_EQ(cashRow(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountStat, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const ::testing::TestParamInfo<BackendKind> &info) {
                              return info.param == BackendKind::MySql ? std::string("MySql") : std::string("Embedded");
