@@ -385,23 +385,27 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         Money debit;
         Money credit;
     };
-    // One voucher's entries until the next voucher begins.
+    const auto writeEntry = [&](const DayEntry &e) {
+        RowWriter(out)
+            .number(0, ++i)
+            .date(1, e.date)
+            .text(2, e.no)
+            .number(3, e.line)
+            .text(4, fullName(e.cataid))
+            .text(5, e.note)
+            .amount(6, e.debit)
+            .amount(7, e.credit);
+    };
+    // One voucher's entries until the next voucher begins (on MariaDB, whose statement leaves the
+    // lines unordered).
+    const bool linesOrdered = db.kind() != BackendKind::MySql;
     std::vector<DayEntry> voucher;
     std::string voucherDate;
     std::string voucherNo;
     const auto writeVoucher = [&]() {
         std::stable_sort(voucher.begin(), voucher.end(), [](const DayEntry &a, const DayEntry &b) { return a.line < b.line; });
-        for (const DayEntry &e : voucher) {
-            RowWriter(out)
-                .number(0, ++i)
-                .date(1, e.date)
-                .text(2, e.no)
-                .number(3, e.line)
-                .text(4, fullName(e.cataid))
-                .text(5, e.note)
-                .amount(6, e.debit)
-                .amount(7, e.credit);
-        }
+        for (const DayEntry &e : voucher)
+            writeEntry(e);
         voucher.clear();
     };
     StoredTexts numbers;
@@ -409,6 +413,10 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
     StoredTexts notes(StoredTexts::kRecurring);
     StoredDates dates;
     const auto take = [&](QByteArrayView date, QByteArrayView no, DayEntry entry) {
+        if (linesOrdered) {
+            writeEntry(entry);
+            return;
+        }
         // A voucher is its date and number together, as they are ordered.
         const std::string_view day(date.data(), size_t(date.size()));
         const std::string_view number(no.data(), size_t(no.size()));
