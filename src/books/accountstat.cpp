@@ -22,7 +22,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -188,8 +192,9 @@ public:
     // After the last add.
     void build() { std::sort(m_values.begin(), m_values.end()); }
 
-    // The part, or -1 for a voucher that is not there.
-    int find(qint64 key)
+    // The part, or -1 for a voucher that is not there. `cursor` is where the last search of the same
+    // reader ended (0 to begin with).
+    int find(qint64 key, size_t &cursor) const
     {
         const size_t n = m_values.size();
         if (n == 0)
@@ -197,32 +202,31 @@ public:
         const auto keyOf = [this](size_t at) { return m_values[at] >> 1; };
         size_t lo = 0;
         size_t hi = n;
-        const qint64 here = keyOf(m_cursor);
+        const qint64 here = keyOf(cursor);
         if (here == key)
-            return int(m_values[m_cursor] & 1);
+            return int(m_values[cursor] & 1);
         if (here < key) {
             size_t step = 1;
-            lo = m_cursor + 1;
+            lo = cursor + 1;
             while (lo + step < n && keyOf(lo + step) < key) {
                 lo += step;
                 step *= 2;
             }
             hi = std::min(n, lo + step + 1);
         } else {
-            hi = m_cursor;
+            hi = cursor;
         }
         const auto begin = m_values.begin();
         const auto it = std::lower_bound(begin + qsizetype(lo), begin + qsizetype(hi), key,
                                          [](qint64 value, qint64 k) { return (value >> 1) < k; });
         if (it == m_values.end() || (*it >> 1) != key)
             return -1;
-        m_cursor = size_t(it - begin);
+        cursor = size_t(it - begin);
         return int(*it & 1);
     }
 
 private:
     std::vector<qint64> m_values;
-    size_t m_cursor = 0;
 };
 
 // How the entries of the vouchers numbered lowest … highest are read on the embedded store.
@@ -287,6 +291,9 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
     std::string lowest;
     std::string highest;
     bool any = false;
+    // Every 4096th number, to cut the range into parts of about as many vouchers.
+    std::vector<std::string> samples;
+    size_t seen = 0;
     scanRows(db, voucherSelect, [&](const ScanRow &row) {
         const QByteArrayView no = voucherText(row.text(0));
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
@@ -296,6 +303,8 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
         if (!any || text > highest)
             highest.assign(text);
         any = true;
+        if ((seen++ & 4095) == 0)
+            samples.emplace_back(text);
         qint64 key = 0;
         if (numericVoucherKey(no, key))
             numbered.add(key, part);
@@ -307,11 +316,12 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
     if (server && !named.empty())
         return false;
     numbered.build();
-    const auto partOf = [&](QByteArrayView stored) {
+    // Safe to call from several threads, each with its own cursor.
+    const auto partOf = [&](QByteArrayView stored, size_t &cursor) {
         const QByteArrayView no = voucherText(stored);
         qint64 key = 0;
         if (numericVoucherKey(no, key))
-            return numbered.find(key);
+            return numbered.find(key, cursor);
         const auto it = named.find(std::string_view(no.data(), size_t(no.size())));
         return it != named.end() ? int(it->second) : -1;
     };
@@ -339,19 +349,75 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
                                          "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
                  [&](const ScanRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
         const QString entriesIndex = server ? QString() : QStringLiteral(" indexed by a05_a0505_sums");
-        for (const QString &account : accounts) {
-            EntrySums sum;
-            scanRows(db,
-                     QStringLiteral("select a0503,a0507,a0508 from a05") + entriesIndex + QStringLiteral(" where a0505=")
-                         + sqlText(account) + QStringLiteral(" and a0503>=") + lo + QStringLiteral(" and a0503<=") + hi,
-                     [&](const ScanRow &row) {
-                         const int part = partOf(row.text(0));
-                         if (part >= 0)
-                             add(sum, part, row, 1);
-                     },
-                     ScanDelivery::Streamed);
+        // On the embedded store a second read-only connection in a second thread reads too. The
+        // number range is then cut into quarters of about as many vouchers, so that one busy account
+        // does not leave a thread idle; whoever is free takes the next account and quarter.
+        const std::unique_ptr<EmbeddedReader> reader = EmbeddedReader::open(db);
+        std::vector<std::string> cuts; // ascending, strictly within lowest … highest
+        if (reader) {
+            std::sort(samples.begin(), samples.end());
+            for (size_t quarter = 1; quarter < 4; ++quarter) {
+                const std::string &cut = samples[samples.size() * quarter / 4];
+                if (cut > lowest && cut < highest && (cuts.empty() || cut > cuts.back()))
+                    cuts.push_back(cut);
+            }
+        }
+        // Part i of the range: from its lower bound (inclusive) to the next part's (exclusive).
+        QStringList bounds{lo};
+        for (const std::string &cut : cuts)
+            bounds.append(sqlText(QString::fromStdString(cut)));
+        const int parts = int(bounds.size());
+        const auto partSelect = [&](int task) -> QString {
+            const int part = task % parts;
+            return QStringLiteral("select a0503,a0507,a0508 from a05") + entriesIndex + QStringLiteral(" where a0505=")
+                   + sqlText(accounts[task / parts]) + QStringLiteral(" and a0503>=") + bounds[part]
+                   + (part + 1 < parts ? QStringLiteral(" and a0503<") + bounds[part + 1] : QStringLiteral(" and a0503<=") + hi);
+        };
+        // Each task's sums in a slot of its own.
+        const int taskCount = int(accounts.size()) * parts;
+        std::vector<EntrySums> perTask(static_cast<size_t>(taskCount));
+        std::atomic<int> next{0};
+        const auto work = [&](auto &&scan) {
+            size_t cursor = 0;
+            for (int task = next++; task < taskCount; task = next++) {
+                EntrySums &sum = perTask[size_t(task)];
+                scan(partSelect(task), [&](const ScanRow &row) {
+                    const int part = partOf(row.text(0), cursor);
+                    if (part >= 0)
+                        add(sum, part, row, 1);
+                });
+            }
+        };
+        std::exception_ptr helperFailure;
+        std::thread helper;
+        if (reader) {
+            helper = std::thread([&] {
+                try {
+                    work([&](const QString &sql, const std::function<void(const ScanRow &)> &fn) { reader->scan(sql, fn); });
+                } catch (...) {
+                    helperFailure = std::current_exception();
+                    next = taskCount;
+                }
+            });
+        }
+        try {
+            work([&](const QString &sql, const std::function<void(const ScanRow &)> &fn) {
+                scanRows(db, sql, fn, ScanDelivery::Streamed);
+            });
+        } catch (...) {
+            next = taskCount;
+            if (helper.joinable())
+                helper.join();
+            throw;
+        }
+        if (helper.joinable())
+            helper.join();
+        if (helperFailure)
+            std::rethrow_exception(helperFailure);
+        for (int task = 0; task < taskCount; ++task) {
+            const EntrySums &sum = perTask[size_t(task)];
             if (!sum.before.isZero() || !sum.debit.isZero() || !sum.credit.isZero()) {
-                EntrySums &total = sums[account.toStdString()];
+                EntrySums &total = sums[accounts[task / parts].toStdString()];
                 addToTotal(total.before, sum.before);
                 addToTotal(total.debit, sum.debit);
                 addToTotal(total.credit, sum.credit);
@@ -360,8 +426,9 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
         return true;
     }
     const QString entrySelect = QStringLiteral("select a0503,a0505,a0507,a0508 from a05") + entryRangeCondition(db, lowest, highest);
+    size_t cursor = 0;
     embeddedScan(db, entrySelect, [&](const ScanRow &row) {
-        const int part = partOf(row.text(0));
+        const int part = partOf(row.text(0), cursor);
         if (part < 0)
             return;
         const QByteArrayView account = row.text(1);

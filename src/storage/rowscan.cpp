@@ -1,6 +1,7 @@
 #include "storage/rowscan.h"
 
 #include "storage/db.h"
+#include "storage/embeddeddialect.h"
 #include "storage/sqltext.h"
 
 #include <QSqlDatabase>
@@ -131,20 +132,18 @@ Handle *driverHandle(Db &db, std::initializer_list<const char *> typeNames)
     return *static_cast<Handle *const *>(handle.data());
 }
 
-bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+// Runs the statement (already in the store's own dialect) on the connection.
+void runOnSqlite(sqlite3 *connection, const QString &sql, const QString &statementText,
+                 const std::function<void(const ScanRow &)> &fn)
 {
-    sqlite3 *connection = driverHandle<sqlite3>(db, {"sqlite3*"});
-    if (!connection)
-        return false;
-    const QByteArray statementText = db.translate(sql).toUtf8();
+    const QByteArray bytes = statementText.toUtf8();
     sqlite3_stmt *statement = nullptr;
     const auto fail = [&]() {
-        return statementError(db.kind(), sql,
+        return statementError(BackendKind::Access, sql,
                               QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
                                         QString::number(sqlite3_extended_errcode(connection))));
     };
-    if (sqlite3_prepare_v2(connection, statementText.constData(), int(statementText.size()), &statement, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, bytes.constData(), int(bytes.size()), &statement, nullptr) != SQLITE_OK) {
         const DbError error = fail();
         sqlite3_finalize(statement);
         throw error;
@@ -159,6 +158,14 @@ bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanR
         fn(row);
     if (status != SQLITE_DONE)
         throw fail();
+}
+
+bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    sqlite3 *connection = driverHandle<sqlite3>(db, {"sqlite3*"});
+    if (!connection)
+        return false;
+    runOnSqlite(connection, sql, db.translate(sql), fn);
     return true;
 }
 
@@ -254,4 +261,29 @@ QStringList embeddedIndexColumns(Db &db, const QString &index)
         columns.append(QString::fromUtf8(name.data(), name.size()));
     });
     return columns;
+}
+
+std::unique_ptr<EmbeddedReader> EmbeddedReader::open(Db &db)
+{
+    if (db.kind() != BackendKind::Access || !db.isOpen() || db.inTransaction() || !driverHandle<sqlite3>(db, {"sqlite3*"}))
+        return nullptr;
+    sqlite3 *connection = nullptr;
+    const QByteArray path = db.params().database.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(connection);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(connection, Db::kEmbeddedBusyTimeoutMs);
+    sqlite3_exec(connection, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    return std::unique_ptr<EmbeddedReader>(new EmbeddedReader(connection));
+}
+
+EmbeddedReader::~EmbeddedReader()
+{
+    sqlite3_close(m_connection);
+}
+
+void EmbeddedReader::scan(const QString &sql, const std::function<void(const ScanRow &)> &fn)
+{
+    runOnSqlite(m_connection, sql, translateForEmbeddedStore(sql), fn);
 }

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Db;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // One result row, valid during the callback.
@@ -52,6 +54,25 @@ bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow
 // The same for statements only the embedded store understands (its index hints, its pragmas): false
 // on every other backend.
 bool embeddedScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn);
+
+// A read-only connection of its own to the file of an open embedded store, for reading beside db's
+// connection in another thread (one reader per thread). It sees what is committed, so it is only
+// had while db is in no transaction of its own.
+class EmbeddedReader {
+public:
+    // Null when db is no open embedded store, is in a transaction, or its file cannot be opened again.
+    static std::unique_ptr<EmbeddedReader> open(Db &db);
+    ~EmbeddedReader();
+    EmbeddedReader(const EmbeddedReader &) = delete;
+    EmbeddedReader &operator=(const EmbeddedReader &) = delete;
+
+    // As scanRows on db. Throws DbError.
+    void scan(const QString &sql, const std::function<void(const ScanRow &)> &fn);
+
+private:
+    explicit EmbeddedReader(sqlite3 *connection) : m_connection(connection) {}
+    sqlite3 *m_connection;
+};
 
 // The columns of an index of the embedded store, in index order; empty when db is no embedded store
 // or has no index of that name.

@@ -5,11 +5,13 @@
 #include "books/bookcommands.h"
 #include "app/scriptedprompter.h"
 #include "app/session.h"
+#include "books/accountbooks.h"
 #include "books/accountstat.h"
 #include "books/statbook.h"
 #include "masterdata/catafilter.h"
 #include "storage/bookidentity.h"
 #include "lifecycle/opendialogs.h"
+#include "storage/sqltext.h"
 #include "support/tabletexts.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
@@ -227,6 +229,48 @@ TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAn
     const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
     ASSERT_FALSE(stat.rows.isEmpty());
     EXPECT_EQ(stat.rows[0], (QStringList{"1", "1002_银行存款", "借", "4,800.00", "1,005.00", "3,000.00", "借", "2,805.00"}));
+}
+
+// A year of many vouchers (some void, some numbered in another month than their date): a second
+// connection reads beside the first and the voucher numbers are cut into parts, and the figures are
+// those of one connection reading everything (as inside a transaction) and of the SQL join.
+TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures)
+{
+    TempFolder folder;
+    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
+    params.createFile = true;
+    Db db(QStringLiteral("accountstat-parts"));
+    db.open(params);
+    makeMinimalBook(db);
+    statbook::fill(db);
+    const QString cash = pathId({"1", "1001"});
+    const QString capital = pathId({"4", "4001"});
+    db.transaction([&] {
+        for (int k = 1; k <= 14000; ++k) {
+            const QDate date = QDate(2026, 1, 1).addDays(k % 365);
+            // Every eleventh number carries the month before its date's.
+            const int month = k % 11 == 0 ? std::max(1, date.month() - 1) : date.month();
+            const QString no = QStringLiteral("2026%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(k, 6, 10, QLatin1Char('0'));
+            const QByteArray amount = QByteArray::number(k % 97 + 1) + ".5";
+            statbook::voucher(db, no, date, k % 37 == 0, true, {{cash, amount.constData(), "0"}, {capital, "0", amount.constData()}});
+        }
+    });
+    const QDate from(2026, 4, 1);
+    const QDate to(2026, 9, 30);
+    const AccountStatistics parts = accountStatistics(db, from, to, QString());
+    AccountStatistics whole;
+    db.transaction([&] { whole = accountStatistics(db, from, to, QString()); });
+    ASSERT_FALSE(parts.rows.isEmpty());
+    EXPECT_EQ(parts.rows, whole.rows) << show(parts.rows) << "\n----\n" << show(whole.rows);
+
+    const std::optional<DbRow> joined = db.queryOne(
+        QStringLiteral("select sum(a0507) as a0507 from a04,a05 where a0401=a0503 and a0408=0 and a0505=") + sqlText(cash)
+        + QStringLiteral(" and a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=") + db.dateLiteral(to));
+    ASSERT_TRUE(joined);
+    const auto cashRow = std::find_if(parts.rows.begin(), parts.rows.end(),
+                                      [](const QStringList &row) { return row.value(1).startsWith(QStringLiteral("1001_")); });
+    ASSERT_NE(cashRow, parts.rows.end());
+    EXPECT_EQ(cashRow->value(4), bookAmountText(joined->money(0)));
 }
 
 TEST(AccountStatChart, BookWithTheShorterVoucherIndexGivesTheSameFigures)

@@ -307,7 +307,8 @@ TEST(DecimalTicks, ReadsServerDecimalsInTenThousandths)
     for (const auto &c : cases) {
         qint64 ticks = 0;
         EXPECT_EQ(decimalTicks(QByteArrayView(c.text), ticks), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(ticks, c.ticks) << c.text;
+        }
     }
 }
