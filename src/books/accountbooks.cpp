@@ -306,14 +306,20 @@ void lookzzcatabook(Db &db, const QString &cataid, const QDate &t1, const QDate 
     // as they come and they are summed here; a server sums them month by month itself.
     const EntrySource source = entrySource(db, scope, t1, t2);
     std::map<int, std::pair<Money, Money>> months;
-    const bool scanned = embeddedScan(db, QStringLiteral("select a0402,a0507,a0508 from ") + source.tables
-                                              + QStringLiteral(" where ") + source.conditions,
-                                      [&](const ScanRow &row) {
-                                          auto &sums = months[storedMonthKey(row.text(0))];
-                                          addToTotal(sums.first, Money::fromTicks(row.integer(1)));
-                                          addToTotal(sums.second, Money::fromTicks(row.integer(2)));
-                                      });
-    if (!scanned) {
+    std::map<int, std::pair<Money, Money>> partMonths[2];
+    const bool scanned = scanEntriesInParts(db, source, QStringLiteral("a0402,a0507,a0508"), [&](int part, const ScanRow &row) {
+        auto &sums = partMonths[part][storedMonthKey(row.text(0))];
+        addToTotal(sums.first, Money::fromTicks(row.integer(1)));
+        addToTotal(sums.second, Money::fromTicks(row.integer(2)));
+    });
+    if (scanned) {
+        for (const auto &part : partMonths)
+            for (const auto &[key, sums] : part) {
+                auto &total = months[key];
+                addToTotal(total.first, sums.first);
+                addToTotal(total.second, sums.second);
+            }
+    } else {
         const QString month = monthKeyExpression(db);
         db.forEach(QStringLiteral("select ") + month + QStringLiteral(" as mk,sum(a0507) as a0507,sum(a0508) as a0508 from ")
                        + source.tables + QStringLiteral(" where ") + source.conditions + QStringLiteral(" group by ")

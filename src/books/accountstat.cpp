@@ -23,10 +23,8 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -388,32 +386,26 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
                 });
             }
         };
-        std::exception_ptr helperFailure;
-        std::thread helper;
-        if (reader) {
-            helper = std::thread([&] {
+        // A failure on either connection stops the other at its next task.
+        const auto stopOnFailure = [&](auto &&scan) {
+            return [&, scan] {
                 try {
-                    work([&](const QString &sql, const std::function<void(const ScanRow &)> &fn) { reader->scan(sql, fn); });
+                    work(scan);
                 } catch (...) {
-                    helperFailure = std::current_exception();
                     next = taskCount;
+                    throw;
                 }
-            });
-        }
-        try {
-            work([&](const QString &sql, const std::function<void(const ScanRow &)> &fn) {
-                scanRows(db, sql, fn, ScanDelivery::Streamed);
-            });
-        } catch (...) {
-            next = taskCount;
-            if (helper.joinable())
-                helper.join();
-            throw;
-        }
-        if (helper.joinable())
-            helper.join();
-        if (helperFailure)
-            std::rethrow_exception(helperFailure);
+            };
+        };
+        const auto onDb = [&](const QString &sql, const std::function<void(const ScanRow &)> &fn) {
+            scanRows(db, sql, fn, ScanDelivery::Streamed);
+        };
+        if (reader)
+            runBeside(stopOnFailure(onDb), stopOnFailure([&](const QString &sql, const std::function<void(const ScanRow &)> &fn) {
+                          reader->scan(sql, fn);
+                      }));
+        else
+            work(onDb);
         for (int task = 0; task < taskCount; ++task) {
             const EntrySums &sum = perTask[size_t(task)];
             if (!sum.before.isZero() || !sum.debit.isZero() || !sum.credit.isZero()) {

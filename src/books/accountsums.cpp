@@ -1,9 +1,11 @@
 #include "books/accountsums.h"
 
 #include "storage/db.h"
+#include "storage/rowscan.h"
 #include "storage/sqltext.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -210,8 +212,10 @@ std::pair<QString, QString> voucherNumberRange(Db &db, const QString &lowerDate,
     return {row->text(QStringLiteral("lo")), row->text(QStringLiteral("hi"))};
 }
 
-// lowerDate and upperDate: the comparisons of a0402 with the period's bounds (">=#…#", "<=#…#").
-EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerDate, const QString &upperDate)
+// lowerDate and upperDate: the comparisons of a0402 with the period's bounds (">=#…#", "<=#…#"),
+// which are the days first … last.
+EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerDate, const QString &upperDate,
+                        const QDate &first, const QDate &last)
 {
     const QString join = QStringLiteral("a0408=0 and a0401=a0503");
     const QString dates = QStringLiteral(" and a0402") + lowerDate + QStringLiteral(" and a0402") + upperDate;
@@ -249,7 +253,7 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
     constexpr qint64 kFewVouchers = 2000;
     const qint64 vouchers = countUpTo(db, QStringLiteral("select 1 from a04 where 1=1") + dates, kFewVouchers);
     if (vouchers >= kFewVouchers)
-        return {QStringLiteral("a05 cross join a04"), conditions};
+        return {QStringLiteral("a05 cross join a04"), conditions, first, last};
     const qint64 inRange = countUpTo(db, QStringLiteral("select 1 from a05 where 1=1") + entries, vouchers + 1);
     return {vouchers < inRange ? QStringLiteral("a04 cross join a05") : QStringLiteral("a05 cross join a04"), conditions};
 }
@@ -258,7 +262,36 @@ EntrySource entrySource(Db &db, const AccountScope &scope, const QString &lowerD
 
 EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, const QDate &to)
 {
-    return entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(from), QStringLiteral("<=") + db.dateLiteral(to));
+    return entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(from), QStringLiteral("<=") + db.dateLiteral(to), from, to);
+}
+
+bool scanEntriesInParts(Db &db, const EntrySource &source, const QString &columns,
+                        const std::function<void(int part, const ScanRow &row)> &fn)
+{
+    if (db.kind() != BackendKind::Access)
+        return false;
+    const QString select = QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.tables
+                           + QStringLiteral(" where ") + source.conditions;
+    std::unique_ptr<EmbeddedReader> reader;
+    QString cut;
+    if (source.first.isValid() && source.first < source.last) {
+        const QDate middle = source.first.addDays(source.first.daysTo(source.last) / 2 + 1);
+        const std::optional<DbRow> row = db.queryOne(QStringLiteral("select min(a0401) as cut from a04 where a0402=(select min(a0402) "
+                                                                    "from a04 where a0402>=")
+                                                     + db.dateLiteral(middle) + QStringLiteral(" and a0402<=")
+                                                     + db.dateLiteral(source.last) + QStringLiteral(")"));
+        if (row && !row->text(0).isEmpty()) {
+            cut = sqlText(row->text(0));
+            reader = EmbeddedReader::open(db);
+        }
+    }
+    if (!reader)
+        return embeddedScan(db, select, [&](const ScanRow &row) { fn(0, row); });
+
+    // Both parts keep every other condition, the number range included.
+    runBeside([&] { embeddedScan(db, select + QStringLiteral(" and a0503<") + cut, [&](const ScanRow &row) { fn(0, row); }); },
+              [&] { reader->scan(select + QStringLiteral(" and a0503>=") + cut, [&](const ScanRow &row) { fn(1, row); }); });
+    return true;
 }
 
 namespace {
@@ -289,15 +322,39 @@ AccountTotals entryTotalsOf(const DbRow &row, int first)
 
 AccountTotals sumEntries(Db &db, const EntrySource &source)
 {
-    const std::optional<DbRow> row = db.queryOne(entrySums(source, QString()));
-    return row ? entryTotalsOf(*row, 0) : AccountTotals();
+    // The embedded store sums the parts of a long period at once and adds them here.
+    AccountTotals parts[2];
+    const bool scanned = scanEntriesInParts(db, source, QStringLiteral("sum(a0507),sum(a0508),sum(a0514),sum(a0515)"),
+                                            [&](int part, const ScanRow &row) {
+                                                AccountTotals &totals = parts[part];
+                                                totals.debit = Money::fromTicks(row.integer(0));
+                                                totals.credit = Money::fromTicks(row.integer(1));
+                                                totals.received = Money::fromTicks(row.integer(2));
+                                                totals.issued = Money::fromTicks(row.integer(3));
+                                            });
+    if (!scanned) {
+        const std::optional<DbRow> row = db.queryOne(entrySums(source, QString()));
+        return row ? entryTotalsOf(*row, 0) : AccountTotals();
+    }
+    AccountTotals totals;
+    for (const AccountTotals &part : parts) {
+        addToTotal(totals.debit, part.debit);
+        addToTotal(totals.credit, part.credit);
+        addToTotal(totals.received, part.received);
+        addToTotal(totals.issued, part.issued);
+    }
+    addToTotal(totals.balance, totals.debit);
+    addToTotal(totals.balance, -totals.credit);
+    addToTotal(totals.quantity, totals.received);
+    addToTotal(totals.quantity, -totals.issued);
+    return totals;
 }
 
 // The entries of the year of t1 before t1.
 EntrySource entriesBefore(Db &db, const AccountScope &scope, const QDate &t1)
 {
     return entrySource(db, scope, QStringLiteral(">=") + db.dateLiteral(QDate(t1.year(), 1, 1)),
-                       QStringLiteral("<") + db.dateLiteral(t1));
+                       QStringLiteral("<") + db.dateLiteral(t1), QDate(t1.year(), 1, 1), t1.addDays(-1));
 }
 
 } // namespace

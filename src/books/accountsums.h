@@ -11,6 +11,7 @@
 #include <functional>
 
 class Db;
+class ScanRow;
 
 // total += amount for the books and statistics: a total that would leave Money's range (at most
 // 9,999,999,999,999.99) throws DbError ("合计超出金额范围…") instead of wrapping.
@@ -66,6 +67,10 @@ AccountTotals entryTotals(Db &db, const AccountScope &scope, const QDate &from, 
 struct EntrySource {
     QString tables;
     QString conditions;
+    // The embedded store's reading through the entries of a range of voucher numbers for a period
+    // of many vouchers: the period (first … last) that the range was taken from. Invalid otherwise.
+    QDate first{};
+    QDate last{};
 };
 
 // On the embedded store, whose planner has no statistics, the reading is chosen here. The scope's
@@ -75,6 +80,14 @@ struct EntrySource {
 // When the period has few vouchers (under 2,000) and fewer than that range has entries of the scope,
 // the entries are read from the period's vouchers instead. Throws DbError.
 EntrySource entrySource(Db &db, const AccountScope &scope, const QDate &from, const QDate &to);
+
+// Runs "select " + columns + " from " + source on the embedded store and hands each row to fn with
+// the part it belongs to. A source of many vouchers is read in two parts at once, cut at the first
+// voucher number of the period's middle day: part 0 on this thread, part 1 on a second read-only
+// connection in a second thread (fn must keep the parts apart; both come before this returns).
+// Anything else is read in one part 0. False on other backends. Throws DbError.
+bool scanEntriesInParts(Db &db, const EntrySource &source, const QString &columns,
+                        const std::function<void(int part, const ScanRow &row)> &fn);
 
 // The scope's conditions on a05 (account, item 1, item 2), each preceded by " and ".
 QString entryScopeConditions(const Db &db, const AccountScope &scope);

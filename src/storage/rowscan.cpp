@@ -9,10 +9,12 @@
 #include <QSqlError>
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <mysql.h>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 bool decimalTicks(QByteArrayView text, qint64 &ticks)
@@ -286,4 +288,25 @@ EmbeddedReader::~EmbeddedReader()
 void EmbeddedReader::scan(const QString &sql, const std::function<void(const ScanRow &)> &fn)
 {
     runOnSqlite(m_connection, sql, translateForEmbeddedStore(sql), fn);
+}
+
+void runBeside(const std::function<void()> &here, const std::function<void()> &beside)
+{
+    std::exception_ptr besideFailure;
+    std::thread helper([&] {
+        try {
+            beside();
+        } catch (...) {
+            besideFailure = std::current_exception();
+        }
+    });
+    try {
+        here();
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (besideFailure)
+        std::rethrow_exception(besideFailure);
 }

@@ -74,6 +74,11 @@ private:
     sqlite3 *m_connection;
 };
 
+// Runs `beside` on a thread of its own (with a reader of its own) while `here` runs on this one, and
+// returns when both have ended; then a failure of either is thrown again, this thread's first. Work
+// that should stop early when the other fails watches a flag of its own.
+void runBeside(const std::function<void()> &here, const std::function<void()> &beside);
+
 // The columns of an index of the embedded store, in index order; empty when db is no embedded store
 // or has no index of that name.
 QStringList embeddedIndexColumns(Db &db, const QString &index);

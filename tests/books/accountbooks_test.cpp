@@ -364,6 +364,54 @@ TEST_P(AccountBooks, LargeYearStreamsItsRowsAndOpensOnTheBalanceOfTheDayBefore)
     }
 }
 
+// A period of many vouchers is summed in two parts at once on the embedded store; the opening
+// figures and the general ledger's months are those of one connection reading everything (as inside
+// a transaction) and those of the SQL join.
+TEST_P(AccountBooks, LongPeriodsSumAlikeInPartsAndWhole)
+{
+    using bookfixture::voucher;
+    m_db.transaction([&] {
+        for (int k = 1; k <= 3000; ++k) {
+            const QDate date = QDate(2015, 1, 1).addDays(k % 360);
+            // Every seventh number carries the month after its date's.
+            const int month = k % 7 == 0 ? std::min(12, date.month() + 1) : date.month();
+            const QByteArray no =
+                QStringLiteral("2015%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(500 + k, 6, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray amount = QByteArray::number(k % 41 + 1) + ".75";
+            voucher(m_db, no.constData(), date, k % 29 == 0 ? 1 : 0, false, "货款",
+                    {{"1/1002/100201", amount.constData(), "0"}, {"6/6001", "0", amount.constData()}});
+        }
+    });
+    const QString bank = pathId({"1", "1002"});
+    const AccountScope scope{bank, QString(), QString(), true};
+    const QDate t1(2015, 10, 17);
+    const AccountTotals parts = openingTotals(m_db, scope, t1);
+    const QStringList generalParts = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
+        lookzzcatabook(m_db, bank, QDate(2015, 1, 1), QDate(2015, 12, 31), vt);
+    });
+    AccountTotals whole;
+    QStringList generalWhole;
+    m_db.transaction([&] {
+        whole = openingTotals(m_db, scope, t1);
+        generalWhole = rows(QStringLiteral("zzbook"), [&](WorkTable &vt) {
+            lookzzcatabook(m_db, bank, QDate(2015, 1, 1), QDate(2015, 12, 31), vt);
+        });
+    });
+    EXPECT_EQ(parts.debit, whole.debit);
+    EXPECT_EQ(parts.credit, whole.credit);
+    EXPECT_EQ(parts.balance, whole.balance);
+    EXPECT_EQ(generalParts, generalWhole);
+    EXPECT_GT(generalParts.size(), 20);
+
+    const AccountTotals balanceRows = balanceRowTotals(m_db, scope, 2015);
+    const std::optional<DbRow> joined = m_db.queryOne(
+        QStringLiteral("select sum(a0507) as a0507 from a04,a05 where a0401=a0503 and a0408=0 and (a0505=") + sqlText(bank)
+        + QStringLiteral(" or a0505 like ") + sqlText(QString(bank + QStringLiteral("┴%"))) + QStringLiteral(") and a0402>=")
+        + m_db.dateLiteral(QDate(2015, 1, 1)) + QStringLiteral(" and a0402<") + m_db.dateLiteral(t1));
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(parts.debit, balanceRows.debit + joined->money(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountBooks, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const auto &info) { return info.param == BackendKind::Access ? "Embedded" : "MariaDB"; });
 
