@@ -215,15 +215,21 @@ INSTANTIATE_TEST_SUITE_P(Backends, AccountStat, ::testing::Values(BackendKind::A
                              return info.param == BackendKind::MySql ? std::string("MySql") : std::string("Embedded");
                          });
 
-TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAncestor)
+// A new embedded book in folder with the statistics fixture.
+void openStatBook(Db &db, const TempFolder &folder)
 {
-    TempFolder folder;
     DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
     params.createFile = true;
-    Db db(QStringLiteral("accountstat-orphan"));
     db.open(params);
     makeMinimalBook(db);
     statbook::fill(db);
+}
+
+TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAncestor)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("accountstat-orphan"));
+    openStatBook(db, folder);
     statbook::voucher(db, QStringLiteral("202604000009"), QDate(2026, 4, 9), false, true,
                       {{pathId({"1", "1002", "100299"}), "5", "0"}, {pathId({"4", "4001"}), "0", "5"}});
     const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
@@ -237,12 +243,8 @@ TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAn
 TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures)
 {
     TempFolder folder;
-    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
-    params.createFile = true;
     Db db(QStringLiteral("accountstat-parts"));
-    db.open(params);
-    makeMinimalBook(db);
-    statbook::fill(db);
+    openStatBook(db, folder);
     const QString cash = pathId({"1", "1001"});
     const QString capital = pathId({"4", "4001"});
     db.transaction([&] {
@@ -277,12 +279,8 @@ TEST(AccountStatChart, BookWithTheShorterVoucherIndexGivesTheSameFigures)
 {
     // Books made before the entry amounts joined the voucher index read every entry instead.
     TempFolder folder;
-    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
-    params.createFile = true;
     Db db(QStringLiteral("accountstat-oldindex"));
-    db.open(params);
-    makeMinimalBook(db);
-    statbook::fill(db);
+    openStatBook(db, folder);
     addMisnumberedVouchers(db);
     const QList<std::pair<QDate, QDate>> periods = {
         {kApril1, kApril30}, {QDate(2026, 5, 1), QDate(2026, 5, 31)}, {QDate(2026, 1, 1), QDate(2026, 12, 31)},
