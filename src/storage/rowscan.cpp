@@ -267,11 +267,16 @@ QStringList embeddedIndexColumns(Db &db, const QString &index)
 
 std::unique_ptr<EmbeddedReader> EmbeddedReader::open(Db &db)
 {
-    if (db.kind() != BackendKind::Access || !db.isOpen() || db.inTransaction() || !driverHandle<sqlite3>(db, {"sqlite3*"}))
+    if (db.kind() != BackendKind::Access || !db.isOpen() || db.inTransaction())
+        return nullptr;
+    sqlite3 *own = driverHandle<sqlite3>(db, {"sqlite3*"});
+    // The file the book's connection has open, by its full path (a relative one given to open the
+    // book may name another file by now).
+    const char *path = own ? sqlite3_db_filename(own, "main") : nullptr;
+    if (!path || !*path)
         return nullptr;
     sqlite3 *connection = nullptr;
-    const QByteArray path = db.params().database.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path, &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(connection);
         return nullptr;
     }
