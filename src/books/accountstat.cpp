@@ -292,7 +292,7 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
     // Every 4096th number, to cut the range into parts of about as many vouchers.
     std::vector<std::string> samples;
     size_t seen = 0;
-    scanRows(db, voucherSelect, [&](const ScanRow &row) {
+    const bool scanned = scanRows(db, voucherSelect, [&](const ScanRow &row) {
         const QByteArrayView no = voucherText(row.text(0));
         const quint8 part = row.integer(1) == 0 ? 0 : 1;
         const std::string_view text(no.data(), size_t(no.size()));
@@ -309,6 +309,8 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
         else
             named.emplace(std::string(text), part);
     }, ScanDelivery::Streamed);
+    if (!scanned)
+        return false;
     if (!any)
         return true;
     if (server && !named.empty())
