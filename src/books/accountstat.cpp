@@ -186,6 +186,7 @@ bool numericVoucherKey(QByteArrayView text, qint64 &key)
 class VoucherParts {
 public:
     void add(qint64 key, quint8 part) { m_values.push_back(key * 2 + part); }
+    void add(const VoucherParts &other) { m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end()); }
     bool isEmpty() const { return m_values.empty(); }
     // After the last add.
     void build() { std::sort(m_values.begin(), m_values.end()); }
@@ -269,32 +270,21 @@ bool hasAccountSumsIndex(Db &db)
 // entries of other vouchers within the range are left out. False on other backends, and on MariaDB
 // when a voucher number is not all digits: the server compares such texts by its collation (case
 // and accents aside), which only its own join reproduces.
-bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
-{
-    const bool server = db.kind() == BackendKind::MySql;
-    if (!server && db.kind() != BackendKind::Access)
-        return false;
-    // The server's texts compare padded with spaces: "12 " is the voucher "12".
-    const auto voucherText = [server](QByteArrayView text) {
-        if (server)
-            while (!text.isEmpty() && text.back() == ' ')
-                text.chop(1);
-        return text;
-    };
-    // Voucher number -> 0 before the period, 1 in it; void vouchers and other dates are absent.
+// The vouchers of a reading: voucher number -> 0 before the period, 1 in it (void vouchers and
+// other dates are absent), the smallest and largest number as stored text, compared bytewise like
+// SQLite's text (and, for numbers of digits alone, like the server's collation), and every 4096th
+// number, to cut the range into parts of about as many vouchers.
+struct VoucherSet {
     VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
-    // Smallest and largest number as stored text, compared bytewise like SQLite's text (and, for
-    // numbers of digits alone, like the server's collation).
     std::string lowest;
     std::string highest;
     bool any = false;
-    // Every 4096th number, to cut the range into parts of about as many vouchers.
     std::vector<std::string> samples;
     size_t seen = 0;
-    const bool scanned = scanRows(db, voucherSelect, [&](const ScanRow &row) {
-        const QByteArrayView no = voucherText(row.text(0));
-        const quint8 part = row.integer(1) == 0 ? 0 : 1;
+
+    void take(QByteArrayView no, quint8 part)
+    {
         const std::string_view text(no.data(), size_t(no.size()));
         if (!any || text < lowest)
             lowest.assign(text);
@@ -308,13 +298,73 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
             numbered.add(key, part);
         else
             named.emplace(std::string(text), part);
-    }, ScanDelivery::Streamed);
-    if (!scanned)
+    }
+    void take(VoucherSet &&other)
+    {
+        if (!other.any)
+            return;
+        if (!any || other.lowest < lowest)
+            lowest = other.lowest;
+        if (!any || other.highest > highest)
+            highest = other.highest;
+        any = true;
+        samples.insert(samples.end(), other.samples.begin(), other.samples.end());
+        numbered.add(other.numbered);
+        named.merge(other.named);
+    }
+};
+
+// The headers of the year up to the end of the period (yearStart … to) are read through the date
+// index, then the entries whose voucher number lies between the smallest and the largest of those
+// numbers (account by account through the index by account, or else see entryRangeCondition), and
+// both are joined in memory: several times faster than the join and grouping in SQL, on the
+// embedded store and on MariaDB alike. An entry counts by its voucher's date, never by the month in
+// its number, so entries of other vouchers within the range are left out. False on other backends,
+// and on MariaDB when a voucher number is not all digits: the server compares such texts by its
+// collation (case and accents aside), which only its own join reproduces. On the embedded store a
+// second read-only connection in a second thread reads half of the headers and then takes
+// accounts too.
+bool entrySumsInMemory(Db &db, const QDate &yearStart, const QDate &from, const QDate &to,
+                       std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
+{
+    const bool server = db.kind() == BackendKind::MySql;
+    if (!server && db.kind() != BackendKind::Access)
         return false;
-    if (!any)
+    // The server's texts compare padded with spaces: "12 " is the voucher "12".
+    const auto voucherText = [server](QByteArrayView text) {
+        if (server)
+            while (!text.isEmpty() && text.back() == ' ')
+                text.chop(1);
+        return text;
+    };
+    const auto voucherSelect = [&](const QDate &first, const QDate &last) -> QString {
+        return QStringLiteral("select a0401,case when a0402<") + db.dateLiteral(from)
+               + QStringLiteral(" then 0 else 1 end from a04 where a0408=0 and a0402>=") + db.dateLiteral(first)
+               + QStringLiteral(" and a0402<=") + db.dateLiteral(last);
+    };
+    const auto takeVouchers = [&](VoucherSet &set) {
+        return [&](const ScanRow &row) { set.take(voucherText(row.text(0)), row.integer(1) == 0 ? 0 : 1); };
+    };
+    const std::unique_ptr<EmbeddedReader> reader = EmbeddedReader::open(db);
+    VoucherSet vouchers;
+    if (reader && yearStart < to) {
+        const QDate middle = yearStart.addDays(yearStart.daysTo(to) / 2);
+        VoucherSet later;
+        runBeside([&] { embeddedScan(db, voucherSelect(yearStart, middle), takeVouchers(vouchers)); },
+                  [&] { reader->scan(voucherSelect(middle.addDays(1), to), takeVouchers(later)); });
+        vouchers.take(std::move(later));
+    } else if (!scanRows(db, voucherSelect(yearStart, to), takeVouchers(vouchers), ScanDelivery::Streamed)) {
+        return false;
+    }
+    if (!vouchers.any)
         return true;
-    if (server && !named.empty())
+    if (server && !vouchers.named.empty())
         return false;
+    VoucherParts &numbered = vouchers.numbered;
+    const auto &named = vouchers.named;
+    const std::string &lowest = vouchers.lowest;
+    const std::string &highest = vouchers.highest;
+    std::vector<std::string> &samples = vouchers.samples;
     numbered.build();
     // Safe to call from several threads, each with its own cursor.
     const auto partOf = [&](QByteArrayView stored, size_t &cursor) {
@@ -349,10 +399,9 @@ bool entrySumsInMemory(Db &db, const QString &voucherSelect, std::unordered_map<
                                          "from a05 where a0505>x) from k where x is not null) select x from k where x is not null"),
                  [&](const ScanRow &row) { accounts.append(QString::fromUtf8(row.text(0))); });
         const QString entriesIndex = server ? QString() : QStringLiteral(" indexed by a05_a0505_sums");
-        // On the embedded store a second read-only connection in a second thread reads too. The
-        // number range is then cut into quarters of about as many vouchers, so that one busy account
-        // does not leave a thread idle; whoever is free takes the next account and quarter.
-        const std::unique_ptr<EmbeddedReader> reader = EmbeddedReader::open(db);
+        // With the second connection the number range is cut into quarters of about as many
+        // vouchers, so that one busy account does not leave a thread idle; whoever is free takes the
+        // next account and quarter.
         std::vector<std::string> cuts; // ascending, strictly within lowest … highest
         if (reader) {
             std::sort(samples.begin(), samples.end());
@@ -503,11 +552,7 @@ AccountStatistics accountStatistics(Db &db, const QDate &from, const QDate &to, 
     const QString validVouchers = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(yearStart)
                                   + QStringLiteral(" and a0402<=") + db.dateLiteral(to);
     std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> sums;
-    const bool inMemory = entrySumsInMemory(
-        db,
-        QStringLiteral("select a0401,") + inPeriod + QStringLiteral(" from a04 where a0408=0 and a0402>=")
-            + db.dateLiteral(yearStart) + QStringLiteral(" and a0402<=") + db.dateLiteral(to),
-        sums);
+    const bool inMemory = entrySumsInMemory(db, yearStart, from, to, sums);
     if (inMemory) {
         for (const auto &[key, entry] : sums) {
             const int at = chart.owner(QString::fromUtf8(key.data(), qsizetype(key.size())));

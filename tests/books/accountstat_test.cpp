@@ -238,8 +238,9 @@ TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAn
 }
 
 // A year of many vouchers (some void, some numbered in another month than their date): a second
-// connection reads beside the first and the voucher numbers are cut into parts, and the figures are
-// those of one connection reading everything (as inside a transaction) and of the SQL join.
+// connection reads beside the first (half of the headers, then parts of the voucher-number range),
+// and the figures are those of one connection reading everything (as inside a transaction) and of
+// the SQL join.
 TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures)
 {
     TempFolder folder;
