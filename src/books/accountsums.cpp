@@ -306,48 +306,43 @@ QString entrySums(const EntrySource &source, const QString &group)
            + (group.isEmpty() ? QString() : QStringLiteral(" group by ") + group);
 }
 
-AccountTotals entryTotalsOf(const DbRow &row, int first)
+// The figures of entries summed to debit, credit, received and issued.
+AccountTotals entryTotalsOf(Money debit, Money credit, Money received, Money issued)
 {
     AccountTotals totals;
-    totals.debit = row.money(first);
-    totals.credit = row.money(first + 1);
-    totals.received = row.money(first + 2);
-    totals.issued = row.money(first + 3);
-    addToTotal(totals.balance, totals.debit);
-    addToTotal(totals.balance, -totals.credit);
-    addToTotal(totals.quantity, totals.received);
-    addToTotal(totals.quantity, -totals.issued);
+    totals.debit = debit;
+    totals.credit = credit;
+    totals.received = received;
+    totals.issued = issued;
+    addToTotal(totals.balance, debit);
+    addToTotal(totals.balance, -credit);
+    addToTotal(totals.quantity, received);
+    addToTotal(totals.quantity, -issued);
     return totals;
+}
+
+AccountTotals entryTotalsOf(const DbRow &row, int first)
+{
+    return entryTotalsOf(row.money(first), row.money(first + 1), row.money(first + 2), row.money(first + 3));
 }
 
 AccountTotals sumEntries(Db &db, const EntrySource &source)
 {
-    // The embedded store sums the parts of a long period at once and adds them here.
-    AccountTotals parts[2];
+    // The embedded store sums the parts of a long period at once (a row each, from two threads) and
+    // adds them here.
+    Money parts[2][4];
     const bool scanned = scanEntriesInParts(db, source, QStringLiteral("sum(a0507),sum(a0508),sum(a0514),sum(a0515)"),
                                             [&](int part, const ScanRow &row) {
-                                                AccountTotals &totals = parts[part];
-                                                totals.debit = Money::fromTicks(row.integer(0));
-                                                totals.credit = Money::fromTicks(row.integer(1));
-                                                totals.received = Money::fromTicks(row.integer(2));
-                                                totals.issued = Money::fromTicks(row.integer(3));
+                                                for (int column = 0; column < 4; ++column)
+                                                    parts[part][column] = Money::fromTicks(row.integer(column));
                                             });
     if (!scanned) {
         const std::optional<DbRow> row = db.queryOne(entrySums(source, QString()));
         return row ? entryTotalsOf(*row, 0) : AccountTotals();
     }
-    AccountTotals totals;
-    for (const AccountTotals &part : parts) {
-        addToTotal(totals.debit, part.debit);
-        addToTotal(totals.credit, part.credit);
-        addToTotal(totals.received, part.received);
-        addToTotal(totals.issued, part.issued);
-    }
-    addToTotal(totals.balance, totals.debit);
-    addToTotal(totals.balance, -totals.credit);
-    addToTotal(totals.quantity, totals.received);
-    addToTotal(totals.quantity, -totals.issued);
-    return totals;
+    for (int column = 0; column < 4; ++column)
+        addToTotal(parts[0][column], parts[1][column]);
+    return entryTotalsOf(parts[0][0], parts[0][1], parts[0][2], parts[0][3]);
 }
 
 // The entries of the year of t1 before t1.
