@@ -371,16 +371,15 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         names.insert(cataid, name);
         return name;
     };
-    // The entries come date by date and voucher by voucher. MariaDB would sort the whole period in a
-    // temporary table to put each voucher's entries in order of their number; read through the date
-    // index they already come in date and voucher order, and the few entries of one voucher are
-    // put in order here.
+    // The entries come date by date and voucher by voucher. The stores would sort the whole period
+    // again (MariaDB in a temporary table, the embedded store date by date) to put each voucher's
+    // entries in order of their number; read through the date index they already come in date and
+    // voucher order, and the few entries of one voucher are put in order here.
     const QString period = QStringLiteral(" where a0408=0 and a0401=a0503 and a0402>=") + db.dateLiteral(t1)
                            + QStringLiteral(" and a0402<=") + db.dateLiteral(t2);
     const QString columns = QStringLiteral("select a0402,a0503,a0501,a0505,a0504,a0507,a0508 from ");
-    const QString sql = db.kind() == BackendKind::MySql
-                            ? columns + QStringLiteral("a04 straight_join a05") + period + QStringLiteral(" order by a0402,a0401")
-                            : columns + QStringLiteral("a04,a05") + period + QStringLiteral(" order by a0402,a0401,a0501");
+    const QString sql = columns + (db.kind() == BackendKind::MySql ? QStringLiteral("a04 straight_join a05") : QStringLiteral("a04,a05"))
+                        + period + QStringLiteral(" order by a0402,a0401");
     int i = 0;
     struct DayEntry {
         QDate date;
@@ -402,9 +401,7 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
             .amount(6, e.debit)
             .amount(7, e.credit);
     };
-    // One voucher's entries until the next voucher begins (on MariaDB, whose statement leaves the
-    // lines unordered).
-    const bool linesOrdered = db.kind() != BackendKind::MySql;
+    // One voucher's entries until the next voucher begins.
     std::vector<DayEntry> voucher;
     std::string voucherDate;
     std::string voucherNo;
@@ -419,10 +416,6 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
     StoredTexts notes(StoredTexts::kRecurring);
     StoredDates dates;
     const auto take = [&](QByteArrayView date, QByteArrayView no, DayEntry entry) {
-        if (linesOrdered) {
-            writeEntry(entry);
-            return;
-        }
         // A voucher is its date and number together, as they are ordered.
         const std::string_view day(date.data(), size_t(date.size()));
         const std::string_view number(no.data(), size_t(no.size()));
