@@ -273,8 +273,9 @@ bool hasAccountSumsIndex(Db &db)
 // The vouchers of a reading: voucher number -> 0 before the period, 1 in it (void vouchers and
 // other dates are absent), the smallest and largest number as stored text, compared bytewise like
 // SQLite's text (and, for numbers of digits alone, like the server's collation), and every 4096th
-// number, to cut the range into parts of about as many vouchers.
-struct VoucherSet {
+// number, to cut the range into parts of about as many vouchers. Two threads fill a set each, and
+// every voucher writes to its set: each set has cache lines of its own.
+struct alignas(64) VoucherSet {
     VoucherParts numbered;
     std::unordered_map<std::string, quint8, ViewHash, ViewEqual> named;
     std::string lowest;
@@ -337,9 +338,13 @@ bool entrySumsInMemory(Db &db, const QDate &yearStart, const QDate &from, const 
                 text.chop(1);
         return text;
     };
+    // Whether a header is dated before the period is known from the dates read alone when they lie
+    // wholly on one side of its start (comparing each stored date costs as much as reading it).
     const auto voucherSelect = [&](const QDate &first, const QDate &last) -> QString {
-        return QStringLiteral("select a0401,case when a0402<") + db.dateLiteral(from)
-               + QStringLiteral(" then 0 else 1 end from a04 where a0408=0 and a0402>=") + db.dateLiteral(first)
+        const QString part = last < from    ? QStringLiteral("0")
+                             : first >= from ? QStringLiteral("1")
+                                             : QStringLiteral("case when a0402<") + db.dateLiteral(from) + QStringLiteral(" then 0 else 1 end");
+        return QStringLiteral("select a0401,") + part + QStringLiteral(" from a04 where a0408=0 and a0402>=") + db.dateLiteral(first)
                + QStringLiteral(" and a0402<=") + db.dateLiteral(last);
     };
     const auto takeVouchers = [&](VoucherSet &set) {
@@ -429,12 +434,15 @@ bool entrySumsInMemory(Db &db, const QDate &yearStart, const QDate &from, const 
         const auto work = [&](auto &&scan) {
             size_t cursor = 0;
             for (int task = next++; task < taskCount; task = next++) {
-                EntrySums &sum = perTask[size_t(task)];
+                // Summed here and stored once: the slots of tasks the other thread runs share cache
+                // lines with this one's.
+                EntrySums sum;
                 scan(partSelect(task), [&](const ScanRow &row) {
                     const int part = partOf(row.text(0), cursor);
                     if (part >= 0)
                         add(sum, part, row, 1);
                 });
+                perTask[size_t(task)] = sum;
             }
         };
         // A failure on either connection stops the other at its next task.

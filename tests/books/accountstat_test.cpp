@@ -258,22 +258,41 @@ TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures
             statbook::voucher(db, no, date, k % 37 == 0, true, {{cash, amount.constData(), "0"}, {capital, "0", amount.constData()}});
         }
     });
-    const QDate from(2026, 4, 1);
-    const QDate to(2026, 9, 30);
-    const AccountStatistics parts = accountStatistics(db, from, to, QString());
-    AccountStatistics whole;
-    db.transaction([&] { whole = accountStatistics(db, from, to, QString()); });
-    ASSERT_FALSE(parts.rows.isEmpty());
-    EXPECT_EQ(parts.rows, whole.rows) << show(parts.rows) << "\n----\n" << show(whole.rows);
+    // The cash account's debits (a0507) or credits (a0508) of the valid vouchers dated first … last.
+    const auto cashSum = [&](const QDate &first, const QDate &last, const QString &amount) {
+        const std::optional<DbRow> joined = db.queryOne(
+            QStringLiteral("select sum(") + amount + QStringLiteral(") as ") + amount
+            + QStringLiteral(" from a04,a05 where a0401=a0503 and a0408=0 and a0505=") + sqlText(cash) + QStringLiteral(" and a0402>=")
+            + db.dateLiteral(first) + QStringLiteral(" and a0402<=") + db.dateLiteral(last));
+        return joined ? joined->money(0) : Money();
+    };
+    const std::optional<DbRow> balanceRows = db.queryOne(
+        QStringLiteral("select sum(a1507) as a1507,sum(a1508) as a1508,sum(a1509) as a1509 from a15 where a1503=") + sqlText(cash)
+        + QStringLiteral(" and a1502>=") + db.dateLiteral(QDate(2026, 1, 1)) + QStringLiteral(" and a1502<=")
+        + db.dateLiteral(QDate(2026, 12, 31)));
+    ASSERT_TRUE(balanceRows);
+    const Money yearOpening = balanceRows->money(0) + balanceRows->money(1) - balanceRows->money(2);
+    // The halves of the year's headers straddle the period's start, lie wholly before it, or after it.
+    const QList<std::pair<QDate, QDate>> periods = {
+        {QDate(2026, 4, 1), QDate(2026, 9, 30)}, {QDate(2026, 11, 1), QDate(2026, 12, 31)}, {QDate(2026, 1, 1), QDate(2026, 12, 31)}};
+    for (const auto &[from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        const AccountStatistics parts = accountStatistics(db, from, to, QString());
+        AccountStatistics whole;
+        db.transaction([&] { whole = accountStatistics(db, from, to, QString()); });
+        ASSERT_FALSE(parts.rows.isEmpty());
+        EXPECT_EQ(parts.rows, whole.rows) << show(parts.rows) << "\n----\n" << show(whole.rows);
 
-    const std::optional<DbRow> joined = db.queryOne(
-        QStringLiteral("select sum(a0507) as a0507 from a04,a05 where a0401=a0503 and a0408=0 and a0505=") + sqlText(cash)
-        + QStringLiteral(" and a0402>=") + db.dateLiteral(from) + QStringLiteral(" and a0402<=") + db.dateLiteral(to));
-    ASSERT_TRUE(joined);
-    const auto cashRow = std::find_if(parts.rows.begin(), parts.rows.end(),
-                                      [](const QStringList &row) { return row.value(1).startsWith(QStringLiteral("1001_")); });
-    ASSERT_NE(cashRow, parts.rows.end());
-    EXPECT_EQ(cashRow->value(4), bookAmountText(joined->money(0)));
+        const auto cashRow = std::find_if(parts.rows.begin(), parts.rows.end(),
+                                          [](const QStringList &row) { return row.value(1).startsWith(QStringLiteral("1001_")); });
+        ASSERT_NE(cashRow, parts.rows.end());
+        const QDate dayBefore = from.addDays(-1);
+        const Money before = from.dayOfYear() == 1 ? Money()
+                                                   : cashSum(QDate(2026, 1, 1), dayBefore, QStringLiteral("a0507"))
+                                                         - cashSum(QDate(2026, 1, 1), dayBefore, QStringLiteral("a0508"));
+        EXPECT_EQ(cashRow->value(3), bookAmountText(yearOpening + before));
+        EXPECT_EQ(cashRow->value(4), bookAmountText(cashSum(from, to, QStringLiteral("a0507"))));
+    }
 }
 
 TEST(AccountStatChart, BookWithTheShorterVoucherIndexGivesTheSameFigures)
