@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "storage/embeddeddialect.h"
+#include "storage/rowscan.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -326,6 +327,8 @@ void Db::open(const DbParams &params)
     const QString driver = driverFor(params.kind);
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw DbError(QStringLiteral("缺少数据库驱动 %1").arg(driver));
+    if (params.kind == BackendKind::Access)
+        configureEmbeddedLibrary();
     connectDatabase(m_connectionName, driver, params);
     try {
         switch (params.kind) {

@@ -265,6 +265,13 @@ QStringList embeddedIndexColumns(Db &db, const QString &index)
     return columns;
 }
 
+void configureEmbeddedLibrary()
+{
+    // Refused (and harmless) once the library has started.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 std::unique_ptr<EmbeddedReader> EmbeddedReader::open(Db &db)
 {
     if (db.kind() != BackendKind::Access || !db.isOpen() || db.inTransaction())

@@ -55,6 +55,11 @@ bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow
 // on every other backend.
 bool embeddedScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn);
 
+// Settles how the process uses the embedded store's library before its first connection: no
+// figures of the library's memory are kept, so two threads reading beside each other do not queue
+// for the lock that guards them on every allocation. Later calls do nothing.
+void configureEmbeddedLibrary();
+
 // A read-only connection of its own to the file of an open embedded store, for reading beside db's
 // connection in another thread (one reader per thread). It sees what is committed, so it is only
 // had while db is in no transaction of its own.
