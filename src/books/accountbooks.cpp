@@ -181,8 +181,9 @@ void bookentries::lookcatabook(Db &db, const AccountScope &scope, const QDate &t
         monthSums = Sums();
     };
     const EntryExtra extra = columns ? EntryExtra::Account : EntryExtra::None;
-    // The ledger's own rows run no statement, so a server's entries stream in as they are written;
-    // extra columns may read names.
+    // The ledger's own rows run no statement, so its entries are read while they are written (a
+    // server's as they stream in, the embedded store's on a second thread); extra columns may read
+    // names.
     forEachEntry(db, periodEntries(db, scope, t1, t2, entryColumns(extra)), extra, [&](const Entry &e) {
         const int key = monthKey(e.date);
         if (month != 0 && key != month)
@@ -203,7 +204,7 @@ void bookentries::lookcatabook(Db &db, const AccountScope &scope, const QDate &t
             .amount(8, balance.abs());
         if (columns)
             columns->entryRow(e, row);
-    }, false, columns ? ScanDelivery::Buffered : ScanDelivery::Streamed);
+    }, false, columns ? ScanDelivery::Buffered : ScanDelivery::Overlapped);
     if (month != 0)
         closeMonth();
     out.finish();

@@ -8,6 +8,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
@@ -69,6 +74,10 @@ bool decimalTicks(QByteArrayView text, qint64 &ticks)
 
 QByteArrayView ScanRow::text(int column) const
 {
+    if (m_cells) {
+        const ScanCell &cell = m_cells[column];
+        return cell.null ? QByteArrayView() : QByteArrayView(m_bytes + cell.offset, cell.length);
+    }
     if (m_statement) {
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         if (!bytes)
@@ -81,6 +90,8 @@ QByteArrayView ScanRow::text(int column) const
 
 qint64 ScanRow::integer(int column) const
 {
+    if (m_cells)
+        return m_cells[column].integer;
     if (m_statement) {
         if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
             return qRound64(sqlite3_column_double(m_statement, column));
@@ -162,12 +173,160 @@ void runOnSqlite(sqlite3 *connection, const QString &sql, const QString &stateme
         throw fail();
 }
 
-bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn)
+// Rows copied out of a statement, a few hundred at a time.
+struct RowBatch {
+    static constexpr int kRows = 256;
+    std::vector<ScanCell> cells; // row after row
+    std::string bytes;
+    int rows = 0;
+};
+
+// Copies the statement's current row to the end of the batch, each value read as ScanRow reads it
+// from the statement.
+void copyRow(sqlite3_stmt *statement, int columns, RowBatch &batch)
+{
+    for (int column = 0; column < columns; ++column) {
+        ScanCell cell;
+        const int type = sqlite3_column_type(statement, column);
+        if (type != SQLITE_NULL) {
+            cell.null = false;
+            if (type == SQLITE_INTEGER) {
+                cell.integer = sqlite3_column_int64(statement, column);
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, cell.integer).ptr;
+                cell.offset = qsizetype(batch.bytes.size());
+                cell.length = end - digits;
+                batch.bytes.append(digits, size_t(cell.length));
+            } else {
+                if (type == SQLITE_FLOAT) {
+                    cell.integer = qRound64(sqlite3_column_double(statement, column));
+                }
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+                cell.length = sqlite3_column_bytes(statement, column);
+                cell.offset = qsizetype(batch.bytes.size());
+                if (cell.length > 0)
+                    batch.bytes.append(text, size_t(cell.length));
+                // A text reads as an integer only from a leading number (after blanks); anything
+                // else reads as 0 without asking the store.
+                const unsigned char first = cell.length > 0 ? static_cast<unsigned char>(text[0]) : 0;
+                if (type != SQLITE_FLOAT
+                    && ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || (first >= '\t' && first <= '\r')))
+                    cell.integer = sqlite3_column_int64(statement, column);
+            }
+        }
+        batch.cells.push_back(cell);
+    }
+    ++batch.rows;
+}
+
+// runOnSqlite with the stepping on a thread of its own: it fills batches while fn works through the
+// ones before. A few batches go round between the two threads, so neither allocates once they run.
+void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QString &statementText,
+                           const std::function<void(const ScanRow &)> &fn)
+{
+    const QByteArray text = statementText.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const auto error = [&](const QString &message, int code) {
+        return statementError(BackendKind::Access, sql,
+                              QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
+    };
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        const DbError failure = error(QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection));
+        sqlite3_finalize(statement);
+        throw failure;
+    }
+    struct Finalizer {
+        sqlite3_stmt *statement;
+        ~Finalizer() { sqlite3_finalize(statement); }
+    } finalizer{statement};
+    const int columns = sqlite3_column_count(statement);
+
+    constexpr size_t kBatches = 4;
+    std::vector<std::unique_ptr<RowBatch>> owned;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<RowBatch *> free;
+    std::deque<RowBatch *> full;
+    for (size_t i = 0; i < kBatches; ++i) {
+        owned.push_back(std::make_unique<RowBatch>());
+        owned.back()->cells.reserve(size_t(RowBatch::kRows) * size_t(columns));
+        free.push_back(owned.back().get());
+    }
+    bool finished = false; // the stepping thread has handed over its last batch
+    bool stop = false;     // fn failed: the stepping thread stops at its next batch
+    QString failureMessage;
+    int failureCode = 0;
+
+    std::thread stepper([&] {
+        int status = SQLITE_ROW;
+        while (status == SQLITE_ROW) {
+            RowBatch *batch = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || !free.empty(); });
+                if (stop)
+                    break;
+                batch = free.front();
+                free.pop_front();
+            }
+            batch->cells.clear();
+            batch->bytes.clear();
+            batch->rows = 0;
+            while (batch->rows < RowBatch::kRows && (status = sqlite3_step(statement)) == SQLITE_ROW)
+                copyRow(statement, columns, *batch);
+            std::lock_guard lock(mutex);
+            if (status != SQLITE_ROW && status != SQLITE_DONE) {
+                failureMessage = QString::fromUtf8(sqlite3_errmsg(connection));
+                failureCode = sqlite3_extended_errcode(connection);
+            }
+            full.push_back(batch);
+            changed.notify_all();
+        }
+        std::lock_guard lock(mutex);
+        finished = true;
+        changed.notify_all();
+    });
+    try {
+        for (;;) {
+            RowBatch *batch = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return finished || !full.empty(); });
+                if (full.empty())
+                    break;
+                batch = full.front();
+                full.pop_front();
+            }
+            for (int row = 0; row < batch->rows; ++row)
+                fn(ScanRow(batch->cells.data() + ptrdiff_t(row) * columns, batch->bytes.data()));
+            std::lock_guard lock(mutex);
+            free.push_back(batch);
+            changed.notify_all();
+        }
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        stepper.join();
+        throw;
+    }
+    stepper.join();
+    if (!failureMessage.isEmpty() || failureCode != 0)
+        throw error(failureMessage, failureCode);
+}
+
+bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn,
+                ScanDelivery delivery = ScanDelivery::Buffered)
 {
     sqlite3 *connection = driverHandle<sqlite3>(db, {"sqlite3*"});
     if (!connection)
         return false;
-    runOnSqlite(connection, sql, db.translate(sql), fn);
+    if (delivery == ScanDelivery::Overlapped)
+        runOnSqliteOverlapped(connection, sql, db.translate(sql), fn);
+    else
+        runOnSqlite(connection, sql, db.translate(sql), fn);
     return true;
 }
 
@@ -241,9 +400,9 @@ bool scanRows(Db &db, const QString &sql, const std::function<void(const ScanRow
 {
     switch (db.kind()) {
     case BackendKind::Access:
-        return sqliteScan(db, sql, fn);
+        return sqliteScan(db, sql, fn, delivery);
     case BackendKind::MySql:
-        return mariadbScan(db, sql, fn, delivery);
+        return mariadbScan(db, sql, fn, delivery == ScanDelivery::Buffered ? ScanDelivery::Buffered : ScanDelivery::Streamed);
     case BackendKind::SqlServer:
         break;
     }

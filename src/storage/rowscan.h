@@ -15,6 +15,15 @@ class Db;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// A value of an embedded store's row copied out of it (rows read on another thread): its text
+// (bytes in the batch it came with) and its integer, both as the store reads them.
+struct ScanCell {
+    bool null = true;
+    qint64 integer = 0;
+    qsizetype offset = 0;
+    qsizetype length = 0;
+};
+
 // One result row, valid during the callback.
 class ScanRow {
 public:
@@ -26,6 +35,7 @@ public:
         : m_values(values), m_lengths(lengths), m_kinds(kinds)
     {
     }
+    ScanRow(const ScanCell *cells, const char *bytes) : m_cells(cells), m_bytes(bytes) {}
 
     QByteArrayView text(int column) const; // UTF-8; empty for NULL
     qint64 integer(int column) const;      // NULL reads as 0; a real number is rounded
@@ -35,14 +45,19 @@ private:
     char **m_values = nullptr;
     const unsigned long *m_lengths = nullptr;
     const ServerKind *m_kinds = nullptr;
+    const ScanCell *m_cells = nullptr;
+    const char *m_bytes = nullptr;
 };
 
 // How a server hands over the result. Buffered: the whole result is received before the first row
 // is handed over, so fn may run other statements on the same connection. Streamed: each row is
 // handed over as it arrives, while the server still reads the next ones (fn must not run statements
 // on db meanwhile). The embedded store reads row by row either way, and fn may always run
-// statements there.
-enum class ScanDelivery { Buffered, Streamed };
+// statements there. Overlapped: as Streamed, and on the embedded store too the next rows are read
+// (on a thread of its own, in batches) while fn works on the last ones, so fn must not run
+// statements on db there either; for long results of which every row costs fn about as much as
+// reading it.
+enum class ScanDelivery { Buffered, Streamed, Overlapped };
 
 // Runs the select (written as for Db::query) and hands every row to fn. The statement must read the
 // same on the embedded store (whose rewriting is applied) and on MariaDB. False, without running

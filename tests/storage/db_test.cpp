@@ -287,6 +287,84 @@ TEST(EmbeddedStore, NewFilesHaveLargePagesAndOlderFilesKeepTheirs)
     EXPECT_EQ(pageSize(db), 16384);
 }
 
+// Rows read on a second thread and handed over in batches read exactly as rows read in place:
+// integers, reals, texts that start with a number or with blanks, other texts, blobs and NULLs,
+// over more rows than one batch holds.
+TEST(EmbeddedStore, OverlappedScanReadsEveryValueAsTheStatementDoes)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("overlapped"));
+    DbParams params = accessParams(folder.file(QStringLiteral("overlapped.mdb")));
+    params.createFile = true;
+    db.open(params);
+    const QString select = QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+        "select i, i*-7.25, '00' || i || '.9x', ' \t12' || i, '摘要' || i, x'41420043', "
+        "case when i%3=0 then null else 9223372036854775807 end, '-' || i || 'e3', '' from n");
+    struct Read {
+        QList<QByteArray> texts;
+        QList<qint64> integers;
+    };
+    const auto readAll = [&](ScanDelivery delivery) {
+        QList<Read> rows;
+        EXPECT_TRUE(scanRows(db, select, [&](const ScanRow &row) {
+            Read read;
+            for (int column = 0; column < 9; ++column) {
+                read.texts.append(row.text(column).toByteArray());
+                read.integers.append(row.integer(column));
+            }
+            rows.append(read);
+        }, delivery));
+        return rows;
+    };
+    const QList<Read> inPlace = readAll(ScanDelivery::Buffered);
+    const QList<Read> overlapped = readAll(ScanDelivery::Overlapped);
+    ASSERT_EQ(inPlace.size(), 1500);
+    ASSERT_EQ(overlapped.size(), inPlace.size());
+    for (qsizetype i = 0; i < inPlace.size(); ++i) {
+        ASSERT_EQ(overlapped[i].texts, inPlace[i].texts) << "row " << i;
+        ASSERT_EQ(overlapped[i].integers, inPlace[i].integers) << "row " << i;
+    }
+    EXPECT_EQ(inPlace[1].integers[2], 2);           // '002.9x'
+    EXPECT_EQ(inPlace[1].integers[3], 122);         // ' \t122'
+    EXPECT_EQ(inPlace[1].integers[4], 0);           // '摘要2'
+    EXPECT_EQ(inPlace[1].integers[1], -15);         // -14.5 rounded away from zero
+    EXPECT_TRUE(inPlace[2].texts[6].isEmpty());     // NULL
+    EXPECT_EQ(inPlace[0].texts[5], QByteArray("AB\0C", 4));
+}
+
+// A callback that fails stops the reading thread; a statement that fails while it is being read
+// reports the store's message. The connection answers afterwards either way.
+TEST(EmbeddedStore, OverlappedScanStopsOnFailures)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("overlapped-failures"));
+    DbParams params = accessParams(folder.file(QStringLiteral("failures.mdb")));
+    params.createFile = true;
+    db.open(params);
+    const QString counting = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<100000) select i from n");
+    int seen = 0;
+    EXPECT_THROW(scanRows(db, counting, [&](const ScanRow &row) {
+        seen = int(row.integer(0));
+        if (seen == 700)
+            throw DbError(QStringLiteral("停止"));
+    }, ScanDelivery::Overlapped), DbError);
+    EXPECT_EQ(seen, 700);
+
+    // Row 2000 overflows: the rows before it are handed over, then the failure.
+    seen = 0;
+    try {
+        scanRows(db, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                                    "select case when i=2000 then abs(-9223372036854775807-1) else i end from n"),
+                 [&](const ScanRow &row) { seen = int(row.integer(0)); }, ScanDelivery::Overlapped);
+        ADD_FAILURE() << "a statement failing while read must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("overflow"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(seen, 1999);
+    EXPECT_EQ(db.queryOne(QStringLiteral("select 41+1 as n"))->integer(0), 42);
+}
+
 } // namespace
 
 TEST(DecimalTicks, ReadsServerDecimalsInTenThousandths)
