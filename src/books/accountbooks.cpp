@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 #include <map>
+#include <optional>
 #include <functional>
 #include <utility>
 
@@ -362,13 +363,18 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 
 void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
 {
-    // Each account's full name is read once per book.
+    // Each account's full name is made once per book. The embedded store reads the chart first and
+    // its entries on a second thread while the rows are written; elsewhere the names are read as
+    // they are needed.
+    std::optional<AccountFullNames> chart;
+    if (db.kind() == BackendKind::Access)
+        chart.emplace(db);
     QHash<QString, QString> names;
     const auto fullName = [&](const QString &cataid) {
         auto it = names.constFind(cataid);
         if (it != names.constEnd())
             return it.value();
-        const QString name = getfullcataname(db, cataid);
+        const QString name = chart ? (*chart)(cataid) : getfullcataname(db, cataid);
         names.insert(cataid, name);
         return name;
     };
@@ -427,15 +433,15 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         }
         voucher.push_back(std::move(entry));
     };
-    // The names are read on the same connection while the entries are read: the embedded store reads
-    // both at once, and a server's result is taken over whole first.
+    // A server's names are read on the same connection while the entries are read: its result is
+    // taken over whole first.
     const bool scanned = scanRows(db, sql, [&](const ScanRow &row) {
         const QByteArrayView date = row.text(0);
         const QByteArrayView no = row.text(1);
         take(date, no,
              {dates(date), numbers(no), row.integer(2), accounts(row.text(3)), notes(row.text(4)), Money::fromTicks(row.integer(5)),
               Money::fromTicks(row.integer(6))});
-    });
+    }, chart ? ScanDelivery::Overlapped : ScanDelivery::Buffered);
     if (!scanned) {
         // Elsewhere the entries are collected first: the names are read on the same connection after
         // the result.

@@ -71,12 +71,12 @@ std::optional<DbRow> accountById(Db &db, const QString &id)
 
 } // namespace
 
-QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int topLevel)
+namespace {
+
+// fullNodeName over rows found by byId(key) (nullopt: no such node).
+QString fullNodeNameOf(const std::function<std::optional<DbRow>(const QString &)> &byId, const TreeColumns &columns,
+                       const QString &id, int topLevel)
 {
-    const auto byId = [&](const QString &key) {
-        return db.queryOne(QStringLiteral("select * from ") + columns.table + QStringLiteral(" where ") + columns.id
-                           + QLatin1Char('=') + sqlText(key));
-    };
     std::optional<DbRow> row = byId(id);
     if (!row)
         return QString();
@@ -94,12 +94,47 @@ QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int 
     return code + QLatin1Char('_') + names.join(QLatin1Char('/'));
 }
 
-QString getfullcataname(Db &db, const QString &id)
+// Up to the first-level account: the account classes (level 0) are not part of the name.
+const TreeColumns &accountColumns()
 {
-    // Up to the first-level account: the account classes (level 0) are not part of the name.
     static const TreeColumns accounts{QStringLiteral("a12"), QStringLiteral("a1202"), QStringLiteral("a1201"),
                                       QStringLiteral("a1203"), QStringLiteral("a1205"), QStringLiteral("a1206")};
-    return fullNodeName(db, accounts, id, 1);
+    return accounts;
+}
+
+} // namespace
+
+QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int topLevel)
+{
+    const auto byId = [&](const QString &key) {
+        return db.queryOne(QStringLiteral("select * from ") + columns.table + QStringLiteral(" where ") + columns.id
+                           + QLatin1Char('=') + sqlText(key));
+    };
+    return fullNodeNameOf(byId, columns, id, topLevel);
+}
+
+QString getfullcataname(Db &db, const QString &id)
+{
+    return fullNodeName(db, accountColumns(), id, 1);
+}
+
+AccountFullNames::AccountFullNames(Db &db)
+{
+    const TreeColumns &columns = accountColumns();
+    for (const DbRow &row : db.query(QStringLiteral("select * from ") + columns.table)) {
+        const QString id = row.text(columns.id);
+        if (!m_accounts.contains(id))
+            m_accounts.insert(id, row);
+    }
+}
+
+QString AccountFullNames::operator()(const QString &id) const
+{
+    const auto byId = [this](const QString &key) -> std::optional<DbRow> {
+        const auto it = m_accounts.constFind(key);
+        return it == m_accounts.constEnd() ? std::nullopt : std::optional<DbRow>(it.value());
+    };
+    return fullNodeNameOf(byId, accountColumns(), id, 1);
 }
 
 QString getfirstcataname(Db &db, const QString &cataid)

@@ -5,6 +5,7 @@
 
 #include "storage/db.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,18 @@ QString parentCodeOf(const QString &parentId);
 // code + "_" + their own name. The ancestors are read through the parent links (a1201). An
 // unknown id gives the empty text. Throws DbError.
 QString getfullcataname(Db &db, const QString &id);
+
+// getfullcataname of every account, the chart read at once: for a book that names many accounts
+// while it reads on and cannot run statements meanwhile (the day book). Ids match byte for byte, as
+// the embedded store compares them (a server's collation may match more). Throws DbError.
+class AccountFullNames {
+public:
+    explicit AccountFullNames(Db &db);
+    QString operator()(const QString &id) const;
+
+private:
+    QHash<QString, DbRow> m_accounts; // by a1202; the first row of an id read twice
+};
 
 // The columns of a tree table that fullNodeName reads.
 struct TreeColumns {

@@ -76,6 +76,13 @@ TEST_F(AccountsTest, FullAndFirstLevelNamesFollowTheParentLinks)
     EXPECT_EQ(getfullcataname(*m_db, tax), QStringLiteral("2221_应交税费"));
     EXPECT_EQ(getfullcataname(*m_db, root), QStringLiteral("2_负债"));
     EXPECT_EQ(getfullcataname(*m_db, pathId({"2", "9999"})), QString());
+    // A broken parent link ends the name there.
+    const QString orphan = insertAccount(*m_db, {.parent = pathId({"2", "2299"}), .code = "229901", .name = "孤儿"});
+    EXPECT_EQ(getfullcataname(*m_db, orphan), QStringLiteral("229901_孤儿"));
+    // The chart read at once names every account alike.
+    const AccountFullNames names(*m_db);
+    for (const QString &id : {input, vat, tax, root, orphan, pathId({"2", "9999"}), QString()})
+        EXPECT_EQ(names(id), getfullcataname(*m_db, id)) << id.toStdString();
 
     EXPECT_EQ(getfirstcataname(*m_db, input), QStringLiteral("应交税费"));
     EXPECT_EQ(getfirstcataname(*m_db, tax), QStringLiteral("应交税费"));
