@@ -278,7 +278,7 @@ void lookbook(Db &db, const QString &cataid, const QString &itemid1, const QStri
                      vtbook.setMoney(r, "price1", e.debit.divided(e.received).value_or(Money()));
                      vtbook.setMoney(r, "price2", e.credit.divided(e.issued).value_or(Money()));
                      vtbook.setMoney(r, "price3", balance.divided(quantity).value_or(Money()));
-                 });
+                 }, false, ScanDelivery::Overlapped);
     if (month != 0)
         closeMonth();
     vtbook.setCurrentRow(0);
@@ -528,7 +528,7 @@ void journal(Db &db, const QString &cataid, const QDate &t1, const QDate &t2, Bo
         } else {
             row.text(3, e.note).text(4, e.opposite).amount(5, e.debit).amount(6, e.credit).amount(7, balance);
         }
-    });
+    }, false, ScanDelivery::Overlapped);
     if (month != 0) {
         if (!bank)
             closeDay();

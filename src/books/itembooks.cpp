@@ -396,7 +396,7 @@ QHash<ItemKey, PairSection> cataItemSections(Db &db, const QString &cataid, cons
     if (t1 <= t2) {
         forEachEntry(
             db, periodEntries(db, scope, t1, t2, entryColumns(extra, true)), extra,
-            [&](const Entry &e) { sections[keyOf(e.item1, e.item2)].entries.push_back(e); }, true);
+            [&](const Entry &e) { sections[keyOf(e.item1, e.item2)].entries.push_back(e); }, true, ScanDelivery::Overlapped);
     }
     return sections;
 }
