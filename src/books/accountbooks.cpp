@@ -363,18 +363,25 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, WorkTable &tmpvt)
 
 void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
 {
-    // Each account's full name is made once per book. The embedded store reads the chart first and
-    // its entries on a second thread while the rows are written; elsewhere the names are read as
-    // they are needed.
-    std::optional<AccountFullNames> chart;
-    if (db.kind() == BackendKind::Access)
-        chart.emplace(db);
+    // Each account's full name is made once per book, from the chart read first, so the entries can
+    // be read while the rows are written (the embedded store's on a second thread, a server's as they
+    // stream in). A server may match an id the chart does not hold byte for byte: from the first
+    // such entry on, the entries are kept and written after the reading, when the server can be asked.
+    const AccountFullNames chart(db);
+    const bool bytewise = db.kind() == BackendKind::Access;
+    bool streaming = false;
     QHash<QString, QString> names;
-    const auto fullName = [&](const QString &cataid) {
+    const auto fullName = [&](const QString &cataid) -> std::optional<QString> {
         auto it = names.constFind(cataid);
         if (it != names.constEnd())
             return it.value();
-        const QString name = chart ? (*chart)(cataid) : getfullcataname(db, cataid);
+        bool missed = false;
+        QString name = chart(cataid, &missed);
+        if (missed && !bytewise) {
+            if (streaming)
+                return std::nullopt;
+            name = getfullcataname(db, cataid);
+        }
         names.insert(cataid, name);
         return name;
     };
@@ -397,13 +404,19 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         Money debit;
         Money credit;
     };
+    std::vector<DayEntry> later; // entries to write after the reading
     const auto writeEntry = [&](const DayEntry &e) {
+        const std::optional<QString> name = later.empty() ? fullName(e.cataid) : std::nullopt;
+        if (!name) {
+            later.push_back(e);
+            return;
+        }
         RowWriter(out)
             .number(0, ++i)
             .date(1, e.date)
             .text(2, e.no)
             .number(3, e.line)
-            .text(4, fullName(e.cataid))
+            .text(4, *name)
             .text(5, e.note)
             .amount(6, e.debit)
             .amount(7, e.credit);
@@ -433,15 +446,15 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         }
         voucher.push_back(std::move(entry));
     };
-    // A server's names are read on the same connection while the entries are read: its result is
-    // taken over whole first.
+    streaming = true;
     const bool scanned = scanRows(db, sql, [&](const ScanRow &row) {
         const QByteArrayView date = row.text(0);
         const QByteArrayView no = row.text(1);
         take(date, no,
              {dates(date), numbers(no), row.integer(2), accounts(row.text(3)), notes(row.text(4)), Money::fromTicks(row.integer(5)),
               Money::fromTicks(row.integer(6))});
-    }, chart ? ScanDelivery::Overlapped : ScanDelivery::Buffered);
+    }, ScanDelivery::Overlapped);
+    streaming = false;
     if (!scanned) {
         // Elsewhere the entries are collected first: the names are read on the same connection after
         // the result.
@@ -457,6 +470,8 @@ void lookbtxsbook(Db &db, const QDate &t1, const QDate &t2, BookSink &out)
         }
     }
     writeVoucher();
+    for (const DayEntry &e : std::exchange(later, {}))
+        writeEntry(e);
     out.finish();
 }
 

@@ -128,11 +128,17 @@ AccountFullNames::AccountFullNames(Db &db)
     }
 }
 
-QString AccountFullNames::operator()(const QString &id) const
+QString AccountFullNames::operator()(const QString &id, bool *missed) const
 {
-    const auto byId = [this](const QString &key) -> std::optional<DbRow> {
+    if (missed)
+        *missed = false;
+    const auto byId = [&](const QString &key) -> std::optional<DbRow> {
         const auto it = m_accounts.constFind(key);
-        return it == m_accounts.constEnd() ? std::nullopt : std::optional<DbRow>(it.value());
+        if (it != m_accounts.constEnd())
+            return it.value();
+        if (missed)
+            *missed = true;
+        return std::nullopt;
     };
     return fullNodeNameOf(byId, accountColumns(), id, 1);
 }

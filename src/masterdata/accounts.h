@@ -43,12 +43,14 @@ QString parentCodeOf(const QString &parentId);
 QString getfullcataname(Db &db, const QString &id);
 
 // getfullcataname of every account, the chart read at once: for a book that names many accounts
-// while it reads on and cannot run statements meanwhile (the day book). Ids match byte for byte, as
-// the embedded store compares them (a server's collation may match more). Throws DbError.
+// while it reads on and cannot run statements meanwhile (the day book). Throws DbError.
 class AccountFullNames {
 public:
     explicit AccountFullNames(Db &db);
-    QString operator()(const QString &id) const;
+    // The name as getfullcataname gives it on the embedded store, which compares ids byte for byte.
+    // *missed, when given, tells whether an id read on the way is not in the chart byte for byte: a
+    // server's collation (case, trailing blanks) may still find it, so only the server can name it.
+    QString operator()(const QString &id, bool *missed = nullptr) const;
 
 private:
     QHash<QString, DbRow> m_accounts; // by a1202; the first row of an id read twice

@@ -7,6 +7,7 @@
 #include "books/bookentries.h"
 #include "books/booklayout.h"
 #include "books/bookfixture.h"
+#include "masterdata/accounts.h"
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
 #include "support/testbooks.h"
@@ -224,6 +225,30 @@ TEST_P(AccountBooks, DayBookOrdersEachVouchersEntriesByLine)
     EXPECT_EQ(book, QStringList({
                         line({"1", "2015-03-05", "201503000001", "1", "6001_主营业务收入", "收货款", "", "1,000.00"}),
                         line({"2", "2015-03-05", "201503000001", "2", "100201_银行存款/工行", "收货款", "1,000.00", ""}),
+                    }));
+}
+
+// The names come from the chart read before the entries. An account id the chart does not hold
+// byte for byte is named as the book itself looks it up (a server's collation ignores trailing
+// blanks; the embedded store finds nothing), and the rows after it keep their order.
+TEST_P(AccountBooks, DayBookNamesEveryAccountAsTheBookLooksItUp)
+{
+    const QString padded = pathId({"2", "2202"}) + QLatin1Char(' ');
+    m_db.exec(QStringLiteral("update a05 set a0505=") + sqlText(padded) + QStringLiteral(" where a0503='201503000003' and a0501=1"));
+    m_db.exec(QStringLiteral("update a05 set a0505=") + sqlText(pathId({"1", "1099"}))
+              + QStringLiteral(" where a0503='201503000004' and a0501=1"));
+    const QString paddedName = getfullcataname(m_db, padded);
+    const QByteArray paddedCell = paddedName.toUtf8();
+    EXPECT_EQ(paddedName, GetParam() == BackendKind::MySql ? QStringLiteral("2202_应付账款") : QString());
+    const QStringList book = rows(QStringLiteral("daybook"),
+                                  [&](WorkTable &vt) { lookbtxsbook(m_db, QDate(2015, 3, 1), QDate(2015, 3, 31), vt); });
+    EXPECT_EQ(book, QStringList({
+                        line({"1", "2015-03-05", "201503000001", "1", "100201_银行存款/工行", "收货款", "1,000.00", ""}),
+                        line({"2", "2015-03-05", "201503000001", "2", "6001_主营业务收入", "收货款", "", "1,000.00"}),
+                        line({"3", "2015-03-20", "201503000003", "1", paddedCell.constData(), "付货款", "500.00", ""}),
+                        line({"4", "2015-03-20", "201503000003", "2", "100201_银行存款/工行", "付货款", "", "500.00"}),
+                        line({"5", "2015-03-20", "201503000004", "1", "", "其他", "50.00", ""}),
+                        line({"6", "2015-03-20", "201503000004", "2", "6001_主营业务收入", "其他", "", "50.00"}),
                     }));
 }
 
