@@ -145,32 +145,52 @@ Handle *driverHandle(Db &db, std::initializer_list<const char *> typeNames)
     return *static_cast<Handle *const *>(handle.data());
 }
 
+// The store's failure of the statement, with its message and code.
+DbError sqliteError(const QString &sql, const QString &message, int code)
+{
+    return statementError(BackendKind::Access, sql, QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
+}
+
+// The connection's last failure.
+DbError sqliteError(sqlite3 *connection, const QString &sql)
+{
+    return sqliteError(sql, QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection));
+}
+
+// A statement (already in the store's own dialect) prepared on the connection and finalized when it
+// goes. Throws DbError when the store refuses it.
+class PreparedStatement {
+public:
+    PreparedStatement(sqlite3 *connection, const QString &sql, const QString &statementText)
+    {
+        const QByteArray bytes = statementText.toUtf8();
+        if (sqlite3_prepare_v2(connection, bytes.constData(), int(bytes.size()), &m_statement, nullptr) != SQLITE_OK) {
+            const DbError error = sqliteError(connection, sql);
+            sqlite3_finalize(m_statement);
+            throw error;
+        }
+    }
+    ~PreparedStatement() { sqlite3_finalize(m_statement); }
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
 // Runs the statement (already in the store's own dialect) on the connection.
 void runOnSqlite(sqlite3 *connection, const QString &sql, const QString &statementText,
                  const std::function<void(const ScanRow &)> &fn)
 {
-    const QByteArray bytes = statementText.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    const auto fail = [&]() {
-        return statementError(BackendKind::Access, sql,
-                              QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
-                                        QString::number(sqlite3_extended_errcode(connection))));
-    };
-    if (sqlite3_prepare_v2(connection, bytes.constData(), int(bytes.size()), &statement, nullptr) != SQLITE_OK) {
-        const DbError error = fail();
-        sqlite3_finalize(statement);
-        throw error;
-    }
-    struct Finalizer {
-        sqlite3_stmt *statement;
-        ~Finalizer() { sqlite3_finalize(statement); }
-    } finalizer{statement};
-    const ScanRow row(statement);
+    const PreparedStatement prepared(connection, sql, statementText);
+    const ScanRow row(prepared.get());
     int status = SQLITE_ROW;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW)
+    while ((status = sqlite3_step(prepared.get())) == SQLITE_ROW)
         fn(row);
     if (status != SQLITE_DONE)
-        throw fail();
+        throw sqliteError(connection, sql);
 }
 
 // Rows copied out of a statement, a few hundred at a time.
@@ -224,21 +244,8 @@ void copyRow(sqlite3_stmt *statement, int columns, RowBatch &batch)
 void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QString &statementText,
                            const std::function<void(const ScanRow &)> &fn)
 {
-    const QByteArray text = statementText.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    const auto error = [&](const QString &message, int code) {
-        return statementError(BackendKind::Access, sql,
-                              QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
-    };
-    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-        const DbError failure = error(QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection));
-        sqlite3_finalize(statement);
-        throw failure;
-    }
-    struct Finalizer {
-        sqlite3_stmt *statement;
-        ~Finalizer() { sqlite3_finalize(statement); }
-    } finalizer{statement};
+    const PreparedStatement prepared(connection, sql, statementText);
+    sqlite3_stmt *statement = prepared.get();
     const int columns = sqlite3_column_count(statement);
 
     constexpr size_t kBatches = 4;
@@ -314,7 +321,7 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
     }
     stepper.join();
     if (!failureMessage.isEmpty() || failureCode != 0)
-        throw error(failureMessage, failureCode);
+        throw sqliteError(sql, failureMessage, failureCode);
 }
 
 bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn,

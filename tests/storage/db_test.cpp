@@ -287,6 +287,14 @@ TEST(EmbeddedStore, NewFilesHaveLargePagesAndOlderFilesKeepTheirs)
     EXPECT_EQ(pageSize(db), 16384);
 }
 
+// A new, empty embedded store in the folder.
+void openNewFile(Db &db, const TempFolder &folder)
+{
+    DbParams params = accessParams(folder.file(db.connectionName() + QStringLiteral(".mdb")));
+    params.createFile = true;
+    db.open(params);
+}
+
 // Rows read on a second thread and handed over in batches read exactly as rows read in place:
 // integers, reals, texts that start with a number or with blanks, other texts, blobs and NULLs,
 // over more rows than one batch holds.
@@ -294,9 +302,7 @@ TEST(EmbeddedStore, OverlappedScanReadsEveryValueAsTheStatementDoes)
 {
     TempFolder folder;
     Db db(QStringLiteral("overlapped"));
-    DbParams params = accessParams(folder.file(QStringLiteral("overlapped.mdb")));
-    params.createFile = true;
-    db.open(params);
+    openNewFile(db, folder);
     const QString select = QStringLiteral(
         "with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
         "select i, i*-7.25, '00' || i || '.9x', ' \t12' || i, '摘要' || i, x'41420043', "
@@ -339,9 +345,7 @@ TEST(EmbeddedStore, OverlappedScanStopsOnFailures)
 {
     TempFolder folder;
     Db db(QStringLiteral("overlapped-failures"));
-    DbParams params = accessParams(folder.file(QStringLiteral("failures.mdb")));
-    params.createFile = true;
-    db.open(params);
+    openNewFile(db, folder);
     const QString counting = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<100000) select i from n");
     int seen = 0;
     EXPECT_THROW(scanRows(db, counting, [&](const ScanRow &row) {
