@@ -252,42 +252,47 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
     std::vector<std::unique_ptr<RowBatch>> owned;
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<RowBatch *> free;
-    std::deque<RowBatch *> full;
+    std::deque<RowBatch *> emptied; // to be filled by the stepping thread
+    std::deque<RowBatch *> filled;  // to be handed to fn, in order
     for (size_t i = 0; i < kBatches; ++i) {
         owned.push_back(std::make_unique<RowBatch>());
         owned.back()->cells.reserve(size_t(RowBatch::kRows) * size_t(columns));
-        free.push_back(owned.back().get());
+        emptied.push_back(owned.back().get());
     }
     bool finished = false; // the stepping thread has handed over its last batch
     bool stop = false;     // fn failed: the stepping thread stops at its next batch
     QString failureMessage;
     int failureCode = 0;
+    std::exception_ptr stepperFailure; // anything else the stepping thread met (memory)
 
     std::thread stepper([&] {
         int status = SQLITE_ROW;
-        while (status == SQLITE_ROW) {
-            RowBatch *batch = nullptr;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || !free.empty(); });
-                if (stop)
-                    break;
-                batch = free.front();
-                free.pop_front();
+        try {
+            while (status == SQLITE_ROW) {
+                RowBatch *batch = nullptr;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return stop || !emptied.empty(); });
+                    if (stop)
+                        break;
+                    batch = emptied.front();
+                    emptied.pop_front();
+                }
+                batch->cells.clear();
+                batch->bytes.clear();
+                batch->rows = 0;
+                while (batch->rows < RowBatch::kRows && (status = sqlite3_step(statement)) == SQLITE_ROW)
+                    copyRow(statement, columns, *batch);
+                std::lock_guard lock(mutex);
+                if (status != SQLITE_ROW && status != SQLITE_DONE) {
+                    failureMessage = QString::fromUtf8(sqlite3_errmsg(connection));
+                    failureCode = sqlite3_extended_errcode(connection);
+                }
+                filled.push_back(batch);
+                changed.notify_all();
             }
-            batch->cells.clear();
-            batch->bytes.clear();
-            batch->rows = 0;
-            while (batch->rows < RowBatch::kRows && (status = sqlite3_step(statement)) == SQLITE_ROW)
-                copyRow(statement, columns, *batch);
-            std::lock_guard lock(mutex);
-            if (status != SQLITE_ROW && status != SQLITE_DONE) {
-                failureMessage = QString::fromUtf8(sqlite3_errmsg(connection));
-                failureCode = sqlite3_extended_errcode(connection);
-            }
-            full.push_back(batch);
-            changed.notify_all();
+        } catch (...) {
+            stepperFailure = std::current_exception();
         }
         std::lock_guard lock(mutex);
         finished = true;
@@ -298,16 +303,16 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
             RowBatch *batch = nullptr;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return finished || !full.empty(); });
-                if (full.empty())
+                changed.wait(lock, [&] { return finished || !filled.empty(); });
+                if (filled.empty())
                     break;
-                batch = full.front();
-                full.pop_front();
+                batch = filled.front();
+                filled.pop_front();
             }
             for (int row = 0; row < batch->rows; ++row)
                 fn(ScanRow(batch->cells.data() + ptrdiff_t(row) * columns, batch->bytes.data()));
             std::lock_guard lock(mutex);
-            free.push_back(batch);
+            emptied.push_back(batch);
             changed.notify_all();
         }
     } catch (...) {
@@ -320,6 +325,8 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
         throw;
     }
     stepper.join();
+    if (stepperFailure)
+        std::rethrow_exception(stepperFailure);
     if (!failureMessage.isEmpty() || failureCode != 0)
         throw sqliteError(sql, failureMessage, failureCode);
 }
