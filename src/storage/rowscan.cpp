@@ -19,6 +19,7 @@
 #include <limits>
 #include <mysql.h>
 #include <sqlite3.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -180,17 +181,24 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
+// Steps the prepared statement on this thread, handing each row to fn.
+void stepInPlace(sqlite3 *connection, const QString &sql, sqlite3_stmt *statement,
+                 const std::function<void(const ScanRow &)> &fn)
+{
+    const ScanRow row(statement);
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW)
+        fn(row);
+    if (status != SQLITE_DONE)
+        throw sqliteError(connection, sql);
+}
+
 // Runs the statement (already in the store's own dialect) on the connection.
 void runOnSqlite(sqlite3 *connection, const QString &sql, const QString &statementText,
                  const std::function<void(const ScanRow &)> &fn)
 {
     const PreparedStatement prepared(connection, sql, statementText);
-    const ScanRow row(prepared.get());
-    int status = SQLITE_ROW;
-    while ((status = sqlite3_step(prepared.get())) == SQLITE_ROW)
-        fn(row);
-    if (status != SQLITE_DONE)
-        throw sqliteError(connection, sql);
+    stepInPlace(connection, sql, prepared.get(), fn);
 }
 
 // Rows copied out of a statement, a few hundred at a time.
@@ -265,7 +273,8 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
     int failureCode = 0;
     std::exception_ptr stepperFailure; // anything else the stepping thread met (memory)
 
-    std::thread stepper([&] {
+    std::thread stepper;
+    const auto stepping = [&] {
         int status = SQLITE_ROW;
         try {
             while (status == SQLITE_ROW) {
@@ -297,7 +306,14 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
         std::lock_guard lock(mutex);
         finished = true;
         changed.notify_all();
-    });
+    };
+    try {
+        stepper = std::thread(stepping);
+    } catch (const std::system_error &) {
+        // No second thread to be had: the rows are read here.
+        stepInPlace(connection, sql, statement, fn);
+        return;
+    }
     try {
         for (;;) {
             RowBatch *batch = nullptr;
@@ -478,13 +494,21 @@ void EmbeddedReader::scan(const QString &sql, const std::function<void(const Sca
 void runBeside(const std::function<void()> &here, const std::function<void()> &beside)
 {
     std::exception_ptr besideFailure;
-    std::thread helper([&] {
-        try {
-            beside();
-        } catch (...) {
-            besideFailure = std::current_exception();
-        }
-    });
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                beside();
+            } catch (...) {
+                besideFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error &) {
+        // No second thread to be had: one after the other.
+        here();
+        beside();
+        return;
+    }
     try {
         here();
     } catch (...) {

@@ -56,7 +56,7 @@ private:
 // statements there. Overlapped: as Streamed, and on the embedded store too the next rows are read
 // (on a thread of its own, in batches) while fn works on the last ones, so fn must not run
 // statements on db there either; for long results of which every row costs fn about as much as
-// reading it.
+// reading it. (When no thread can be started, the rows are read in place.)
 enum class ScanDelivery { Buffered, Streamed, Overlapped };
 
 // Runs the select (written as for Db::query) and hands every row to fn. The statement must read the
@@ -95,7 +95,8 @@ private:
 };
 
 // Runs `beside` on a thread of its own (with a reader of its own) while `here` runs on this one, and
-// returns when both have ended; then a failure of either is thrown again, this thread's first. Work
+// returns when both have ended; then a failure of either is thrown again, this thread's first. When
+// no thread can be started, both run here one after the other. Work
 // that should stop early when the other fails watches a flag of its own.
 void runBeside(const std::function<void()> &here, const std::function<void()> &beside);
 
