@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <string>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <mysql.h>
 #include <sqlite3.h>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -146,16 +146,12 @@ Handle *driverHandle(Db &db, std::initializer_list<const char *> typeNames)
     return *static_cast<Handle *const *>(handle.data());
 }
 
-// The store's failure of the statement, with its message and code.
-DbError sqliteError(const QString &sql, const QString &message, int code)
-{
-    return statementError(BackendKind::Access, sql, QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
-}
-
-// The connection's last failure.
+// The connection's last failure, on the statement sql, with the store's message and code.
 DbError sqliteError(sqlite3 *connection, const QString &sql)
 {
-    return sqliteError(sql, QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection));
+    return statementError(BackendKind::Access, sql,
+                          QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                                    QString::number(sqlite3_extended_errcode(connection))));
 }
 
 // A statement (already in the store's own dialect) prepared on the connection and finalized when it
@@ -226,9 +222,8 @@ void copyRow(sqlite3_stmt *statement, int columns, RowBatch &batch)
                 cell.length = end - digits;
                 batch.bytes.append(digits, size_t(cell.length));
             } else {
-                if (type == SQLITE_FLOAT) {
+                if (type == SQLITE_FLOAT)
                     cell.integer = qRound64(sqlite3_column_double(statement, column));
-                }
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
                 cell.length = sqlite3_column_bytes(statement, column);
                 cell.offset = qsizetype(batch.bytes.size());
@@ -269,9 +264,7 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
     }
     bool finished = false; // the stepping thread has handed over its last batch
     bool stop = false;     // fn failed: the stepping thread stops at its next batch
-    QString failureMessage;
-    int failureCode = 0;
-    std::exception_ptr stepperFailure; // anything else the stepping thread met (memory)
+    std::exception_ptr stepperFailure; // the statement's failure, or anything else the thread met
 
     std::thread stepper;
     const auto stepping = [&] {
@@ -292,11 +285,9 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
                 batch->rows = 0;
                 while (batch->rows < RowBatch::kRows && (status = sqlite3_step(statement)) == SQLITE_ROW)
                     copyRow(statement, columns, *batch);
+                if (status != SQLITE_ROW && status != SQLITE_DONE)
+                    stepperFailure = std::make_exception_ptr(sqliteError(connection, sql));
                 std::lock_guard lock(mutex);
-                if (status != SQLITE_ROW && status != SQLITE_DONE) {
-                    failureMessage = QString::fromUtf8(sqlite3_errmsg(connection));
-                    failureCode = sqlite3_extended_errcode(connection);
-                }
                 filled.push_back(batch);
                 changed.notify_all();
             }
@@ -343,8 +334,6 @@ void runOnSqliteOverlapped(sqlite3 *connection, const QString &sql, const QStrin
     stepper.join();
     if (stepperFailure)
         std::rethrow_exception(stepperFailure);
-    if (!failureMessage.isEmpty() || failureCode != 0)
-        throw sqliteError(sql, failureMessage, failureCode);
 }
 
 bool sqliteScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn,
