@@ -262,14 +262,6 @@ bool hasAccountSumsIndex(Db &db)
            && columns.contains(QLatin1String("a0507")) && columns.contains(QLatin1String("a0508"));
 }
 
-// The headers of the year up to the end of the period are read through the date index, then the
-// entries whose voucher number lies between the smallest and the largest of those numbers (account
-// by account through the index by account, or else see entryRangeCondition), and both are joined
-// in memory: several times faster than the join and grouping in SQL, on the embedded store and on
-// MariaDB alike. An entry counts by its voucher's date, never by the month in its number, so
-// entries of other vouchers within the range are left out. False on other backends, and on MariaDB
-// when a voucher number is not all digits: the server compares such texts by its collation (case
-// and accents aside), which only its own join reproduces.
 // The vouchers of a reading: voucher number -> 0 before the period, 1 in it (void vouchers and
 // other dates are absent), the smallest and largest number as stored text, compared bytewise like
 // SQLite's text (and, for numbers of digits alone, like the server's collation), and every 4096th
@@ -322,9 +314,9 @@ struct alignas(64) VoucherSet {
 // embedded store and on MariaDB alike. An entry counts by its voucher's date, never by the month in
 // its number, so entries of other vouchers within the range are left out. False on other backends,
 // and on MariaDB when a voucher number is not all digits: the server compares such texts by its
-// collation (case and accents aside), which only its own join reproduces. On the embedded store a
-// second read-only connection in a second thread reads half of the headers and then takes
-// accounts too.
+// collation (case and accents aside), which only its own join reproduces. A second connection
+// (SideReader) in a second thread reads half of the headers and then takes accounts too: on MariaDB
+// the server then reads on two of its threads as well.
 bool entrySumsInMemory(Db &db, const QDate &yearStart, const QDate &from, const QDate &to,
                        std::unordered_map<std::string, EntrySums, ViewHash, ViewEqual> &sums)
 {
@@ -350,12 +342,12 @@ bool entrySumsInMemory(Db &db, const QDate &yearStart, const QDate &from, const 
     const auto takeVouchers = [&](VoucherSet &set) {
         return [&](const ScanRow &row) { set.take(voucherText(row.text(0)), row.integer(1) == 0 ? 0 : 1); };
     };
-    const std::unique_ptr<EmbeddedReader> reader = EmbeddedReader::open(db);
+    const std::unique_ptr<SideReader> reader = SideReader::open(db);
     VoucherSet vouchers;
     if (reader && yearStart < to) {
         const QDate middle = yearStart.addDays(yearStart.daysTo(to) / 2);
         VoucherSet later;
-        runBeside([&] { embeddedScan(db, voucherSelect(yearStart, middle), takeVouchers(vouchers)); },
+        runBeside([&] { scanRows(db, voucherSelect(yearStart, middle), takeVouchers(vouchers), ScanDelivery::Streamed); },
                   [&] { reader->scan(voucherSelect(middle.addDays(1), to), takeVouchers(later)); });
         vouchers.take(std::move(later));
     } else if (!scanRows(db, voucherSelect(yearStart, to), takeVouchers(vouchers), ScanDelivery::Streamed)) {

@@ -272,7 +272,7 @@ bool scanEntriesInParts(Db &db, const EntrySource &source, const QString &column
         return false;
     const QString select = QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.tables
                            + QStringLiteral(" where ") + source.conditions;
-    std::unique_ptr<EmbeddedReader> reader;
+    std::unique_ptr<SideReader> reader;
     QString cut;
     if (source.first.isValid() && source.first < source.last) {
         const QDate middle = source.first.addDays(source.first.daysTo(source.last) / 2 + 1);
@@ -282,7 +282,7 @@ bool scanEntriesInParts(Db &db, const EntrySource &source, const QString &column
                                                      + db.dateLiteral(source.last) + QStringLiteral(")"));
         if (row && !row->text(0).isEmpty()) {
             cut = sqlText(row->text(0));
-            reader = EmbeddedReader::open(db);
+            reader = SideReader::open(db);
         }
     }
     if (!reader)

@@ -371,15 +371,14 @@ ScanRow::ServerKind serverKind(const MYSQL_FIELD &field)
     }
 }
 
-bool mariadbScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn, ScanDelivery delivery)
+// Runs statementText on a MariaDB connection and hands every row to fn; kind names the store in
+// the errors.
+void serverScan(MYSQL *connection, BackendKind kind, const QString &statementText,
+                const std::function<void(const ScanRow &)> &fn, ScanDelivery delivery)
 {
-    MYSQL *connection = driverHandle<MYSQL>(db, {"MYSQL*", "st_mysql*"});
-    if (!connection)
-        return false;
-    const QString statementText = db.translate(sql);
     const QByteArray bytes = statementText.toUtf8();
     const auto fail = [&]() {
-        return statementError(db.kind(), statementText,
+        return statementError(kind, statementText,
                               QSqlError(QString(), QString::fromUtf8(mysql_error(connection)), QSqlError::StatementError,
                                         QString::number(mysql_errno(connection))));
     };
@@ -390,7 +389,7 @@ bool mariadbScan(Db &db, const QString &sql, const std::function<void(const Scan
     if (!result) {
         if (mysql_field_count(connection) != 0)
             throw fail();
-        return true; // a statement without rows
+        return; // a statement without rows
     }
     // Freeing a streamed result reads what is left of it, so the connection is usable again even
     // when fn threw.
@@ -410,7 +409,48 @@ bool mariadbScan(Db &db, const QString &sql, const std::function<void(const Scan
     // A streamed result ends early when the link breaks.
     if (mysql_errno(connection) != 0)
         throw fail();
+}
+
+bool mariadbScan(Db &db, const QString &sql, const std::function<void(const ScanRow &)> &fn, ScanDelivery delivery)
+{
+    MYSQL *connection = driverHandle<MYSQL>(db, {"MYSQL*", "st_mysql*"});
+    if (!connection)
+        return false;
+    serverScan(connection, db.kind(), db.translate(sql), fn, delivery);
     return true;
+}
+
+// A second session on the server and database of db's connection, with db's login and the settings
+// Db::open gives its own; null when none can be had.
+MYSQL *secondServerSession(const Db &db)
+{
+    const DbParams &params = db.params();
+    MYSQL *connection = mysql_init(nullptr);
+    if (!connection)
+        return nullptr;
+    const unsigned int connectTimeout = unsigned(std::max(1, params.loginTimeoutSeconds));
+    const unsigned int ioTimeout = 600;
+    mysql_options(connection, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(connection, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
+    mysql_options(connection, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
+    mysql_options(connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = params.server.toUtf8();
+    const QByteArray user = params.user.toUtf8();
+    const QByteArray password = params.password.toUtf8();
+    const QByteArray database = params.database.toUtf8();
+    const auto orNull = [](const QByteArray &text) { return text.isEmpty() ? nullptr : text.constData(); };
+    const char *const settings[] = {"SET NAMES utf8mb4",
+                                    "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"};
+    bool ready = mysql_real_connect(connection, orNull(host), orNull(user), password.constData(), orNull(database),
+                                    unsigned(std::max(0, params.port)), nullptr, 0)
+                 != nullptr;
+    for (const char *setting : settings)
+        ready = ready && mysql_query(connection, setting) == 0;
+    if (!ready) {
+        mysql_close(connection);
+        return nullptr;
+    }
+    return connection;
 }
 
 } // namespace
@@ -450,9 +490,15 @@ void configureEmbeddedLibrary()
     (void)configured;
 }
 
-std::unique_ptr<EmbeddedReader> EmbeddedReader::open(Db &db)
+std::unique_ptr<SideReader> SideReader::open(Db &db)
 {
-    if (db.kind() != BackendKind::Access || !db.isOpen() || db.inTransaction())
+    if (!db.isOpen() || db.inTransaction())
+        return nullptr;
+    if (db.kind() == BackendKind::MySql) {
+        MYSQL *server = secondServerSession(db);
+        return server ? std::unique_ptr<SideReader>(new SideReader(nullptr, server)) : nullptr;
+    }
+    if (db.kind() != BackendKind::Access)
         return nullptr;
     sqlite3 *own = driverHandle<sqlite3>(db, {"sqlite3*"});
     // The file the book's connection has open, by its full path (a relative one given to open the
@@ -467,17 +513,23 @@ std::unique_ptr<EmbeddedReader> EmbeddedReader::open(Db &db)
     }
     sqlite3_busy_timeout(connection, Db::kEmbeddedBusyTimeoutMs);
     sqlite3_exec(connection, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-    return std::unique_ptr<EmbeddedReader>(new EmbeddedReader(connection));
+    return std::unique_ptr<SideReader>(new SideReader(connection, nullptr));
 }
 
-EmbeddedReader::~EmbeddedReader()
+SideReader::~SideReader()
 {
-    sqlite3_close(m_connection);
+    if (m_embedded)
+        sqlite3_close(m_embedded);
+    if (m_server)
+        mysql_close(m_server);
 }
 
-void EmbeddedReader::scan(const QString &sql, const std::function<void(const ScanRow &)> &fn)
+void SideReader::scan(const QString &sql, const std::function<void(const ScanRow &)> &fn)
 {
-    runOnSqlite(m_connection, sql, translateForEmbeddedStore(sql), fn);
+    if (m_server)
+        serverScan(m_server, BackendKind::MySql, sql, fn, ScanDelivery::Streamed);
+    else
+        runOnSqlite(m_embedded, sql, translateForEmbeddedStore(sql), fn);
 }
 
 void runBeside(const std::function<void()> &here, const std::function<void()> &beside)

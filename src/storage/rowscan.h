@@ -13,6 +13,7 @@
 
 class Db;
 struct sqlite3;
+struct st_mysql;
 struct sqlite3_stmt;
 
 // A value of an embedded store's row copied out of it (rows read on another thread): its text
@@ -75,23 +76,26 @@ bool embeddedScan(Db &db, const QString &sql, const std::function<void(const Sca
 // for the lock that guards them on every allocation. Later calls do nothing.
 void configureEmbeddedLibrary();
 
-// A read-only connection of its own to the file of an open embedded store, for reading beside db's
-// connection in another thread (one reader per thread). It sees what is committed, so it is only
-// had while db is in no transaction of its own.
-class EmbeddedReader {
+// A connection of its own to the book of db, for reading beside db's connection in another thread
+// (one reader per thread): on the embedded store a read-only connection to its file, on MariaDB a
+// second session with db's login, set up as db's own. It sees what is committed, so it is only had
+// while db is in no transaction of its own.
+class SideReader {
 public:
-    // Null when db is no open embedded store, is in a transaction, or its file cannot be opened again.
-    static std::unique_ptr<EmbeddedReader> open(Db &db);
-    ~EmbeddedReader();
-    EmbeddedReader(const EmbeddedReader &) = delete;
-    EmbeddedReader &operator=(const EmbeddedReader &) = delete;
+    // Null when db is no open embedded store or MariaDB book, is in a transaction, or no second
+    // connection can be had (the caller reads on db alone).
+    static std::unique_ptr<SideReader> open(Db &db);
+    ~SideReader();
+    SideReader(const SideReader &) = delete;
+    SideReader &operator=(const SideReader &) = delete;
 
-    // As scanRows on db. Throws DbError.
+    // As scanRows on db, streamed. Throws DbError.
     void scan(const QString &sql, const std::function<void(const ScanRow &)> &fn);
 
 private:
-    explicit EmbeddedReader(sqlite3 *connection) : m_connection(connection) {}
-    sqlite3 *m_connection;
+    SideReader(sqlite3 *embedded, st_mysql *server) : m_embedded(embedded), m_server(server) {}
+    sqlite3 *m_embedded;
+    st_mysql *m_server;
 };
 
 // Runs `beside` on a thread of its own (with a reader of its own) while `here` runs on this one, and

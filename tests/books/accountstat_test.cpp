@@ -210,42 +210,13 @@ TEST_P(AccountStat, ServerEntriesWithTrailingSpacesInTheirNumberCountAsTheServer
     EXPECT_EQ(cashRow(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AccountStat, ::testing::Values(BackendKind::Access, BackendKind::MySql),
-                         [](const ::testing::TestParamInfo<BackendKind> &info) {
-                             return info.param == BackendKind::MySql ? std::string("MySql") : std::string("Embedded");
-                         });
-
-// A new embedded book in folder with the statistics fixture.
-void openStatBook(Db &db, const TempFolder &folder)
-{
-    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
-    params.createFile = true;
-    db.open(params);
-    makeMinimalBook(db);
-    statbook::fill(db);
-}
-
-TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAncestor)
-{
-    TempFolder folder;
-    Db db(QStringLiteral("accountstat-orphan"));
-    openStatBook(db, folder);
-    statbook::voucher(db, QStringLiteral("202604000009"), QDate(2026, 4, 9), false, true,
-                      {{pathId({"1", "1002", "100299"}), "5", "0"}, {pathId({"4", "4001"}), "0", "5"}});
-    const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
-    ASSERT_FALSE(stat.rows.isEmpty());
-    EXPECT_EQ(stat.rows[0], (QStringList{"1", "1002_银行存款", "借", "4,800.00", "1,005.00", "3,000.00", "借", "2,805.00"}));
-}
-
 // A year of many vouchers (some void, some numbered in another month than their date): a second
 // connection reads beside the first (half of the headers, then parts of the voucher-number range),
-// and the figures are those of one connection reading everything (as inside a transaction) and of
-// the SQL join.
-TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures)
+// on either store, and the figures are those of one connection reading everything (as inside a
+// transaction) and of the SQL join.
+TEST_P(AccountStat, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures)
 {
-    TempFolder folder;
-    Db db(QStringLiteral("accountstat-parts"));
-    openStatBook(db, folder);
+    Db &db = m_db;
     const QString cash = pathId({"1", "1001"});
     const QString capital = pathId({"4", "4001"});
     db.transaction([&] {
@@ -293,6 +264,33 @@ TEST(AccountStatChart, ManyVouchersReadInPartsOnTwoConnectionsGiveTheSameFigures
         EXPECT_EQ(cashRow->value(3), bookAmountText(yearOpening + before));
         EXPECT_EQ(cashRow->value(4), bookAmountText(cashSum(from, to, QStringLiteral("a0507"))));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountStat, ::testing::Values(BackendKind::Access, BackendKind::MySql),
+                         [](const ::testing::TestParamInfo<BackendKind> &info) {
+                             return info.param == BackendKind::MySql ? std::string("MySql") : std::string("Embedded");
+                         });
+
+// A new embedded book in folder with the statistics fixture.
+void openStatBook(Db &db, const TempFolder &folder)
+{
+    DbParams params = accessParams(folder.file(QStringLiteral("stat.mdb")));
+    params.createFile = true;
+    db.open(params);
+    makeMinimalBook(db);
+    statbook::fill(db);
+}
+
+TEST(AccountStatChart, EntriesOfAnAccountMissingFromTheChartCountForItsNearestAncestor)
+{
+    TempFolder folder;
+    Db db(QStringLiteral("accountstat-orphan"));
+    openStatBook(db, folder);
+    statbook::voucher(db, QStringLiteral("202604000009"), QDate(2026, 4, 9), false, true,
+                      {{pathId({"1", "1002", "100299"}), "5", "0"}, {pathId({"4", "4001"}), "0", "5"}});
+    const AccountStatistics stat = accountStatistics(db, kApril1, kApril30, range(QStringLiteral("1002"), QStringLiteral("1002")));
+    ASSERT_FALSE(stat.rows.isEmpty());
+    EXPECT_EQ(stat.rows[0], (QStringList{"1", "1002_银行存款", "借", "4,800.00", "1,005.00", "3,000.00", "借", "2,805.00"}));
 }
 
 TEST(AccountStatChart, BookWithTheShorterVoucherIndexGivesTheSameFigures)

@@ -238,6 +238,35 @@ TEST_P(BackendRoundTrip, ScanLetsTheCallbackRunStatementsAndReportsFailures)
     EXPECT_EQ(m_db.query(QStringLiteral("select * from a16")).size(), 3u);
 }
 
+// A second connection to the same book, read on another thread: the user's texts in its literals
+// and its rows come through as on the book's own connection; it is not had inside a transaction.
+TEST_P(BackendRoundTrip, SideReaderReadsTheCommittedBookAsDbDoes)
+{
+    const QString tricky = QStringLiteral("摘要 O'Brien's \\ 100% \U0001F600");
+    m_db.exec(QStringLiteral("insert into a05 values(1,'{G1}','202401000001',") + sqlText(tricky)
+              + QStringLiteral(",'1┴1002','',12.3456,0,'','','','','',0,0,'','','')"));
+    const std::unique_ptr<SideReader> reader = SideReader::open(m_db);
+    ASSERT_TRUE(reader);
+    QStringList texts;
+    qint64 debit = 0;
+    runBeside([] {},
+              [&] {
+                  reader->scan(QStringLiteral("select a0504,a0507 from a05 where a0504=") + sqlText(tricky), [&](const ScanRow &row) {
+                      texts << QString::fromUtf8(row.text(0));
+                      debit = row.integer(1);
+                  });
+              });
+    EXPECT_EQ(texts, QStringList{tricky});
+    EXPECT_EQ(debit, 123456);
+    try {
+        reader->scan(QStringLiteral("select nosuchcolumn from a05"), [](const ScanRow &) {});
+        ADD_FAILURE() << "a failing statement must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"))) << e.message().toStdString();
+    }
+    m_db.transaction([&] { EXPECT_FALSE(SideReader::open(m_db)); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BackendRoundTrip, ::testing::Values(BackendKind::Access, BackendKind::MySql),
                          [](const ::testing::TestParamInfo<BackendKind> &info) {
                              return info.param == BackendKind::Access ? std::string("EmbeddedStore") : std::string("MariaDB");
