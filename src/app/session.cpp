@@ -96,6 +96,17 @@ void Session::companyChanged(const QDate &start, const QString &company)
     setdatetime(start);
 }
 
+void Session::userChanged(const QString &code, const QString &name)
+{
+    userid = code;
+    username = name;
+    QStringList texts = m_status;
+    while (texts.size() < kStatusPanels)
+        texts.append(QString());
+    texts[2] = QStringLiteral("用户名：") + name;
+    setStatus(texts);
+}
+
 void Session::setStatus(const QStringList &texts)
 {
     if (m_status == texts)

@@ -53,6 +53,9 @@ public:
     // The open book's company row changed (an import): start date, company name, their status
     // panels and the date pickers follow it.
     void companyChanged(const QDate &start, const QString &company);
+    // The logged-in user's own row was saved (his code or name may be new): the session and the
+    // "用户名：" panel follow it, so his rights, his password and the vouchers he prepares go by it.
+    void userChanged(const QString &code, const QString &name);
 
     // The six status bar panels: "数据库：", "账簿名：", "用户名：", "建账：", "公司名：", book file.
     static constexpr int kStatusPanels = 6;

@@ -15,9 +15,12 @@ UsersCommands::~UsersCommands() = default;
 
 void UsersCommands::userExecute()
 {
-    if (!m_userWindow)
+    if (!m_userWindow) {
         m_userWindow = std::make_unique<UserWindow>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
                                                     m_workbench.dmdata().vtr01());
+        QObject::connect(m_userWindow.get(), &UserWindow::loginUserSaved, m_userWindow.get(),
+                         [this](const QString &code, const QString &name) { m_workbench.session().userChanged(code, name); });
+    }
     m_userWindow->setLoginUser(m_workbench.session().userid);
     // The window shows the users of the open book from its first showing on.
     if (m_userWindow->users().isEmpty())

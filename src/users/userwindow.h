@@ -26,7 +26,7 @@ public:
     static QString maskedPassword(const QString &password);
 
     // The user logged in to the book (r0101): the window refuses to delete him. Follows a change of
-    // his code saved in this window.
+    // his code saved in this window (and says so: loginUserSaved).
     void setLoginUser(const QString &userid) { m_loginUser = userid; }
     QString loginUser() const { return m_loginUser; }
 
@@ -76,6 +76,8 @@ public:
 Q_SIGNALS:
     // Editing state or the enabling of the buttons changed.
     void changed();
+    // The logged-in user's own row was saved, with this code and name.
+    void loginUserSaved(const QString &code, const QString &name);
     // The tree was rebuilt or cleared (the selection may have moved with it).
     void treeChanged();
     // The selected node changed without a rebuild.

@@ -527,6 +527,31 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     EXPECT_EQ(shell().dmdata().mycon().queryOne(QStringLiteral("select * from r01 where r0101='1'"))->text(QStringLiteral("r0103")),
               QStringLiteral("new1"));
 
+    // Renaming himself in the user window, the logged-in user goes by his new code and name: the
+    // status bar shows it and his own password is found under it.
+    UserWindow &users = *shown[0];
+    WorkTable &list = users.users();
+    list.setCurrentRow(list.locate("r0101", QStringLiteral("1")));
+    users.moduser();
+    list.setText(list.currentRow(), "r0101", QStringLiteral("9"));
+    list.setText(list.currentRow(), "r0102", QStringLiteral("管理员"));
+    users.saveuser();
+    EXPECT_EQ(shell().session().userid, QStringLiteral("9"));
+    EXPECT_EQ(shell().session().username, QStringLiteral("管理员"));
+    EXPECT_EQ(shell().session().statusText(2), QStringLiteral("用户名：管理员"));
+    m_prompter.clear();
+    m_prompter.answerDialog([](DialogController &d) {
+        auto &dialog = static_cast<ModpwDialog &>(d);
+        dialog.setOldPassword(QStringLiteral("new1"));
+        dialog.setNewPassword(QStringLiteral("new2"));
+        dialog.setConfirmation(QStringLiteral("new2"));
+        dialog.pressConfirm();
+    });
+    EXPECT_TRUE(shell().commands().trigger(QStringLiteral("modselfpw")));
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("修改完毕！")) << m_prompter.transcript().toStdString();
+    EXPECT_EQ(shell().dmdata().mycon().queryOne(QStringLiteral("select * from r01 where r0101='9'"))->text(QStringLiteral("r0103")),
+              QStringLiteral("new2"));
+
     // cominfo shows the company window of the open book; newbk starts with the backend choice.
     m_prompter.clear();
     m_prompter.answerDialog([](DialogController &d) { d.reject(); }).answerChoice(-1);
