@@ -23,7 +23,7 @@ QString rightCaption()
 
 int listCommand(Db &db)
 {
-    try {
+    return printingRows([&] {
         QHash<QString, QString> remarks;
         db.forEach(QStringLiteral("select a0401,a0407 from a02"),
                    [&](const DbRow &r) { remarks.insert(r.text(QStringLiteral("a0401")), r.text(QStringLiteral("a0407"))); });
@@ -48,13 +48,8 @@ int listCommand(Db &db)
                                        t("a0516")};
             cliOut() << cells.join(QLatin1Char('\t')) << '\n';
         });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
+        return 0;
+    });
 }
 
 int importCommand(Db &db, const OpenedBook &book, const QString &path)
@@ -110,7 +105,7 @@ int runCommand(Db &db, const OpenedBook &book, const QString &number, const QDat
     WorkTable vta03(QStringLiteral("vta03"), Tdmdata::workTableFields(QStringLiteral("vta03")));
     vta02.activate();
     vta03.activate();
-    try {
+    return printingRows([&] {
         loadTemplateHeaders(db, vta02, QStringLiteral("select * from a02 where a0401=") + sqlText(number));
         if (vta02.isEmpty()) {
             cliErr() << QStringLiteral("凭证模板%1不存在！").arg(number) << Qt::endl;
@@ -141,13 +136,8 @@ int runCommand(Db &db, const OpenedBook &book, const QString &number, const QDat
                                                   numberCell(r.money(QStringLiteral("a0515")))};
                        cliOut() << cells.join(QLatin1Char('\t')) << '\n';
                    });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
+        return 0;
+    });
 }
 
 int standardCommand(Db &db, const OpenedBook &book)

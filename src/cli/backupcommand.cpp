@@ -92,7 +92,7 @@ int jetCommand(const CliArgs &args)
     if (path.isEmpty() || !((action == QLatin1String("tables") && args.positionals.size() == 2)
                             || (action == QLatin1String("dump") && args.positionals.size() == 3)))
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + jetCommandUsage());
-    try {
+    return printingRows([&] {
         const JetFile file(path);
         if (action == QLatin1String("tables")) {
             for (const QString &name : file.tables())
@@ -116,11 +116,6 @@ int jetCommand(const CliArgs &args)
                 cells.append(escapedCell(JetFile::valueText(values[i], columns[i].type)));
             cliOut() << cells.join(QLatin1Char('\t')) << '\n';
         });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
+        return 0;
+    });
 }

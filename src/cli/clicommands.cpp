@@ -44,6 +44,20 @@ int cliUsageError(const QString &message)
     return 2;
 }
 
+int printingRows(const std::function<int()> &print)
+{
+    int code = 0;
+    try {
+        code = print();
+    } catch (const DbError &e) {
+        cliOut().flush();
+        cliErr() << e.message() << Qt::endl;
+        return 1;
+    }
+    cliOut().flush();
+    return code;
+}
+
 namespace {
 
 QString cellText(const DbRow &row, const BookColumn &column)
@@ -63,7 +77,7 @@ QString cellText(const DbRow &row, const BookColumn &column)
 int printBookTable(Db &db, const QString &table, const QString &orderBy)
 {
     const BookTable *definition = findBookTable(table);
-    try {
+    return printingRows([&] {
         db.forEach(QStringLiteral("select * from ") + definition->name + QStringLiteral(" order by ") + orderBy,
                    [definition](const DbRow &row) {
                        QStringList cells;
@@ -71,13 +85,8 @@ int printBookTable(Db &db, const QString &table, const QString &orderBy)
                            cells.append(cellText(row, column));
                        cliOut() << cells.join(QLatin1Char('\t')) << '\n';
                    });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
+        return 0;
+    });
 }
 
 namespace {

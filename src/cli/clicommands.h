@@ -21,6 +21,10 @@ QTextStream &cliErr();
 // Writes the message to standard error and returns 2, the exit code of unusable arguments.
 int cliUsageError(const QString &message);
 
+// Runs print, which writes rows to standard output and returns the exit code. A storage failure
+// ends it: the rows written so far stay, the message goes to standard error and the code is 1.
+int printingRows(const std::function<int()> &print);
+
 class Db;
 class QFile;
 class Spreadsheet;

@@ -67,7 +67,7 @@ int printEntries(Db &db, const QString &voucherCondition)
                                        "a05.a0508,a05.a0512,a05.a0513,a05.a0514,a05.a0515 from a04,a05 "
                                        "where a05.a0503=a04.a0401 and ")
         + voucherCondition + QStringLiteral(" order by a04.a0401,a05.a0501");
-    try {
+    return printingRows([&] {
         db.forEach(sql, [](const DbRow &row) {
             const QDate date = row.date(QStringLiteral("a0402"));
             const QStringList cells = {
@@ -86,13 +86,8 @@ int printEntries(Db &db, const QString &voucherCondition)
             };
             cliOut() << cells.join(QLatin1Char('\t')) << '\n';
         });
-    } catch (const DbError &e) {
-        cliOut().flush();
-        cliErr() << e.message() << Qt::endl;
-        return 1;
-    }
-    cliOut().flush();
-    return 0;
+        return 0;
+    });
 }
 
 int listCommand(Db &db, const QDate &from, const QDate &to)
