@@ -220,22 +220,15 @@ void BookPageController::btxsbookExecute()
 
 void BookPageController::cashxsbookExecute()
 {
-    const DataTreeNode *node = requireNode(QStringLiteral("请选择左边的会计科目！"));
-    if (!node)
-        return;
-    if (node->itemtype == 0) {
-        m_prompter.info(QStringLiteral("请选择左边的明细科目！"));
-        return;
-    }
-    const QString cataid = node->pid;
-    guard([&] {
-        setCaption(getfullcataname(m_dmdata.mycon(), cataid) + QStringLiteral("[现金日记账]") + periodText());
-        buildLayout(QStringLiteral("cashbook"));
-        lookcashbook(m_dmdata.mycon(), cataid, startDate(), endDate(), vtbk());
-    });
+    journalBook(QStringLiteral("[现金日记账]"), QStringLiteral("cashbook"), &lookcashbook);
 }
 
 void BookPageController::bankxsbookExecute()
+{
+    journalBook(QStringLiteral("[银行日记账]"), QStringLiteral("bankbook"), &lookbankbook);
+}
+
+void BookPageController::journalBook(const QString &kind, const QString &layoutKey, JournalFill fill)
 {
     const DataTreeNode *node = requireNode(QStringLiteral("请选择左边的会计科目！"));
     if (!node)
@@ -246,9 +239,9 @@ void BookPageController::bankxsbookExecute()
     }
     const QString cataid = node->pid;
     guard([&] {
-        setCaption(getfullcataname(m_dmdata.mycon(), cataid) + QStringLiteral("[银行日记账]") + periodText());
-        buildLayout(QStringLiteral("bankbook"));
-        lookbankbook(m_dmdata.mycon(), cataid, startDate(), endDate(), vtbk());
+        setCaption(getfullcataname(m_dmdata.mycon(), cataid) + kind + periodText());
+        buildLayout(layoutKey);
+        fill(m_dmdata.mycon(), cataid, startDate(), endDate(), vtbk());
     });
 }
 

@@ -125,6 +125,9 @@ private:
     // The selected node, or a message; nullptr when the command stops.
     const DataTreeNode *requireNode(const QString &message);
     void multicolBook(bool ismx);
+    // The cash or bank journal of the selected detail account: kind is the caption's mark.
+    using JournalFill = void (*)(Db &, const QString &, const QDate &, const QDate &, WorkTable &);
+    void journalBook(const QString &kind, const QString &layoutKey, JournalFill fill);
     void setLayout(const BookLayout &layout, const QList<int> &widths);
 
     Tdmdata &m_dmdata;
