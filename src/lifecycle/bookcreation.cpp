@@ -55,6 +55,21 @@ bool checkServerLogin(Prompter &prompter, const ServerLogin &login)
     return true;
 }
 
+// The company name of a new book: not blank, and a text its column can hold.
+bool checkCompany(Prompter &prompter, const QString &company)
+{
+    if (company.trimmed().isEmpty()) {
+        prompter.info(QStringLiteral("公司名称不能为空！"));
+        return false;
+    }
+    if (const QString problem = columnTextProblem(QStringLiteral("公司名称"), u"a11", u"a1102", company.trimmed());
+        !problem.isEmpty()) {
+        prompter.info(problem + QStringLiteral("！"));
+        return false;
+    }
+    return true;
+}
+
 bool checkStart(Prompter &prompter, const QDate &start)
 {
     if (!start.isValid() || start < earliestBookStart()) {
@@ -113,15 +128,8 @@ bool createAccessBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
         prompter.info(QStringLiteral("账簿所在目录及名称不能为空！"));
         return false;
     }
-    if (book.company.trimmed().isEmpty()) {
-        prompter.info(QStringLiteral("公司名称不能为空！"));
+    if (!checkCompany(prompter, book.company))
         return false;
-    }
-    if (const QString problem = columnTextProblem(QStringLiteral("公司名称"), u"a11", u"a1102", book.company.trimmed());
-        !problem.isEmpty()) {
-        prompter.info(problem + QStringLiteral("！"));
-        return false;
-    }
     if (!checkStart(prompter, book.start))
         return false;
     const QString path = accessBookFilePath(book.path);
@@ -212,15 +220,8 @@ bool createServerBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
         prompter.info(QStringLiteral("账簿名称不能为空！"));
         return false;
     }
-    if (book.company.trimmed().isEmpty()) {
-        prompter.info(QStringLiteral("公司名称不能为空！"));
+    if (!checkCompany(prompter, book.company))
         return false;
-    }
-    if (const QString problem = columnTextProblem(QStringLiteral("公司名称"), u"a11", u"a1102", book.company.trimmed());
-        !problem.isEmpty()) {
-        prompter.info(problem + QStringLiteral("！"));
-        return false;
-    }
     if (!isValidServerBookName(name)) {
         prompter.info(QStringLiteral("账簿名称只能由小写字母a..z和数字0..9组成！"));
         return false;
