@@ -60,6 +60,16 @@ bool writeCurrent(ReviewContext &context, WorkTable &vta04, int row, const QStri
     return true;
 }
 
+// Sets the void mark (1 void, 0 valid) of the current voucher, in storage and in the list.
+bool writeVoidMark(ReviewContext &context, WorkTable &vta04, int row, int mark)
+{
+    const QString id = vta04.text(row, kId);
+    if (!guarded(context, [&] { context.db.exec(setColumn(kVoid, QString::number(mark), id)); }))
+        return false;
+    vta04.setInteger(row, kVoid, mark);
+    return true;
+}
+
 // The batch commands: refusals in order, then one transaction writing `value` into `column` of
 // every listed voucher that `wanted` picks; the list rows follow after the commit.
 ReviewBatch batch(ReviewContext &context, WorkTable &vta04, const QString &closedMessage, const QString &column,
@@ -237,11 +247,7 @@ bool delvouch(ReviewContext &context, WorkTable &vta04)
         say(context, QStringLiteral("只能作废自已的凭证！"));
         return false;
     }
-    const QString id = vta04.text(row, kId);
-    if (!guarded(context, [&] { context.db.exec(setColumn(kVoid, QStringLiteral("1"), id)); }))
-        return false;
-    vta04.setInteger(row, kVoid, 1);
-    return true;
+    return writeVoidMark(context, vta04, row, 1);
 }
 
 bool undelvouch(ReviewContext &context, WorkTable &vta04)
@@ -253,11 +259,7 @@ bool undelvouch(ReviewContext &context, WorkTable &vta04)
         say(context, QStringLiteral("只能起用自已的凭证！"));
         return false;
     }
-    const QString id = vta04.text(row, kId);
-    if (!guarded(context, [&] { context.db.exec(setColumn(kVoid, QStringLiteral("0"), id)); }))
-        return false;
-    vta04.setInteger(row, kVoid, 0);
-    return true;
+    return writeVoidMark(context, vta04, row, 0);
 }
 
 bool clearvouch(ReviewContext &context, const QDate &date, const std::function<void()> &reload)
