@@ -224,30 +224,7 @@ QStringList checkTemplateLines(Db &db, WorkTable &vta03)
 
 void templateOppositeAccounts(Db &db, WorkTable &vta03)
 {
-    QHash<QString, QString> firstNames;
-    const auto firstName = [&](const QString &account) {
-        auto it = firstNames.constFind(account);
-        if (it == firstNames.constEnd())
-            it = firstNames.insert(account, getfirstcataname(db, account));
-        return *it;
-    };
-    const auto has = [&](int row, const char *field) {
-        return !vta03.text(row, QString::fromLatin1(field)).trimmed().isEmpty();
-    };
-    for (int row = 0; row < vta03.rowCount(); ++row) {
-        if (isMarked(vta03, row))
-            continue;
-        const char *opposite = has(row, "a0507") ? "a0508" : "a0507";
-        QStringList names;
-        for (int other = 0; other < vta03.rowCount(); ++other) {
-            if (other == row || isMarked(vta03, other) || !has(other, opposite))
-                continue;
-            const QString name = firstName(vta03.text(other, QStringLiteral("a0505")));
-            if (!name.isEmpty() && !names.contains(name))
-                names.append(name);
-        }
-        vta03.setText(row, QStringLiteral("a0506"), names.join(QLatin1Char('/')));
-    }
+    writeOppositeAccounts(db, vta03, [&](int row, const QString &column) { return !vta03.text(row, column).trimmed().isEmpty(); });
 }
 
 void saveTemplate(Db &db, const QString &username, WorkTable &vta02, int header, WorkTable &vta03)

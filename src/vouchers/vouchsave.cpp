@@ -149,7 +149,7 @@ QString checkvouch(Db &db, WorkTable &vta05)
     return text;
 }
 
-void getoppositecata(Db &db, WorkTable &vta05)
+void writeOppositeAccounts(Db &db, WorkTable &entries, const std::function<bool(int row, const QString &column)> &hasAmount)
 {
     QHash<QString, QString> firstNames;
     const auto firstName = [&](const QString &account) {
@@ -158,22 +158,26 @@ void getoppositecata(Db &db, WorkTable &vta05)
             it = firstNames.insert(account, getfirstcataname(db, account));
         return *it;
     };
-    for (int row = 0; row < vta05.rowCount(); ++row) {
-        if (isMarked(vta05, row))
+    for (int row = 0; row < entries.rowCount(); ++row) {
+        if (isMarked(entries, row))
             continue;
-        const bool debitSide = vta05.money(row, QStringLiteral("a0507")) > Money();
-        const QString opposite = debitSide ? QStringLiteral("a0508") : QStringLiteral("a0507");
+        const QString opposite = hasAmount(row, QStringLiteral("a0507")) ? QStringLiteral("a0508") : QStringLiteral("a0507");
         QStringList names;
-        for (int other = 0; other < vta05.rowCount(); ++other) {
-            if (other == row || isMarked(vta05, other) || !(vta05.money(other, opposite) > Money()))
+        for (int other = 0; other < entries.rowCount(); ++other) {
+            if (other == row || isMarked(entries, other) || !hasAmount(other, opposite))
                 continue;
-            const QString name = firstName(vta05.text(other, QStringLiteral("a0505")));
+            const QString name = firstName(entries.text(other, QStringLiteral("a0505")));
             // Whole names: 应收账款 is not already listed because 其他应收账款 is.
             if (!name.isEmpty() && !names.contains(name))
                 names.append(name);
         }
-        vta05.setText(row, QStringLiteral("a0506"), names.join(QLatin1Char('/')));
+        entries.setText(row, QStringLiteral("a0506"), names.join(QLatin1Char('/')));
     }
+}
+
+void getoppositecata(Db &db, WorkTable &vta05)
+{
+    writeOppositeAccounts(db, vta05, [&](int row, const QString &column) { return vta05.money(row, column) > Money(); });
 }
 
 QString getvid(Db &db, const QDate &date, const QSet<int> &taken)

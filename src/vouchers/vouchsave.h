@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Db;
 class Prompter;
@@ -33,6 +34,9 @@ QString checkvouch(Db &db, WorkTable &vta05);
 // entries on the other side (credit entries for a debit entry, debit entries otherwise), in line
 // order, joined by "/", each name once. Throws DbError.
 void getoppositecata(Db &db, WorkTable &vta05);
+// The same for entries whose side hasAmount(row, "a0507" or "a0508") tells (a voucher template's
+// entries hold value formulas instead of amounts): an entry is a debit entry when it has a debit.
+void writeOppositeAccounts(Db &db, WorkTable &entries, const std::function<bool(int row, const QString &column)> &hasAmount);
 
 // The id a new voucher dated `date` gets: YYYYMM followed by the lowest positive six-digit sequence
 // number not used by a stored voucher of that month (201503000003 when 000001, 000002 and 000004
