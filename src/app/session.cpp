@@ -87,12 +87,7 @@ void Session::companyChanged(const QDate &start, const QString &company)
 {
     buildbookdate = start;
     compname = company;
-    QStringList texts = m_status;
-    while (texts.size() < kStatusPanels)
-        texts.append(QString());
-    texts[3] = QStringLiteral("建账：") + zqvdatetostr(start);
-    texts[4] = QStringLiteral("公司名：") + company;
-    setStatus(texts);
+    setPanels({{3, QStringLiteral("建账：") + zqvdatetostr(start)}, {4, QStringLiteral("公司名：") + company}});
     setdatetime(start);
 }
 
@@ -100,10 +95,16 @@ void Session::userChanged(const QString &code, const QString &name)
 {
     userid = code;
     username = name;
+    setPanels({{2, QStringLiteral("用户名：") + name}});
+}
+
+void Session::setPanels(std::initializer_list<std::pair<int, QString>> panels)
+{
     QStringList texts = m_status;
     while (texts.size() < kStatusPanels)
         texts.append(QString());
-    texts[2] = QStringLiteral("用户名：") + name;
+    for (const auto &[panel, text] : panels)
+        texts[panel] = text;
     setStatus(texts);
 }
 

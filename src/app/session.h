@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 struct OpenedBook;
 
@@ -79,6 +81,8 @@ Q_SIGNALS:
 private:
     void setPicker(const QString &name, const DatePickerState &state);
     void setStatus(const QStringList &texts);
+    // Replaces the texts of the given panels, keeping the others.
+    void setPanels(std::initializer_list<std::pair<int, QString>> panels);
 
     Today m_today;
     bool m_open = false;
