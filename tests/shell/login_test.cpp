@@ -514,14 +514,17 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     EXPECT_GT(shown[0]->users().rowCount(), 0);
 
     // modselfpw changes the password of the logged-in user.
-    m_prompter.clear();
-    m_prompter.answerDialog([](DialogController &d) {
-        auto &dialog = static_cast<ModpwDialog &>(d);
-        dialog.setOldPassword(kAdminPassword);
-        dialog.setNewPassword(QStringLiteral("new1"));
-        dialog.setConfirmation(QStringLiteral("new1"));
-        dialog.pressConfirm();
-    });
+    const auto answerPasswordChange = [&](const QString &from, const QString &to) {
+        m_prompter.clear();
+        m_prompter.answerDialog([from, to](DialogController &d) {
+            auto &dialog = static_cast<ModpwDialog &>(d);
+            dialog.setOldPassword(from);
+            dialog.setNewPassword(to);
+            dialog.setConfirmation(to);
+            dialog.pressConfirm();
+        });
+    };
+    answerPasswordChange(kAdminPassword, QStringLiteral("new1"));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("modselfpw")));
     EXPECT_EQ(m_prompter.records()[0].title, QStringLiteral("修改口令"));
     EXPECT_EQ(shell().dmdata().mycon().queryOne(QStringLiteral("select * from r01 where r0101='1'"))->text(QStringLiteral("r0103")),
@@ -539,14 +542,7 @@ TEST_F(ShellLogin, ShellCommandsReachTheirWindows)
     EXPECT_EQ(shell().session().userid, QStringLiteral("9"));
     EXPECT_EQ(shell().session().username, QStringLiteral("管理员"));
     EXPECT_EQ(shell().session().statusText(2), QStringLiteral("用户名：管理员"));
-    m_prompter.clear();
-    m_prompter.answerDialog([](DialogController &d) {
-        auto &dialog = static_cast<ModpwDialog &>(d);
-        dialog.setOldPassword(QStringLiteral("new1"));
-        dialog.setNewPassword(QStringLiteral("new2"));
-        dialog.setConfirmation(QStringLiteral("new2"));
-        dialog.pressConfirm();
-    });
+    answerPasswordChange(QStringLiteral("new1"), QStringLiteral("new2"));
     EXPECT_TRUE(shell().commands().trigger(QStringLiteral("modselfpw")));
     EXPECT_EQ(m_prompter.last().text, QStringLiteral("修改完毕！")) << m_prompter.transcript().toStdString();
     EXPECT_EQ(shell().dmdata().mycon().queryOne(QStringLiteral("select * from r01 where r0101='9'"))->text(QStringLiteral("r0103")),
