@@ -60,8 +60,9 @@ QList<StandardReport> standardReports(StandardReportSet set, const QString &cash
 QStringList standardReportAccountCodes(const QList<StandardReport> &reports);
 QStringList standardReportItemCodes(const QList<StandardReport> &reports);
 
-// The code of the cash-flow class made from the template (an item class whose code followed by
-// "111" is an item), the first by code; empty when the book has none. Throws DbError.
+// The code of the cash-flow class made from the template (an item class of the cash-flow attribute
+// holding the template's first item, code followed by "111", in its place), the first by code;
+// empty when the book has none. Throws DbError.
 QString findCashFlowRoot(Db &db);
 
 // The category the set's reports go into: code and name.

@@ -406,6 +406,13 @@ TEST_F(ReportBook, BooksLackingWhatASetReadsAreRefusedNamingTheMissingCodes)
         {StandardReportSet::Enterprise, false, "'1012','4104'",
          "提示信息|会计科目中缺少标准报表取数的科目编码：1012、4104。请使用“导入科目”的标准科目表，或补充这些科目后再导入！"},
     };
+    // Every case's book also has a customer class 01 numbered past 111 (customer 01111): it is
+    // never taken for the cash-flow class.
+    const auto addCustomers = [&] {
+        for (const char *row : {"'','01','01','kh','客户'", "'01','01┴01111','01111','khz','某客户'"})
+            db().exec(QStringLiteral("insert into a14 (a1401,a1402,a1403,a1404,a1405,a1406,a1423,a1424) values(")
+                      + QString::fromUtf8(row) + QStringLiteral(",2,0,0)"));
+    };
     QBuffer quiet;
     quiet.open(QIODevice::WriteOnly);
     ConsolePrompter console(true, &quiet);
@@ -413,6 +420,7 @@ TEST_F(ReportBook, BooksLackingWhatASetReadsAreRefusedNamingTheMissingCodes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         db().exec(QStringLiteral("delete from a14"));
+        addCustomers();
         if (c.cashFlowItems) {
             ASSERT_TRUE(importCashFlowItems(db(), console, QStringLiteral("07"), QStringLiteral("现金流量"), QDate(2025, 1, 1)));
         }
