@@ -253,8 +253,9 @@ void connectDatabase(const QString &connectionName, const QString &driver, const
         db.setUserName(params.user);
         db.setPassword(params.password);
         db.setDatabaseName(params.database);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600")
-                                 .arg(timeout));
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                 .arg(timeout)
+                                 .arg(Db::kServerIoTimeoutSeconds));
         break;
     case BackendKind::SqlServer: {
         QString server = params.server;
@@ -343,9 +344,8 @@ void Db::open(const DbParams &params)
             exec(QStringLiteral("PRAGMA cache_size=-16384"));
             break;
         case BackendKind::MySql:
-            exec(QStringLiteral("SET NAMES utf8mb4"));
-            // A backslash in a user text is an ordinary character, as on the other backends.
-            exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+            for (const QString &setting : mariadbSessionSettings())
+                exec(setting);
             break;
         case BackendKind::SqlServer:
             exec(QStringLiteral("SET DATEFORMAT ymd"));
@@ -356,6 +356,14 @@ void Db::open(const DbParams &params)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
     }
+}
+
+const QStringList &Db::mariadbSessionSettings()
+{
+    // A backslash in a user text is an ordinary character, as on the other backends.
+    static const QStringList settings = {QStringLiteral("SET NAMES utf8mb4"),
+                                         QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')")};
+    return settings;
 }
 
 QString Db::translate(const QString &sql) const

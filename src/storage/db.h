@@ -97,6 +97,10 @@ public:
     // How long a statement on the embedded store waits for a book file that another process is
     // writing before it gives up with "database is locked".
     static constexpr int kEmbeddedBusyTimeoutMs = 30000;
+    // How long a MariaDB session waits for the server to take or send data.
+    static constexpr int kServerIoTimeoutSeconds = 600;
+    // The statements that set up every MariaDB session of a book.
+    static const QStringList &mariadbSessionSettings();
 
     // connectionName names the Qt SQL connection; each Db owns its own.
     explicit Db(QString connectionName);

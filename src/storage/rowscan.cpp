@@ -429,7 +429,7 @@ MYSQL *secondServerSession(const Db &db)
     if (!connection)
         return nullptr;
     const unsigned int connectTimeout = unsigned(std::max(1, params.loginTimeoutSeconds));
-    const unsigned int ioTimeout = 600;
+    const unsigned int ioTimeout = Db::kServerIoTimeoutSeconds;
     mysql_options(connection, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     mysql_options(connection, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
     mysql_options(connection, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
@@ -439,13 +439,11 @@ MYSQL *secondServerSession(const Db &db)
     const QByteArray password = params.password.toUtf8();
     const QByteArray database = params.database.toUtf8();
     const auto orNull = [](const QByteArray &text) { return text.isEmpty() ? nullptr : text.constData(); };
-    const char *const settings[] = {"SET NAMES utf8mb4",
-                                    "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"};
     bool ready = mysql_real_connect(connection, orNull(host), orNull(user), password.constData(), orNull(database),
                                     unsigned(std::max(0, params.port)), nullptr, 0)
                  != nullptr;
-    for (const char *setting : settings)
-        ready = ready && mysql_query(connection, setting) == 0;
+    for (const QString &setting : Db::mariadbSessionSettings())
+        ready = ready && mysql_query(connection, setting.toUtf8().constData()) == 0;
     if (!ready) {
         mysql_close(connection);
         return nullptr;
