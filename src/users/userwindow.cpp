@@ -291,15 +291,15 @@ void UserWindow::saveuser()
         m_prompter.info(failure);
         return;
     }
-    const bool loginUserSaved = !adding && !m_loginUser.isEmpty() && oldCode == m_loginUser;
-    if (loginUserSaved)
+    const bool ownRowSaved = !adding && !m_loginUser.isEmpty() && oldCode == m_loginUser;
+    if (ownRowSaved)
         m_loginUser = code;
     m_users.setText(row, QStringLiteral("r0101old"), code);
     m_users.setText(row, QStringLiteral("r0102old"), name);
     setEditing(false);
     rebuildTree();
-    if (loginUserSaved)
-        Q_EMIT this->loginUserSaved(code, name);
+    if (ownRowSaved)
+        Q_EMIT loginUserSaved(code, name);
     m_prompter.info(QStringLiteral("保存完毕！"), Prompter::questionTitle());
 }
 
