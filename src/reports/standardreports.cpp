@@ -2,7 +2,7 @@
 
 #include "app/prompter.h"
 #include "common/guid.h"
-#include "masterdata/accounts.h"
+#include "masterdata/cashflowtemplate.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportgrid.h"
 #include "storage/db.h"
@@ -598,17 +598,18 @@ QStringList standardReportItemCodes(const QList<StandardReport> &reports)
 
 QString findCashFlowRoot(Db &db)
 {
-    // Only a class of the cash-flow attribute counts, and its item code+"111" must stand where the
-    // template puts it: a customer class numbered past 111 is no cash-flow class.
-    const DbRows roots = db.query(QStringLiteral("select a1402,a1403 from a14 where a1401='' and a1406=1 order by a1403"));
+    // Only a class of the cash-flow attribute counts, and the template's first item (code+"111")
+    // must stand where the template puts it: a customer class numbered past 111 is no cash-flow class.
+    const DbRows roots = db.query(QStringLiteral("select a1403 from a14 where a1401='' and a1406=1 order by a1403"));
     for (const DbRow &root : roots) {
-        const QString id = root.text(0);
-        const QString code = root.text(1);
-        const QString sep = pathSeparator();
-        const QString salesItem = id + sep + code + QStringLiteral("1") + sep + code + QStringLiteral("11") + sep + code
-                                  + QStringLiteral("111");
-        if (db.queryOne(QStringLiteral("select a1402 from a14 where a1402=") + sqlText(salesItem)))
-            return code;
+        const QString code = root.text(0);
+        for (const CashFlowRow &row : cashFlowRows(code)) {
+            if (row.a1403 != code + QStringLiteral("111"))
+                continue;
+            if (db.queryOne(QStringLiteral("select a1402 from a14 where a1402=") + sqlText(row.a1402)))
+                return code;
+            break;
+        }
     }
     return QString();
 }
