@@ -10,6 +10,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "storage/textlimits.h"
+#include "vouchers/entryslots.h"
 #include "vouchers/vouchsave.h"
 
 #include <QHash>
@@ -36,11 +37,6 @@ bool isMarked(const WorkTable &vt, int row)
 QString entryLine(int line, const QString &message)
 {
     return QStringLiteral("分录") + QString::number(line) + message;
-}
-
-QString f(const QString &slot, const char *suffix)
-{
-    return slot + QString::fromLatin1(suffix);
 }
 
 // The value text of one evaluated field: its trimmed text, 0 when empty; nullopt when it is no number.
@@ -148,11 +144,11 @@ void loadTemplateEntries(Db &db, WorkTable &vta03, const QString &number)
             if (item.isEmpty())
                 continue;
             if (const std::optional<DbRow> i = db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(item))) {
-                vta03.setText(at, f(slot, "unit"), i->text(QStringLiteral("a1418")));
-                vta03.setText(at, f(slot, "stype"), i->text(QStringLiteral("a1419")));
+                vta03.setText(at, itemSlotField(slot, "unit"), i->text(QStringLiteral("a1418")));
+                vta03.setText(at, itemSlotField(slot, "stype"), i->text(QStringLiteral("a1419")));
                 const QString name = getfullitemname(db, item);
-                vta03.setText(at, f(slot, "name"), name);
-                vta03.setText(at, f(slot, "nameold"), name);
+                vta03.setText(at, itemSlotField(slot, "name"), name);
+                vta03.setText(at, itemSlotField(slot, "nameold"), name);
             }
         }
     }

@@ -9,16 +9,12 @@
 #include "reports/formuladialogs.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "vouchers/entryslots.h"
 
 namespace {
 
 const QString kIsdel = QStringLiteral("isdel");
 const QString kQuote = QStringLiteral("'");
-
-QString f(const QString &slot, const char *suffix)
-{
-    return slot + QString::fromLatin1(suffix);
-}
 
 QString sumText(const WorkTable &t, int row, const char *field)
 {
@@ -436,19 +432,6 @@ void AutoTransferController::entryEdited(int row, const QString &field)
         m_vta03.setText(row, field, m_vta03.text(row, QString(field + QStringLiteral("old"))));
 }
 
-void AutoTransferController::applySlotRule(int row, const QString &slot, const QString &rootid)
-{
-    if (m_vta03.text(row, f(slot, "rootid")) == rootid)
-        return;
-    const QString prompt = rootid.isEmpty() ? QString() : getfullitemname(m_db, rootid);
-    m_vta03.setText(row, slot, QString());
-    m_vta03.setText(row, f(slot, "unit"), QString());
-    m_vta03.setText(row, f(slot, "stype"), QString());
-    m_vta03.setText(row, f(slot, "rootid"), rootid);
-    m_vta03.setText(row, f(slot, "name"), prompt);
-    m_vta03.setText(row, f(slot, "nameold"), prompt);
-}
-
 void AutoTransferController::pickAccount(int row)
 {
     postEdits();
@@ -463,12 +446,8 @@ void AutoTransferController::pickAccount(int row)
             m_prompter.info(QStringLiteral("请选择末级科目！"), Prompter::checkTitle());
             return;
         }
-        const QString name = getfullcataname(m_db, account->id);
-        m_vta03.setText(row, QStringLiteral("a0505"), account->id);
-        m_vta03.setText(row, QStringLiteral("a0505name"), name);
-        m_vta03.setText(row, QStringLiteral("a0505nameold"), name);
-        applySlotRule(row, QStringLiteral("a0512"), a->text(QStringLiteral("a1208")).trimmed());
-        applySlotRule(row, QStringLiteral("a0513"), a->text(QStringLiteral("a1209")).trimmed());
+        setEntryAccount(m_db, m_vta03, row, account->id, a->text(QStringLiteral("a1208")).trimmed(),
+                        a->text(QStringLiteral("a1209")).trimmed());
         Q_EMIT changed();
     });
 }
@@ -478,12 +457,10 @@ void AutoTransferController::pickItem(int row, int slotNumber)
     postEdits();
     if (!m_editing || row < 0 || row >= m_vta03.rowCount())
         return;
-    const QString slot = slotNumber == 2 ? QStringLiteral("a0513") : QStringLiteral("a0512");
-    const QString rootid = m_vta03.text(row, f(slot, "rootid"));
+    const QString slot = itemSlot(slotNumber);
+    const QString rootid = m_vta03.text(row, itemSlotField(slot, "rootid"));
     if (rootid.isEmpty()) {
-        m_prompter.info(slotNumber == 2 ? QStringLiteral("不要求进行辅助2核算，或会计科目录入不正！")
-                                        : QStringLiteral("不要求进行辅助1核算，或会计科目录入不正！"),
-                        Prompter::checkTitle());
+        m_prompter.info(noSlotClassMessage(slotNumber), Prompter::checkTitle());
         return;
     }
     if (!m_itemPicker)
@@ -492,21 +469,9 @@ void AutoTransferController::pickItem(int row, int slotNumber)
         const std::optional<QString> chosen = m_itemPicker(rootid, slot);
         if (!chosen)
             return;
-        if (!chosen->startsWith(rootid + pathSeparator())) {
-            m_prompter.info(QStringLiteral("项目选择与会计科目要求不符！"), Prompter::checkTitle());
-            return;
+        if (const std::optional<DbRow> item = pickedSlotItem(m_db, m_prompter, *chosen, rootid)) {
+            setSlotItem(m_db, m_vta03, row, slot, *item);
+            Q_EMIT changed();
         }
-        const std::optional<DbRow> item = m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(*chosen));
-        if (!item || item->integer(QStringLiteral("a1424")) != 1) {
-            m_prompter.info(QStringLiteral("请选择明细项目！"), Prompter::checkTitle());
-            return;
-        }
-        const QString name = getfullitemname(m_db, *chosen);
-        m_vta03.setText(row, slot, *chosen);
-        m_vta03.setText(row, f(slot, "name"), name);
-        m_vta03.setText(row, f(slot, "nameold"), name);
-        m_vta03.setText(row, f(slot, "unit"), item->text(QStringLiteral("a1418")));
-        m_vta03.setText(row, f(slot, "stype"), item->text(QStringLiteral("a1419")));
-        Q_EMIT changed();
     });
 }

@@ -104,7 +104,6 @@ private:
     void loadEntries();
     void appendEntry();
     void markEntry(int value, const QString &browseMessage);
-    void applySlotRule(int row, const QString &slot, const QString &rootid);
 
     Db &m_db;
     Prompter &m_prompter;

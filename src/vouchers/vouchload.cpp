@@ -5,6 +5,7 @@
 #include "masterdata/items.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "vouchers/entryslots.h"
 
 #include <vector>
 
@@ -19,11 +20,6 @@ WorkColumn column(const char *field, const char *caption, int width, const QStri
     WorkColumn c(QString::fromLatin1(field), QString::fromUtf8(caption), width);
     c.rejectedChars = rejected;
     return c;
-}
-
-QString slotName(int slot)
-{
-    return slot == 2 ? QStringLiteral("a0513") : QStringLiteral("a0512");
 }
 
 QString numbered(const char *table, int n)
@@ -141,7 +137,7 @@ void loadVoucherEntries(Db &db, WorkTable &entries, const QString &sql)
             x.root2 = a->text(QStringLiteral("a1209"));
         }
         for (int s = 0; s < 2; ++s) {
-            const QString id = r.text(slotName(s + 1));
+            const QString id = r.text(itemSlot(s + 1));
             if (id.isEmpty())
                 continue;
             if (const std::optional<DbRow> item = db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(id))) {
@@ -165,11 +161,11 @@ void loadVoucherEntries(Db &db, WorkTable &entries, const QString &sql)
         entries.setText(row, QStringLiteral("a0512rootid"), x.root1);
         entries.setText(row, QStringLiteral("a0513rootid"), x.root2);
         for (int s = 0; s < 2; ++s) {
-            const QString slot = slotName(s + 1);
-            entries.setText(row, QString(slot + QStringLiteral("name")), x.name[s]);
-            entries.setText(row, QString(slot + QStringLiteral("nameold")), x.name[s]);
-            entries.setText(row, QString(slot + QStringLiteral("unit")), x.unit[s]);
-            entries.setText(row, QString(slot + QStringLiteral("stype")), x.stype[s]);
+            const QString slot = itemSlot(s + 1);
+            entries.setText(row, itemSlotField(slot, "name"), x.name[s]);
+            entries.setText(row, itemSlotField(slot, "nameold"), x.name[s]);
+            entries.setText(row, itemSlotField(slot, "unit"), x.unit[s]);
+            entries.setText(row, itemSlotField(slot, "stype"), x.stype[s]);
         }
     }
     const int again = keep >= 0 ? entries.locate(QStringLiteral("a0501"), keep) : -1;

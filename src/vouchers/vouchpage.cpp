@@ -11,30 +11,10 @@
 #include "masterdata/lookitem_dialog.h"
 #include "storage/db.h"
 #include "storage/sqltext.h"
+#include "vouchers/entryslots.h"
 #include "vouchers/vouchload.h"
 #include "vouchers/vouchnote.h"
 #include "vouchers/vouchsave.h"
-
-namespace {
-
-QString slotName(int slot)
-{
-    return slot == 2 ? QStringLiteral("a0513") : QStringLiteral("a0512");
-}
-
-QString f(const QString &slot, const char *suffix)
-{
-    return slot + QString::fromLatin1(suffix);
-}
-
-// The item belongs to the class: the class itself or a node of its own subtree (02 never takes
-// the items of 021).
-bool inClass(const QString &itemId, const QString &rootid)
-{
-    return itemId == rootid || itemId.startsWith(rootid + pathSeparator());
-}
-
-} // namespace
 
 VouchController::VouchController(Db &db, Prompter &prompter, WorkTable &vta04, WorkTable &vta05, WorkTable &vtlookcata,
                                  WorkTable &vtlookitem, VouchnoteController &notes, QObject *parent)
@@ -406,29 +386,10 @@ void VouchController::entryEdited(int row, const QString &field)
         enterItem(row, 2);
 }
 
-void VouchController::applySlotRule(int row, const QString &slot, const QString &rootid)
-{
-    if (m_vta05.text(row, f(slot, "rootid")) == rootid)
-        return;
-    // Another class: the item goes, the class's name prompts for an item of the right class.
-    const QString prompt = rootid.isEmpty() ? QString() : getfullitemname(m_db, rootid);
-    m_vta05.setText(row, slot, QString());
-    m_vta05.setText(row, f(slot, "unit"), QString());
-    m_vta05.setText(row, f(slot, "stype"), QString());
-    m_vta05.setText(row, f(slot, "rootid"), rootid);
-    m_vta05.setText(row, f(slot, "name"), prompt);
-    m_vta05.setText(row, f(slot, "nameold"), prompt);
-}
-
 void VouchController::takeAccount(int row, const DbRow &account)
 {
-    const QString id = account.text(QStringLiteral("a1202"));
-    const QString name = getfullcataname(m_db, id);
-    m_vta05.setText(row, QStringLiteral("a0505"), id);
-    m_vta05.setText(row, QStringLiteral("a0505name"), name);
-    m_vta05.setText(row, QStringLiteral("a0505nameold"), name);
-    applySlotRule(row, QStringLiteral("a0512"), account.text(QStringLiteral("a1208")));
-    applySlotRule(row, QStringLiteral("a0513"), account.text(QStringLiteral("a1209")));
+    setEntryAccount(m_db, m_vta05, row, account.text(QStringLiteral("a1202")), account.text(QStringLiteral("a1208")),
+                    account.text(QStringLiteral("a1209")));
     m_vta05.setCurrentRow(row);
     Q_EMIT changed();
 }
@@ -447,7 +408,7 @@ bool VouchController::enterAccount(int row)
                 m_vta05.setText(row, QString::fromLatin1(field), QString());
             for (const QString &slot : {QStringLiteral("a0512"), QStringLiteral("a0513")})
                 for (const char *suffix : {"rootid", "name", "nameold", "unit", "stype"})
-                    m_vta05.setText(row, f(slot, suffix), QString());
+                    m_vta05.setText(row, itemSlotField(slot, suffix), QString());
             taken = true;
             Q_EMIT changed();
             return;
@@ -517,25 +478,13 @@ void VouchController::pickAccount(int row)
 
 // ---- items
 
-void VouchController::applyItem(int row, const QString &slot, const DbRow &item)
-{
-    const QString id = item.text(QStringLiteral("a1402"));
-    const QString name = getfullitemname(m_db, id);
-    m_vta05.setText(row, slot, id);
-    m_vta05.setText(row, f(slot, "name"), name);
-    m_vta05.setText(row, f(slot, "nameold"), name);
-    m_vta05.setText(row, f(slot, "unit"), item.text(QStringLiteral("a1418")));
-    m_vta05.setText(row, f(slot, "stype"), item.text(QStringLiteral("a1419")));
-    Q_EMIT changed();
-}
-
 bool VouchController::enterItem(int row, int slotNumber)
 {
     if (!m_editing || row < 0 || row >= m_vta05.rowCount())
         return false;
-    const QString slot = slotName(slotNumber);
-    const QString text = m_vta05.text(row, f(slot, "name"));
-    if (text == m_vta05.text(row, f(slot, "nameold")))
+    const QString slot = itemSlot(slotNumber);
+    const QString text = m_vta05.text(row, itemSlotField(slot, "name"));
+    if (text == m_vta05.text(row, itemSlotField(slot, "nameold")))
         return false;
     bool changedRow = false;
     guard([&] {
@@ -544,7 +493,7 @@ bool VouchController::enterItem(int row, int slotNumber)
             return m_prompter.execDialog(dialog) ? dialog.chosenRow() : -1;
         };
         const LookItemResult result =
-            lookitem(m_db, m_vtlookitem, pick, m_vta05.text(row, f(slot, "rootid")), getnumpystr(text), text, slot);
+            lookitem(m_db, m_vtlookitem, pick, m_vta05.text(row, itemSlotField(slot, "rootid")), getnumpystr(text), text, slot);
         if (result.outcome == LookItemResult::Outcome::Refused) {
             m_prompter.info(result.message, Prompter::checkTitle());
             return;
@@ -552,7 +501,7 @@ bool VouchController::enterItem(int row, int slotNumber)
         changedRow = applyLookedItem(m_vta05, row, slot, result);
     });
     if (!changedRow)
-        m_vta05.setText(row, f(slot, "name"), m_vta05.text(row, f(slot, "nameold")));
+        m_vta05.setText(row, itemSlotField(slot, "name"), m_vta05.text(row, itemSlotField(slot, "nameold")));
     else
         Q_EMIT changed();
     return changedRow;
@@ -562,12 +511,10 @@ void VouchController::pickItem(int row, int slotNumber)
 {
     if (!m_editing || row < 0 || row >= m_vta05.rowCount())
         return;
-    const QString slot = slotName(slotNumber);
-    const QString rootid = m_vta05.text(row, f(slot, "rootid"));
+    const QString slot = itemSlot(slotNumber);
+    const QString rootid = m_vta05.text(row, itemSlotField(slot, "rootid"));
     if (rootid.isEmpty()) {
-        m_prompter.info(slotNumber == 2 ? QStringLiteral("不要求进行辅助2核算，或会计科目录入不正！")
-                                        : QStringLiteral("不要求进行辅助1核算，或会计科目录入不正！"),
-                        Prompter::checkTitle());
+        m_prompter.info(noSlotClassMessage(slotNumber), Prompter::checkTitle());
         return;
     }
     guard([&] {
@@ -585,16 +532,10 @@ void VouchController::pickItem(int row, int slotNumber)
         }
         if (!chosen)
             return;
-        if (!inClass(*chosen, rootid)) {
-            m_prompter.info(QStringLiteral("项目选择与会计科目要求不符！"), Prompter::checkTitle());
-            return;
+        if (const std::optional<DbRow> item = pickedSlotItem(m_db, m_prompter, *chosen, rootid)) {
+            setSlotItem(m_db, m_vta05, row, slot, *item);
+            Q_EMIT changed();
         }
-        const std::optional<DbRow> item = m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(*chosen));
-        if (!item || item->integer(QStringLiteral("a1424")) != 1) {
-            m_prompter.info(QStringLiteral("请选择明细项目！"), Prompter::checkTitle());
-            return;
-        }
-        applyItem(row, slot, *item);
     });
 }
 

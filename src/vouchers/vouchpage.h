@@ -135,8 +135,6 @@ private:
     void postEdits();
     bool guard(const std::function<void()> &work);
     void takeAccount(int row, const DbRow &account);
-    void applySlotRule(int row, const QString &slot, const QString &rootid);
-    void applyItem(int row, const QString &slot, const DbRow &item);
     int appendEntry(const QString &summary);
     void markEntry(int value, const QString &browseMessage);
     void monthList();

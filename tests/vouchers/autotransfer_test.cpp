@@ -481,6 +481,55 @@ TEST_F(AutoTransfer, WindowRefusesWhatItsModeDoesNotAllow)
     EXPECT_EQ(count("select count(*) from a02"), 1);
 }
 
+// The pickers of the template window fill an entry as the voucher page does: the account brings
+// its item classes (the class's name as the prompt), an item must be a detail item of the class.
+TEST_F(AutoTransfer, WindowPickersFillTheAccountAndItsItems)
+{
+    save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});
+    vta02.activate();
+    vta03.activate();
+    ScriptedPrompter prompter;
+    AutoTransferController window(*m_db, prompter, vta02, vta03);
+    window.reload();
+    std::optional<CatanewController::Account> account;
+    window.setAccountWindowPicker([&] { return account; });
+    std::optional<QString> item;
+    window.setItemWindowPicker([&](const QString &, const QString &) { return item; });
+    window.modtemplate();
+    ASSERT_TRUE(window.isEditing());
+
+    account = CatanewController::Account{accountId(*m_db, "1405"), QStringLiteral("1405"), u8("库存商品"), true, {}, {}};
+    window.pickAccount(0);
+    EXPECT_EQ(vta03.text(0, "a0505"), accountId(*m_db, "1405"));
+    EXPECT_EQ(vta03.text(0, "a0505name"), vta03.text(0, "a0505nameold"));
+    EXPECT_EQ(vta03.text(0, "a0512rootid"), QStringLiteral("03"));
+    EXPECT_EQ(vta03.text(0, "a0513rootid"), QStringLiteral("04"));
+    EXPECT_EQ(vta03.text(0, "a0512name"), u8("03_材料"));
+    EXPECT_EQ(vta03.text(0, "a0512"), QString());
+
+    const struct {
+        const char *id;
+        const char *message;
+    } cases[] = {{"04┴0401", "项目选择与会计科目要求不符！"}, {"03", "请选择明细项目！"}, {"03┴0301", nullptr}};
+    for (const auto &c : cases) {
+        prompter.clear();
+        item = QString::fromUtf8(c.id);
+        window.pickItem(0, 1);
+        EXPECT_EQ(prompter.texts(), c.message ? QStringList{u8(c.message)} : QStringList()) << c.id;
+    }
+    EXPECT_EQ(vta03.text(0, "a0512"), pathId({"03", "0301"}));
+    EXPECT_EQ(vta03.text(0, "a0512name"), u8("0301_材料/钢材"));
+    EXPECT_EQ(vta03.text(0, "a0512unit"), u8("吨"));
+
+    // Another account without classes empties both slots.
+    account = CatanewController::Account{accountId(*m_db, "1002"), QStringLiteral("1002"), u8("银行存款"), true, {}, {}};
+    window.pickAccount(0);
+    EXPECT_EQ(vta03.text(0, "a0512"), QString());
+    EXPECT_EQ(vta03.text(0, "a0512name"), QString());
+    EXPECT_EQ(vta03.text(0, "a0512rootid"), QString());
+    EXPECT_EQ(vta03.text(0, "a0513rootid"), QString());
+}
+
 // Through the main window's commands: "导入常用结转模板", then "自动结转凭证" with its period dialog.
 TEST_F(AutoTransfer, CommandsImportTemplatesAndTheWindowGeneratesForThePeriodChosen)
 {

@@ -1,6 +1,7 @@
 #include "books/ui/itembookdialogs.h"
 
 #include "app/ui/datepicker.h"
+#include "app/ui/dialogclose.h"
 #include "app/ui/qtprompter.h"
 #include "books/bkageopt.h"
 #include "books/cataitembookopt.h"
@@ -85,10 +86,7 @@ Tfrmitemcatabookopt::Tfrmitemcatabookopt(ItemcatabookoptDialog &controller, QWid
 
 void Tfrmitemcatabookopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &ItemcatabookoptDialog::pressExit);
 }
 
 Tfrmbkitemopt::Tfrmbkitemopt(BkitemoptDialog &controller, QWidget *parent) : QDialog(parent), m_controller(controller)
@@ -115,10 +113,7 @@ Tfrmbkitemopt::Tfrmbkitemopt(BkitemoptDialog &controller, QWidget *parent) : QDi
 
 void Tfrmbkitemopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &BkitemoptDialog::pressExit);
 }
 
 Tfrmcataitembookopt::Tfrmcataitembookopt(CataitembookoptDialog &controller, QWidget *parent)
@@ -173,10 +168,7 @@ void Tfrmcataitembookopt::refresh()
 
 void Tfrmcataitembookopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &CataitembookoptDialog::pressExit);
 }
 
 Tfrmstatitemopt::Tfrmstatitemopt(StatitemoptDialog &controller, QWidget *parent)
@@ -223,10 +215,7 @@ void Tfrmstatitemopt::refresh()
 
 void Tfrmstatitemopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &StatitemoptDialog::pressExit);
 }
 
 Tfrmdlbookopt::Tfrmdlbookopt(DlbookoptDialog &controller, QWidget *parent) : QDialog(parent), m_controller(controller)
@@ -259,10 +248,7 @@ Tfrmdlbookopt::Tfrmdlbookopt(DlbookoptDialog &controller, QWidget *parent) : QDi
 
 void Tfrmdlbookopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &DlbookoptDialog::pressExit);
 }
 
 Tfrmaging::Tfrmaging(BkageoptDialog &controller, QWidget *parent)
@@ -346,8 +332,5 @@ void Tfrmaging::refresh()
 
 void Tfrmaging::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &BkageoptDialog::pressExit);
 }

@@ -1,5 +1,6 @@
 #include "lifecycle/ui/frmcompinfo.h"
 
+#include "app/ui/dialogclose.h"
 #include "lifecycle/compinfo.h"
 
 #include <QDateEdit>
@@ -80,8 +81,5 @@ void Tfrmcompinfo::refresh()
 
 void Tfrmcompinfo::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &CompanyInfoDialog::pressExit);
 }

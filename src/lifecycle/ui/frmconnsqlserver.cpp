@@ -1,5 +1,6 @@
 #include "lifecycle/ui/frmconnsqlserver.h"
 
+#include "app/ui/dialogclose.h"
 #include "lifecycle/u8import.h"
 #include "lifecycle/ui/frmopenbook.h"
 
@@ -86,8 +87,5 @@ void Tfrmconnsqlserver::refresh()
 
 void Tfrmconnsqlserver::reject()
 {
-    if (!m_controller.isFinished())
-        m_controller.pressExit();
-    else
-        QDialog::reject();
+    rejectThrough(this, m_controller, &ConnU8Dialog::pressExit);
 }

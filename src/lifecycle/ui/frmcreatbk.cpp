@@ -1,6 +1,7 @@
 #include "lifecycle/ui/frmcreatbk.h"
 
 #include "app/ui/datepicker.h"
+#include "app/ui/dialogclose.h"
 #include "lifecycle/bookcreation.h"
 
 #include <QDateEdit>
@@ -119,10 +120,7 @@ void Tfrmcreataccessbk::refresh()
 
 void Tfrmcreataccessbk::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &CreateAccessBookDialog::pressExit);
 }
 
 // ---- Tfrmcreatserverbk ----
@@ -191,8 +189,5 @@ void Tfrmcreatserverbk::refresh()
 
 void Tfrmcreatserverbk::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &CreateServerBookDialog::pressExit);
 }

@@ -1,5 +1,6 @@
 #include "lifecycle/ui/frmopenbook.h"
 
+#include "app/ui/dialogclose.h"
 #include "lifecycle/opendialogs.h"
 
 #include <QApplication>
@@ -131,10 +132,7 @@ void Tfrmopenaccess::refresh()
 void Tfrmopenaccess::reject()
 {
     // Escape or the window's close button: "退出".
-    if (!m_controller.isFinished())
-        m_controller.reject();
-    else
-        QDialog::reject();
+    rejectThrough(this, m_controller, &OpenAccessBookDialog::reject);
 }
 
 // ---- Tfrmopenserver ----
@@ -220,8 +218,5 @@ void Tfrmopenserver::refresh()
 
 void Tfrmopenserver::reject()
 {
-    if (!m_controller.isFinished())
-        m_controller.reject();
-    else
-        QDialog::reject();
+    rejectThrough(this, m_controller, &OpenServerBookDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/ui/duallistdlg.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/duallist.h"
 
 #include <QGridLayout>
@@ -130,8 +131,5 @@ void TDualListDlg::refresh()
 
 void TDualListDlg::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &DualListDialog::pressCancel);
 }

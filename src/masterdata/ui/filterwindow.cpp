@@ -1,5 +1,6 @@
 #include "masterdata/ui/filterwindow.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/filterdialog.h"
 #include "masterdata/ui/masterdatawidgets.h"
 
@@ -80,8 +81,5 @@ void FilterWindow::refresh()
 
 void FilterWindow::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &FilterDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/ui/frmaddrootcata.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/addrootcata.h"
 #include "masterdata/ui/masterdatawidgets.h"
 
@@ -47,8 +48,5 @@ void Tfrmaddrootcata::refresh()
 
 void Tfrmaddrootcata::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &AddrootcataDialog::pressCancel);
 }

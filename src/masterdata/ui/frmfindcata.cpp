@@ -1,5 +1,6 @@
 #include "masterdata/ui/frmfindcata.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/findcata.h"
 #include "masterdata/ui/masterdatawidgets.h"
 
@@ -44,8 +45,5 @@ Tfrmfindcata::Tfrmfindcata(FindcataDialog &controller, QWidget *parent)
 
 void Tfrmfindcata::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &FindcataDialog::pressExit);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/ui/frmitemtype.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/itemtype.h"
 #include "masterdata/ui/masterdatawidgets.h"
 
@@ -43,8 +44,5 @@ Tfrmitemtype::Tfrmitemtype(ItemtypeDialog &controller, QWidget *parent)
 
 void Tfrmitemtype::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &ItemtypeDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/ui/pickerwindow.h"
 
+#include "app/ui/dialogclose.h"
 #include "app/ui/gridcolumns.h"
 #include "app/worktable.h"
 #include "masterdata/pickerdialog.h"
@@ -64,8 +65,5 @@ bool PickerWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PickerWindow::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &PickerDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "reports/ui/formulawindows.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "reports/formuladialogs.h"
 
@@ -91,10 +92,7 @@ void Tfrmformulate1::refresh()
 
 void Tfrmformulate1::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressExit();
+    rejectThrough(this, m_controller, &FormulaEditorDialog::pressExit);
 }
 
 // ---- the function-call builder
@@ -140,10 +138,7 @@ void Tfrmformulate2::refresh()
 
 void Tfrmformulate2::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &FunctionCallDialog::pressCancel);
 }
 
 // ---- 单元格计算
@@ -202,10 +197,7 @@ void Tfrmformulate3::refresh()
 
 void Tfrmformulate3::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &CellReferenceDialog::pressCancel);
 }
 
 // ---- 报表函数
@@ -259,8 +251,5 @@ void Tfrmrepfunc::refresh()
 
 void Tfrmrepfunc::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &RepfuncDialog::pressCancel);
 }

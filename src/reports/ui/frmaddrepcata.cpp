@@ -1,5 +1,6 @@
 #include "reports/ui/frmaddrepcata.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "reports/addrepcata.h"
 
@@ -61,8 +62,5 @@ void Tfrmaddrepcata::refresh()
 
 void Tfrmaddrepcata::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &AddrepcataDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "reports/ui/frmrepdate.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "reports/repdate.h"
 
@@ -92,8 +93,5 @@ void Tfrmrepdate::refresh()
 
 void Tfrmrepdate::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &RepdateDialog::pressCancel);
 }

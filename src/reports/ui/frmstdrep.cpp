@@ -1,5 +1,6 @@
 #include "reports/ui/frmstdrep.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "reports/standardreportsdialog.h"
 
@@ -41,8 +42,5 @@ void Tfrmstdrep::refresh()
 
 void Tfrmstdrep::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &StandardReportsDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "reports/ui/reportdialogs.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "reports/reportdialogs.h"
 
@@ -55,10 +56,7 @@ void Tfrmrepformatopt::refresh()
 
 void Tfrmrepformatopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &RepformatoptDialog::pressCancel);
 }
 
 Tfrmprtrepopt::Tfrmprtrepopt(PrtrepoptDialog &controller, QWidget *parent) : QDialog(parent), m_controller(controller)
@@ -81,10 +79,7 @@ void Tfrmprtrepopt::refresh()
 
 void Tfrmprtrepopt::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &PrtrepoptDialog::pressCancel);
 }
 
 Tfrmrepnote::Tfrmrepnote(RepnoteDialog &controller, QWidget *parent)
@@ -108,8 +103,5 @@ Tfrmrepnote::Tfrmrepnote(RepnoteDialog &controller, QWidget *parent)
 
 void Tfrmrepnote::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.pressCancel();
+    rejectThrough(this, m_controller, &RepnoteDialog::pressCancel);
 }

@@ -1,5 +1,6 @@
 #include "users/ui/frmmodpw.h"
 
+#include "app/ui/dialogclose.h"
 #include "users/modpw.h"
 
 #include <QFormLayout>
@@ -70,8 +71,5 @@ void Tfrmmodpw::refresh()
 void Tfrmmodpw::reject()
 {
     // Escape or the window's close button.
-    if (!m_controller.isFinished())
-        m_controller.reject();
-    else
-        QDialog::reject();
+    rejectThrough(this, m_controller, &ModpwDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "vouchers/ui/frmvouchnote.h"
 
+#include "app/ui/dialogclose.h"
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
 #include "masterdata/ui/masterdatawidgets.h"
@@ -91,8 +92,5 @@ bool Tfrmvouchnote::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrmvouchnote::reject()
 {
-    if (m_controller.isFinished())
-        QDialog::reject();
-    else
-        m_controller.closenote();
+    rejectThrough(this, m_controller, &VouchnoteController::closenote);
 }

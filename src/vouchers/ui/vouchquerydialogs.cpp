@@ -1,5 +1,6 @@
 #include "vouchers/ui/vouchquerydialogs.h"
 
+#include "app/ui/dialogclose.h"
 #include "masterdata/ui/masterdatawidgets.h"
 #include "vouchers/vouchfilter.h"
 #include "vouchers/vouchlook.h"
@@ -56,15 +57,6 @@ QComboBox *makeCombo(QWidget *parent, const QString &name)
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     return combo;
-}
-
-template <class Controller>
-void rejectThrough(QDialog *dialog, Controller &controller)
-{
-    if (controller.isFinished())
-        dialog->QDialog::reject();
-    else
-        controller.pressCancel();
 }
 
 } // namespace
@@ -135,7 +127,7 @@ void Tfrmvfilter::refresh()
 
 void Tfrmvfilter::reject()
 {
-    rejectThrough(this, m_controller);
+    rejectThrough(this, m_controller, &VfilterDialog::pressCancel);
 }
 
 // ---- Tfrmvouchlookbkopt
@@ -172,7 +164,7 @@ void Tfrmvouchlookbkopt::refresh()
 
 void Tfrmvouchlookbkopt::reject()
 {
-    rejectThrough(this, m_controller);
+    rejectThrough(this, m_controller, &VouchlookbkoptDialog::pressCancel);
 }
 
 // ---- Tfrmprtvopt
@@ -222,7 +214,7 @@ void Tfrmprtvopt::refresh()
 
 void Tfrmprtvopt::reject()
 {
-    rejectThrough(this, m_controller);
+    rejectThrough(this, m_controller, &PrtvoptDialog::pressCancel);
 }
 
 // ---- Tfrmprtvoucherface
@@ -301,5 +293,5 @@ void Tfrmprtvoucherface::refresh()
 
 void Tfrmprtvoucherface::reject()
 {
-    rejectThrough(this, m_controller);
+    rejectThrough(this, m_controller, &PrtvoucherfaceDialog::pressCancel);
 }
