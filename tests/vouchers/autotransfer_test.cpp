@@ -131,6 +131,17 @@ protected:
 
     qint64 count(const char *sql) { return countRows(*m_db, QString::fromUtf8(sql)); }
 
+    // The template window on one saved template of two entries (100101 debit, 1002 credit).
+    std::unique_ptr<AutoTransferController> windowOnTwoEntries(Prompter &prompter)
+    {
+        save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});
+        vta02.activate();
+        vta03.activate();
+        auto window = std::make_unique<AutoTransferController>(*m_db, prompter, vta02, vta03);
+        window->reload();
+        return window;
+    }
+
     // Debit minus credit of the account's subtree on the vouchers dated in March.
     Money marchBalance(const QString &accountId)
     {
@@ -431,12 +442,9 @@ TEST_F(AutoTransfer, QuantityFormulasCarryQuantitiesAndThePriceFollowsTheAmount)
 
 TEST_F(AutoTransfer, WindowRefusesWhatItsModeDoesNotAllow)
 {
-    save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});
-    vta02.activate();
-    vta03.activate();
     ScriptedPrompter prompter;
-    AutoTransferController window(*m_db, prompter, vta02, vta03);
-    window.reload();
+    const std::unique_ptr<AutoTransferController> opened = windowOnTwoEntries(prompter);
+    AutoTransferController &window = *opened;
     ASSERT_EQ(vta03.rowCount(), 2);
     struct Step {
         const char *name;
@@ -485,12 +493,9 @@ TEST_F(AutoTransfer, WindowRefusesWhatItsModeDoesNotAllow)
 // its item classes (the class's name as the prompt), an item must be a detail item of the class.
 TEST_F(AutoTransfer, WindowPickersFillTheAccountAndItsItems)
 {
-    save({{{}, QStringLiteral("100101"), QStringLiteral("=1")}, {{}, QStringLiteral("1002"), {}, QStringLiteral("=1")}});
-    vta02.activate();
-    vta03.activate();
     ScriptedPrompter prompter;
-    AutoTransferController window(*m_db, prompter, vta02, vta03);
-    window.reload();
+    const std::unique_ptr<AutoTransferController> opened = windowOnTwoEntries(prompter);
+    AutoTransferController &window = *opened;
     std::optional<CatanewController::Account> account;
     window.setAccountWindowPicker([&] { return account; });
     std::optional<QString> item;
