@@ -272,6 +272,7 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
         row.append(agingAmountText(f.total, options.unitFactor));
         return row;
     };
+    const ItemFullNames itemNames(db, {class1, class2});
     AgingFigures total;
     for (const auto &[key, sums] : combinations) {
         const auto &[cataid, itemid1, itemid2] = key;
@@ -281,9 +282,9 @@ AgingAnalysis agingAnalysis(Db &db, const AgingOptions &options)
         addToTotal(total.total, f.total);
         QString name;
         if (!itemid1.isEmpty())
-            name = getfullitemname(db, itemid1);
+            name = itemNames(itemid1);
         if (!itemid2.isEmpty())
-            name += (name.isEmpty() ? QString() : QStringLiteral("*")) + getfullitemname(db, itemid2);
+            name += (name.isEmpty() ? QString() : QStringLiteral("*")) + itemNames(itemid2);
         if (itemid1.isEmpty() && itemid2.isEmpty())
             name = getfullcataname(db, cataid);
         result.rows.append(cells(name, f));

@@ -15,9 +15,10 @@
 
 using namespace bookentries;
 
-std::optional<BookItem> readBookItem(Db &db, const QString &itemid)
+namespace {
+
+std::optional<BookItem> bookItemOf(const std::optional<DbRow> &row)
 {
-    const std::optional<DbRow> row = db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(itemid));
     if (!row)
         return std::nullopt;
     BookItem item;
@@ -30,6 +31,13 @@ std::optional<BookItem> readBookItem(Db &db, const QString &itemid)
     item.level = int(row->integer(QStringLiteral("a1423")));
     item.detail = row->integer(QStringLiteral("a1424")) != 0;
     return item;
+}
+
+} // namespace
+
+std::optional<BookItem> readBookItem(Db &db, const QString &itemid)
+{
+    return bookItemOf(db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(itemid)));
 }
 
 QString itemClassOf(const QString &itemid)
@@ -401,16 +409,16 @@ QHash<ItemKey, PairSection> cataItemSections(Db &db, const QString &cataid, cons
     return sections;
 }
 
-// Item key -> code, full name and unit, each read once.
+// Item key -> code, full name and unit, from the branches of the book's item classes read once.
 class ItemNames {
 public:
-    explicit ItemNames(Db &db) : m_db(db) {}
+    ItemNames(Db &db, const QStringList &classes) : m_rows(db, classes) {}
 
     const BookItem &item(const QString &id)
     {
         auto it = m_items.find(id);
         if (it == m_items.end())
-            it = m_items.insert(id, id.isEmpty() ? BookItem{} : readBookItem(m_db, id).value_or(BookItem{}));
+            it = m_items.insert(id, id.isEmpty() ? BookItem{} : bookItemOf(m_rows.row(id)).value_or(BookItem{}));
         return it.value();
     }
     QString fullName(const QString &id)
@@ -419,12 +427,12 @@ public:
             return QString();
         auto it = m_names.find(id);
         if (it == m_names.end())
-            it = m_names.insert(id, getfullitemname(m_db, id));
+            it = m_names.insert(id, m_rows(id));
         return it.value();
     }
 
 private:
-    Db &m_db;
+    ItemFullNames m_rows;
     QHash<QString, BookItem> m_items;
     QHash<QString, QString> m_names;
 };
@@ -449,7 +457,7 @@ void cataitembook(Db &db, const QString &cataid, const CataItemBookOptions &opti
         out.finish();
         return;
     }
-    ItemNames items(db);
+    ItemNames items(db, {options.usesItem1() ? options.itemid1 : QString(), options.usesItem2() ? options.itemid2 : QString()});
     QList<ItemKey> pairs = sections.keys();
     sortItemPairs(pairs, [&](const QString &id) { return QString(items.item(id).code); });
 

@@ -243,6 +243,7 @@ ItemStatistics itemStatistics(Db &db, const QString &classId, const QString &con
         }
     }
 
+    const ItemFullNames itemNames(db, {classId});
     ItemFigures total;
     for (int i = 0; i < int(items.size()); ++i) {
         const BookItem &item = items[size_t(i)];
@@ -255,7 +256,7 @@ ItemStatistics itemStatistics(Db &db, const QString &classId, const QString &con
             total.add(f);
         if (f.isZero())
             continue;
-        QStringList names{getfullitemname(db, item.id)};
+        QStringList names{itemNames(item.id)};
         if (stock)
             names << item.model << item.unit;
         result.rows.append(QStringList{QString()} + names + figureCells(f, stock));
@@ -298,6 +299,7 @@ ItemStatistics cataItemStatistics(Db &db, const QString &cataid, bool item1, boo
     bookentries::sortItemPairs(keys, [&](const QString &id) { return QString(item(id).code); });
     result.itemCount = int(keys.size());
 
+    const ItemFullNames itemNames(db, {class1, class2});
     ItemFigures total;
     for (const ItemKey &key : keys) {
         const ItemFigures &f = combined.value(key);
@@ -306,9 +308,9 @@ ItemStatistics cataItemStatistics(Db &db, const QString &cataid, bool item1, boo
             continue;
         QStringList names;
         if (both)
-            names << getfullitemname(db, key.first) << getfullitemname(db, key.second);
+            names << itemNames(key.first) << itemNames(key.second);
         else
-            names << getfullitemname(db, item1 ? key.first : key.second);
+            names << itemNames(item1 ? key.first : key.second);
         if (stock) {
             const BookItem &stockItem = item(key.first).isStock() || key.second.isEmpty() ? item(key.first) : item(key.second);
             names << stockItem.model << stockItem.unit;

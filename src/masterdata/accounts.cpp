@@ -71,11 +71,8 @@ std::optional<DbRow> accountById(Db &db, const QString &id)
 
 } // namespace
 
-namespace {
-
-// fullNodeName over rows found by byId(key) (nullopt: no such node).
-QString fullNodeNameOf(const std::function<std::optional<DbRow>(const QString &)> &byId, const TreeColumns &columns,
-                       const QString &id, int topLevel)
+QString fullNodeName(const std::function<std::optional<DbRow>(const QString &)> &byId, const TreeColumns &columns,
+                     const QString &id, int topLevel)
 {
     std::optional<DbRow> row = byId(id);
     if (!row)
@@ -94,6 +91,8 @@ QString fullNodeNameOf(const std::function<std::optional<DbRow>(const QString &)
     return code + QLatin1Char('_') + names.join(QLatin1Char('/'));
 }
 
+namespace {
+
 // Up to the first-level account: the account classes (level 0) are not part of the name.
 const TreeColumns &accountColumns()
 {
@@ -110,7 +109,7 @@ QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int 
         return db.queryOne(QStringLiteral("select * from ") + columns.table + QStringLiteral(" where ") + columns.id
                            + QLatin1Char('=') + sqlText(key));
     };
-    return fullNodeNameOf(byId, columns, id, topLevel);
+    return fullNodeName(byId, columns, id, topLevel);
 }
 
 QString getfullcataname(Db &db, const QString &id)
@@ -140,7 +139,7 @@ QString AccountFullNames::operator()(const QString &id, bool *missed) const
             *missed = true;
         return std::nullopt;
     };
-    return fullNodeNameOf(byId, accountColumns(), id, 1);
+    return fullNodeName(byId, accountColumns(), id, 1);
 }
 
 QString getfirstcataname(Db &db, const QString &cataid)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class WorkTable;
 
@@ -64,6 +66,9 @@ struct TreeColumns {
 // climbing the parent links while the level is above topLevel; a broken link ends the name there.
 // The empty text when the node does not exist. Throws DbError.
 QString fullNodeName(Db &db, const TreeColumns &columns, const QString &id, int topLevel);
+// The same over rows found by byId(key) (nullopt: no such node), for names made from rows read before.
+QString fullNodeName(const std::function<std::optional<DbRow>(const QString &)> &byId, const TreeColumns &columns,
+                     const QString &id, int topLevel);
 
 // The name of the account's level-1 ancestor (the root's own name for a root id); empty when that
 // account does not exist. Throws DbError.

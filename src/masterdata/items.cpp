@@ -153,12 +153,64 @@ void reitem(WorkTable &vt, Db &db, const QString &sql, bool isfullname)
     reitem(vt, db, db.query(sql), isfullname);
 }
 
-QString getfullitemname(Db &db, const QString &id)
+namespace {
+
+// Up to the item class (level 0).
+const TreeColumns &itemTreeColumns()
 {
-    // Up to the item class (level 0).
     static const TreeColumns items{QStringLiteral("a14"), QStringLiteral("a1402"), QStringLiteral("a1401"),
                                    QStringLiteral("a1403"), QStringLiteral("a1405"), QStringLiteral("a1423")};
-    return fullNodeName(db, items, id, 0);
+    return items;
+}
+
+} // namespace
+
+QString getfullitemname(Db &db, const QString &id)
+{
+    return fullNodeName(db, itemTreeColumns(), id, 0);
+}
+
+ItemFullNames::ItemFullNames(Db &db, const QStringList &classes) : m_db(db)
+{
+    const auto keep = [&](const DbRow &row) {
+        const QString id = row.text(QStringLiteral("a1402"));
+        if (!m_items.contains(id))
+            m_items.insert(id, row);
+    };
+    for (const QString &root : classes) {
+        if (root.isEmpty())
+            continue;
+        db.forEach(QStringLiteral("select * from a14 where ") + subtreeCondition(QStringLiteral("a1402"), root), keep);
+        // A branch below the class is named from the class down: its ancestors too.
+        QStringList ancestors;
+        for (qsizetype cut = root.lastIndexOf(pathSeparator()); cut > 0; cut = root.lastIndexOf(pathSeparator(), cut - 1))
+            ancestors.append(sqlText(root.left(cut)));
+        if (!ancestors.isEmpty())
+            db.forEach(QStringLiteral("select * from a14 where a1402 in (") + ancestors.join(QLatin1Char(',')) + QLatin1Char(')'), keep);
+    }
+}
+
+QString ItemFullNames::operator()(const QString &id) const
+{
+    bool missed = false;
+    const QString name = fullNodeName(
+        [&](const QString &key) -> std::optional<DbRow> {
+            const auto it = m_items.constFind(key);
+            if (it != m_items.constEnd())
+                return it.value();
+            missed = true;
+            return std::nullopt;
+        },
+        itemTreeColumns(), id, 0);
+    return missed ? getfullitemname(m_db, id) : name;
+}
+
+std::optional<DbRow> ItemFullNames::row(const QString &id) const
+{
+    const auto it = m_items.constFind(id);
+    if (it != m_items.constEnd())
+        return it.value();
+    return m_db.queryOne(QStringLiteral("select * from a14 where a1402=") + sqlText(id));
 }
 
 // ---- lookup

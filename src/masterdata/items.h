@@ -6,6 +6,7 @@
 #include "storage/db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,21 @@ void reitem(WorkTable &vt, Db &db, const QString &sql, bool isfullname);
 // name. Ancestors are read through the parent links (a1401). An unknown id gives the empty text.
 // Throws DbError.
 QString getfullitemname(Db &db, const QString &id);
+
+// getfullitemname for the many items of a few classes or branches (a book's rows by item): each
+// branch and its ancestors are read once. An id the branches do not hold byte for byte is asked of the book as getfullitemname
+// asks (a server's collation may still find it). Throws DbError.
+class ItemFullNames {
+public:
+    ItemFullNames(Db &db, const QStringList &classes);
+    QString operator()(const QString &id) const;
+    // The item's row (select * from a14), found the same way; nullopt when the book has none.
+    std::optional<DbRow> row(const QString &id) const;
+
+private:
+    Db &m_db;
+    QHash<QString, DbRow> m_items; // by a1402
+};
 
 // ---- resolving typed item text
 

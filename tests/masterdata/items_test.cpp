@@ -105,6 +105,28 @@ TEST_F(ItemsTest, FullNamesIncludeTheClass)
     EXPECT_EQ(getfullitemname(*m_db, pathId({"02", "9"})), QString());
 }
 
+// Names read from the branches at once are the names read one by one: for the branch's items, for
+// items of other classes (asked of the book) and for ids the book does not hold.
+TEST_F(ItemsTest, FullNamesOfBranchesReadOnceEqualTheNamesReadOneByOne)
+{
+    const QString cls = m_rows->item({}, "02", u8("往来单位"), 2, 0);
+    const QString sub = m_rows->item(cls, "0201", u8("客户"), 2, 0);
+    const QString detail = m_rows->item(sub, "020101", u8("客户甲"), 2, 1);
+    const QString other = m_rows->item(m_rows->item({}, "03", u8("材料"), 3, 0), "0301", u8("钢材"), 3, 1);
+    const QStringList ids = {detail, sub, cls, other, pathId({"02", "9"}), QString()};
+    for (const QStringList &branches : {QStringList{cls}, QStringList{sub}, QStringList{detail, QString()}, QStringList{}}) {
+        const ItemFullNames names(*m_db, branches);
+        for (const QString &id : ids) {
+            EXPECT_EQ(names(id), getfullitemname(*m_db, id)) << qPrintable(branches.join(',')) << ' ' << qPrintable(id);
+            EXPECT_EQ(names.row(id).has_value(), !getfullitemname(*m_db, id).isEmpty()) << qPrintable(id);
+        }
+    }
+    // Read once, a branch below the class with its ancestors: names changed afterwards are not seen.
+    const ItemFullNames names(*m_db, {sub});
+    m_db->exec(QStringLiteral("update a14 set a1405='x' where a1402=") + sqlText(sub) + QStringLiteral(" or a1402=") + sqlText(cls));
+    EXPECT_EQ(names(detail), u8("020101_往来单位/客户/客户甲"));
+}
+
 TEST_F(ItemsTest, ReitemFillsEveryColumnAndKeepsTheCurrentRow)
 {
     const QString cls = m_rows->item({}, "02", u8("往来单位"), 2, 0);
