@@ -247,25 +247,33 @@ void VouchController::modvouch()
         m_prompter.info(QStringLiteral("凭证已处于编缉状态！"), title);
         return;
     }
-    if (m_vta04.integer(row, QStringLiteral("a0408")) == 1) {
-        m_prompter.info(QStringLiteral("凭证已作废不能修改！"), title);
-        return;
-    }
-    if (!m_vta04.text(row, QStringLiteral("a0404")).isEmpty()) {
-        m_prompter.info(QStringLiteral("凭证已审核不能修改！"), title);
-        return;
-    }
-    if (m_vta04.text(row, QStringLiteral("a0403")) != m_username) {
-        m_prompter.info(QStringLiteral("只能修改自已的凭证！"), title);
+    // The refusal for the voucher in the header row, or the empty text.
+    const auto refusal = [this](int header) {
+        if (m_vta04.integer(header, QStringLiteral("a0408")) == 1)
+            return QStringLiteral("凭证已作废不能修改！");
+        if (!m_vta04.text(header, QStringLiteral("a0404")).isEmpty())
+            return QStringLiteral("凭证已审核不能修改！");
+        if (m_vta04.text(header, QStringLiteral("a0403")) != m_username)
+            return QStringLiteral("只能修改自已的凭证！");
+        return QString();
+    };
+    if (const QString refused = refusal(row); !refused.isEmpty()) {
+        m_prompter.info(refused, title);
         return;
     }
     const QString id = m_vta04.text(row, QStringLiteral("a0401"));
     guard([&] {
         rea04(QStringLiteral("select * from a04 where a0401=") + sqlText(id) + QStringLiteral(" order by a0401"));
         loadEntries();
-        // A voucher removed meanwhile cannot be modified.
-        if (!m_vta04.isEmpty())
-            setEditing(true);
+        // A voucher removed meanwhile cannot be modified; one another user has checked or voided
+        // since the list was read is refused as stored now.
+        if (m_vta04.isEmpty())
+            return;
+        if (const QString refused = refusal(m_vta04.currentRow()); !refused.isEmpty()) {
+            m_prompter.info(refused, title);
+            return;
+        }
+        setEditing(true);
     });
 }
 

@@ -50,11 +50,33 @@ bool isVoided(const WorkTable &vta04, int row)
     return vta04.integer(row, kVoid) == 1;
 }
 
+// The voucher stored under the row's number is still the one the list shows, in the same review
+// state: another user may have checked, approved, voided or modified it, or reorganised the month
+// and given the number to another voucher, since the list was read. Throws DbError when not.
+void requireStoredAsListed(Db &db, const WorkTable &vta04, int row)
+{
+    const std::optional<DbRow> stored =
+        db.queryOne(QStringLiteral("select a0402,a0403,a0404,a0405,a0408,a0409,a0410 from a04 where a0401=")
+                    + sqlText(vta04.text(row, kId)));
+    if (!stored)
+        throw DbError(QStringLiteral("凭证已不存在！"));
+    if (stored->date(0) != vta04.date(row, kDate) || stored->text(1) != vta04.text(row, kPreparer)
+        || stored->text(2) != vta04.text(row, kChecker) || stored->text(3) != vta04.text(row, kSupervisor)
+        || stored->integer(4) != vta04.integer(row, kVoid) || stored->money(5) != vta04.money(row, QStringLiteral("jfsum"))
+        || stored->money(6) != vta04.money(row, QStringLiteral("dfsum")))
+        throw DbError(changedByOthersMessage());
+}
+
 // Sets one header column of the current voucher, in storage and in the list.
 bool writeCurrent(ReviewContext &context, WorkTable &vta04, int row, const QString &column, const QString &value)
 {
     const QString id = vta04.text(row, kId);
-    if (!guarded(context, [&] { context.db.exec(setColumn(column, sqlText(value), id)); }))
+    if (!guarded(context, [&] {
+            context.db.transaction([&] {
+                requireStoredAsListed(context.db, vta04, row);
+                context.db.exec(setColumn(column, sqlText(value), id));
+            });
+        }))
         return false;
     vta04.setText(row, column, value);
     return true;
@@ -64,7 +86,12 @@ bool writeCurrent(ReviewContext &context, WorkTable &vta04, int row, const QStri
 bool writeVoidMark(ReviewContext &context, WorkTable &vta04, int row, int mark)
 {
     const QString id = vta04.text(row, kId);
-    if (!guarded(context, [&] { context.db.exec(setColumn(kVoid, QString::number(mark), id)); }))
+    if (!guarded(context, [&] {
+            context.db.transaction([&] {
+                requireStoredAsListed(context.db, vta04, row);
+                context.db.exec(setColumn(kVoid, QString::number(mark), id));
+            });
+        }))
         return false;
     vta04.setInteger(row, kVoid, mark);
     return true;
@@ -114,8 +141,10 @@ ReviewBatch batch(ReviewContext &context, WorkTable &vta04, const QString &close
     }
     if (!guarded(context, [&] {
             context.db.transaction([&] {
-                for (const int row : rows)
+                for (const int row : rows) {
+                    requireStoredAsListed(context.db, vta04, row);
                     context.db.exec(setColumn(column, sqlText(value), vta04.text(row, kId)));
+                }
             });
         })) {
         result.refused = true;
@@ -145,6 +174,11 @@ QString monthVouchersByDate(Db &db, const QDate &date)
 }
 
 } // namespace
+
+QString changedByOthersMessage()
+{
+    return QStringLiteral("凭证已被其他用户改动，请刷新凭证！");
+}
 
 QString editingMessage()
 {

@@ -28,6 +28,10 @@ struct ReviewBatch {
     QStringList changed;   // a0401 of every voucher written, in list order
 };
 
+// Refusal of a review or a save when the stored voucher is no longer the one listed: another user
+// has checked, voided, modified or renumbered it since.
+QString changedByOthersMessage();
+
 // True when the year has been closed: a15 holds balances dated 1 January of the following year.
 // Throws DbError.
 bool isYearClosed(Db &db, int year);

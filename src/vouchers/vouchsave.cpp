@@ -8,6 +8,7 @@
 #include "storage/db.h"
 #include "storage/sqltext.h"
 #include "storage/textlimits.h"
+#include "vouchers/vouchreview.h"
 
 #include <QHash>
 #include <QSet>
@@ -204,6 +205,32 @@ QString getvid(Db &db, const QDate &date, const QSet<int> &taken)
 
 namespace {
 const int maxNumberRetries = 1000;
+
+// The voucher stored under the number may still be modified, and it is the one whose entries were
+// loaded: another user may have checked or voided it, or reorganised the month and given the number
+// to another voucher (whose entries the update would otherwise take over). Throws DbError when not.
+void requireStoredAsLoaded(Db &db, const QString &vid, const WorkTable &vta05)
+{
+    const std::optional<DbRow> stored = db.queryOne(QStringLiteral("select a0404,a0408 from a04 where a0401=") + sqlText(vid));
+    if (!stored)
+        throw DbError(QStringLiteral("凭证已不存在！"));
+    if (stored->integer(1) != 0)
+        throw DbError(QStringLiteral("凭证已作废不能修改！"));
+    if (!stored->text(0).trimmed().isEmpty())
+        throw DbError(QStringLiteral("凭证已审核不能修改！"));
+    QSet<QString> loaded;
+    for (int row = 0; row < vta05.rowCount(); ++row) {
+        const QString id = vta05.text(row, QStringLiteral("a0502"));
+        if (!id.isEmpty())
+            loaded.insert(id);
+    }
+    QSet<QString> storedEntries;
+    db.forEach(QStringLiteral("select a0502 from a05 where a0503=") + sqlText(vid),
+               [&](const DbRow &row) { storedEntries.insert(row.text(0)); });
+    if (storedEntries != loaded)
+        throw DbError(changedByOthersMessage());
+}
+
 } // namespace
 
 void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta05)
@@ -243,8 +270,7 @@ void savevouch(Db &db, const QString &username, WorkTable &vta04, WorkTable &vta
         entryIds.clear();
         accountNames.clear();
         if (!vid.isEmpty()) {
-            if (!db.queryOne(QStringLiteral("select a0401 from a04 where a0401=") + sqlText(vid)))
-                throw DbError(QStringLiteral("凭证已不存在！"));
+            requireStoredAsLoaded(db, vid, vta05);
             db.exec(QStringLiteral("update a04 set a0402=") + db.dateLiteral(date) + QStringLiteral(",a0406=")
                     + sqlText(vta04.text(header, QStringLiteral("a0406"))) + QStringLiteral(",a0407=")
                     + sqlText(vta04.text(header, QStringLiteral("a0407"))) + QStringLiteral(",a0409=") + amount(debits)

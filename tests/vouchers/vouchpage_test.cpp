@@ -529,6 +529,82 @@ TEST_F(VouchPage, AddSaveFixSaveModifySave)
     EXPECT_EQ(vta05->rowCount(), 2);
 }
 
+// Another user changes the voucher between the list being read (or 修改凭证) and the save: the page
+// refuses and the stored vouchers stay as that user left them. A reorganisation gives the number to
+// the next voucher; without the check the save would overwrite that voucher's header and take over
+// its entries.
+TEST_F(VouchPage, ChangesByAnotherUserMeanwhileAreNeverOverwritten)
+{
+    struct Case {
+        const char *name;
+        bool beforeModvouch; // the change comes between reading the list and 修改凭证
+        const char *change;  // run by the other user
+        const char *message;
+    };
+    const QList<Case> cases = {
+        {"checked before 修改凭证", true, "update a04 set a0404='boss' where a0401='201503000001'", "凭证已审核不能修改！"},
+        {"voided before 修改凭证", true, "update a04 set a0408=1 where a0401='201503000001'", "凭证已作废不能修改！"},
+        {"checked while editing", false, "update a04 set a0404='boss' where a0401='201503000001'", "凭证已审核不能修改！"},
+        {"voided while editing", false, "update a04 set a0408=1 where a0401='201503000001'", "凭证已作废不能修改！"},
+        {"an entry added while editing", false,
+         "update a05 set a0503='201503000001' where a0503='201503000002' and a0501=1", "凭证已被其他用户改动，请刷新凭证！"},
+        {"renumbered by a reorganisation while editing", false, "reorganise", "凭证已被其他用户改动，请刷新凭证！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->exec(QStringLiteral("delete from a04"));
+        m_db->exec(QStringLiteral("delete from a05"));
+        storeVoucher(QStringLiteral("201503000001"), QStringLiteral("admin"));
+        storeVoucher(QStringLiteral("201503000002"), QStringLiteral("admin"));
+        m_page->reloadMonth();
+        m_page->setCurrentVoucher(0);
+        const auto otherUser = [&] {
+            if (QString::fromLatin1(c.change) != QLatin1String("reorganise")) {
+                m_db->exec(QString::fromUtf8(c.change));
+                return;
+            }
+            // 201503000001 voided and reorganised away: 201503000002 becomes 201503000001.
+            m_db->exec(QStringLiteral("update a04 set a0408=1 where a0401='201503000001'"));
+            ScriptedPrompter other;
+            other.answer(true);
+            ReviewContext context{*m_db, other, QStringLiteral("admin"), false};
+            ASSERT_TRUE(clearvouch(context, QDate(2015, 3, 1), {}));
+        };
+        const auto stored = [&] {
+            QStringList rows;
+            for (const DbRow &r : m_db->query(QStringLiteral("select a0401,a0404,a0407,a0408,a0409 from a04 order by a0401")))
+                rows << r.text(0) + QLatin1Char('/') + r.text(1) + QLatin1Char('/') + r.text(2) + QLatin1Char('/') + r.text(3)
+                            + QLatin1Char('/') + r.money(4).amountText();
+            for (const DbRow &r : m_db->query(QStringLiteral("select a0502,a0503,a0504,a0507 from a05 order by a0502")))
+                rows << r.text(0) + QLatin1Char('/') + r.text(1) + QLatin1Char('/') + r.text(2) + QLatin1Char('/')
+                            + r.money(3).amountText();
+            return rows;
+        };
+        m_prompter.clear();
+        if (c.beforeModvouch) {
+            otherUser();
+            const QStringList before = stored();
+            m_page->modvouch();
+            EXPECT_FALSE(m_page->isEditing());
+            EXPECT_EQ(m_prompter.texts(), QStringList(u8(c.message)));
+            EXPECT_EQ(stored(), before);
+            continue;
+        }
+        m_page->modvouch();
+        ASSERT_TRUE(m_page->isEditing());
+        type(0, "a0504", u8("改过"));
+        vta04->setText(vta04->currentRow(), "a0407", u8("我的备注"));
+        otherUser();
+        const QStringList before = stored();
+        m_page->savev();
+        EXPECT_TRUE(m_page->isEditing());
+        EXPECT_EQ(m_prompter.last().text, u8(c.message));
+        EXPECT_EQ(stored(), before);
+        m_prompter.answer(true);
+        m_page->refreshvouch();
+    }
+}
+
 TEST_F(VouchPage, RefreshInEditModeAsksFirst)
 {
     storeVoucher(QStringLiteral("201503000001"), QStringLiteral("admin"));

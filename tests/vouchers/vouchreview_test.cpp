@@ -211,6 +211,45 @@ TEST_F(VouchReview, BatchCommandsSkipWhatTheyMustSkip)
     EXPECT_EQ(m_prompter.records().size(), 1) << qPrintable(m_prompter.transcript());
 }
 
+// Another user changes a listed voucher after the list was read: every review command refuses
+// with "凭证已被其他用户改动，请刷新凭证！" and writes nothing (a batch nothing at all), so no voucher
+// ends checked and voided at once, or approved after its checker was taken back.
+TEST_F(VouchReview, CommandsOnAListChangedByAnotherUserWriteNothing)
+{
+    using Command = std::function<bool(ReviewContext &, WorkTable &)>;
+    const auto batch = [](ReviewBatch (*run)(ReviewContext &, WorkTable &)) {
+        return [run](ReviewContext &c, WorkTable &t) { return !run(c, t).refused; };
+    };
+    const struct {
+        const char *name;
+        Command run;
+        const char *checker; // the listed voucher's checker
+        const char *change;  // by the other user, after the list was read
+    } cases[] = {
+        {"check after a void", checkonevouch, "", "update a04 set a0408=1"},
+        {"batch check after a void", batch(checkvouchall), "", "update a04 set a0408=1"},
+        {"void after a check", delvouch, "", "update a04 set a0404='李四'"},
+        {"uncheck after an approval", uncheckonevouch, "李四", "update a04 set a0405='赵六'"},
+        {"batch approval after the check was taken back", batch(checkvallzg), "李四", "update a04 set a0404=''"},
+        {"check after a reorganisation gave the number to another voucher", checkonevouch, "",
+         "update a04 set a0402='2015-03-09',a0409=500,a0410=500"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->exec(QStringLiteral("delete from a04"));
+        m_db->exec(QStringLiteral("delete from a05"));
+        store({QStringLiteral("201503000001"), QDate(2015, 3, 2), u8("张三"), u8(c.checker)});
+        list();
+        m_db->exec(u8(c.change));
+        const QString before = state(QStringLiteral("201503000001"));
+        m_prompter.clear();
+        ReviewContext context{*m_db, m_prompter, u8("张三"), false};
+        EXPECT_FALSE(c.run(context, vta04));
+        EXPECT_EQ(m_prompter.texts(), QStringList({changedByOthersMessage()}));
+        EXPECT_EQ(state(QStringLiteral("201503000001")), before);
+    }
+}
+
 TEST_F(VouchReview, BatchCommandsRefuseInEditModeAndInAClosedYear)
 {
     store({QStringLiteral("201512000001"), QDate(2015, 12, 31), u8("张三")});
