@@ -248,7 +248,7 @@ bool writeBackup(Prompter &prompter, Db &mycon, Db &mycontest, const QString &ch
         return false;
     }
     if (!pending.commit()) {
-        tell(prompter, QStringLiteral("文件已存在！"));
+        tell(prompter, pending.failureMessage());
         return false;
     }
     return true;

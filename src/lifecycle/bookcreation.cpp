@@ -159,7 +159,7 @@ bool createAccessBook(Prompter &prompter, Db &mycontest, const NewBook &book, co
         return false;
     }
     if (!pending.commit()) {
-        prompter.info(QStringLiteral("文件已存在！"));
+        prompter.info(pending.failureMessage());
         return false;
     }
     try {

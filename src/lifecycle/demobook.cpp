@@ -1207,7 +1207,7 @@ bool makeDemoBook(Prompter &prompter, const NewBook &where, const DemoOptions &o
     if (pending) {
         db.close();
         if (!pending->commit()) {
-            prompter.info(QStringLiteral("文件已存在！"));
+            prompter.info(pending->failureMessage());
             return false;
         }
     }

@@ -1,9 +1,14 @@
 #include "storage/pendingbookfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,15 +35,40 @@ PendingBookFile::~PendingBookFile()
         removeBookFiles(m_temporary);
 }
 
+int (*PendingBookFile::linkFile)(const char *from, const char *to) = ::link;
+
 bool PendingBookFile::commit()
 {
-    // A hard link never replaces an existing file, unlike a rename: a book that appeared under the
-    // name meanwhile is kept.
     const QByteArray from = QFile::encodeName(m_temporary);
     const QByteArray to = QFile::encodeName(m_destination);
-    if (::link(from.constData(), to.constData()) != 0)
+    const auto done = [&] {
+        m_committed = true;
+        m_failure.clear();
+        return true;
+    };
+    const auto failed = [&](int error) {
+        m_failure = error == EEXIST ? QStringLiteral("文件已存在！")
+                                    : QStringLiteral("不能生成文件%1：%2").arg(QDir::toNativeSeparators(m_destination),
+                                                                         QString::fromLocal8Bit(std::strerror(error)));
         return false;
-    ::unlink(from.constData());
-    m_committed = true;
-    return true;
+    };
+    // A hard link never replaces an existing file, unlike a plain rename: a book that appeared under
+    // the name meanwhile is kept.
+    if (linkFile(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return done();
+    }
+    if (errno == EEXIST)
+        return failed(EEXIST);
+    // Folders without hard links (FAT and exFAT sticks, some network shares): a rename that refuses
+    // to replace, or, where the system has none, a rename once the name is seen free.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return done();
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return failed(errno);
+    if (QFileInfo::exists(m_destination))
+        return failed(EEXIST);
+    if (::rename(from.constData(), to.constData()) == 0)
+        return done();
+    return failed(errno);
 }

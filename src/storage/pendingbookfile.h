@@ -18,12 +18,18 @@ public:
     // "<folder>/.<name>.<random>.creating.mdb", beside the destination.
     const QString &temporaryPath() const { return m_temporary; }
 
-    // Gives the closed temporary file the destination's name; false, leaving the temporary to the
-    // destructor, when a file of that name exists by now or the rename fails.
+    // Gives the closed temporary file the destination's name, never replacing a file that has taken
+    // the name meanwhile; false, leaving the temporary to the destructor, when it cannot.
     bool commit();
+    // Why commit() failed: "文件已存在！" when the name is taken, otherwise the system's reason.
+    const QString &failureMessage() const { return m_failure; }
+
+    // The hard-link call commit() tries first (tests put in one failing as on a FAT stick).
+    static int (*linkFile)(const char *from, const char *to);
 
 private:
     QString m_destination;
     QString m_temporary;
+    QString m_failure;
     bool m_committed = false;
 };

@@ -8,6 +8,7 @@
 #include "lifecycle/demobook.h"
 #include "storage/bookconnections.h"
 #include "storage/bookschema.h"
+#include "storage/pendingbookfile.h"
 #include "storage/settingsfile.h"
 #include "support/testbooks.h"
 #include "users/rights.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +258,31 @@ TEST_F(Backup, ABackupOpensAsABookForTheBackedUpUsers)
     ASSERT_TRUE(opened) << m_prompter.transcript().toStdString();
     EXPECT_EQ(opened->userid, QStringLiteral("0007"));
     EXPECT_EQ(opened->compname, QStringLiteral("远航'贸易┴😀"));
+}
+
+// A USB stick formatted FAT or exFAT (or a network share) has no hard links: the backup is given
+// its name by a rename instead, and still never replaces a file.
+TEST_F(Backup, AFolderWithoutHardLinksTakesTheBackup)
+{
+    const std::optional<DbParams> source = fullBook(BackendKind::Access);
+    ASSERT_TRUE(source);
+    PendingBookFile::linkFile = [](const char *, const char *) {
+        errno = EPERM;
+        return -1;
+    };
+    const QString file = m_folder.file(QStringLiteral("stick.mdb"));
+    const bool written = backUp(*source, file);
+    const QString firstTranscript = m_prompter.transcript();
+    m_prompter.clear();
+    const bool again = backUp(*source, file);
+    PendingBookFile::linkFile = ::link;
+    EXPECT_TRUE(written) << firstTranscript.toStdString();
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(m_prompter.transcript().contains(QStringLiteral("文件已存在！")));
+    BookConnections connections;
+    SettingsFile settings(m_folder.file(QStringLiteral("config/mycw.ini")));
+    EXPECT_TRUE(openaccessbook(connections, m_prompter, settings, file, QStringLiteral("x'y"), QStringLiteral("李四")))
+        << m_prompter.transcript().toStdString();
 }
 
 TEST_F(Backup, AFileThatExistsOrAFailedCopyLeavesNoNewFile)
