@@ -47,6 +47,7 @@ BalanceImport importBalanceFile(BalController &window, const QString &content)
     WorkTable &vt = window.vta15();
     vt.clear();
     QList<int> lineOfRow;
+    QList<QStringList> filling; // what filling each row told
     for (const BalanceFileLine &line : readBalanceFile(content)) {
         const QString where = QStringLiteral("行%1:").arg(line.number);
         for (const QString &problem : line.problems)
@@ -55,16 +56,23 @@ BalanceImport importBalanceFile(BalController &window, const QString &content)
             continue;
         const int row = vt.append();
         lineOfRow.append(line.number);
-        for (const QString &message : window.fillRow(row, line.input))
+        filling.append(window.fillRow(row, line.input));
+        for (const QString &message : filling.last())
             result.problems.append(where + message);
     }
     result.rows = vt.rowCount();
     if (vt.isEmpty() && result.problems.isEmpty())
         return result;
     // The window's own check names rows by sn; the line numbers stand before them.
+    // A failure filling the row told already is not told again.
     for (const QString &failed : window.checkbal()) {
         const int sn = failed.section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 1).toInt();
-        result.problems.append(QStringLiteral("行%1:").arg(lineOfRow.value(sn - 1)) + failed);
+        QStringList parts = failed.split(QLatin1Char('/'));
+        const QString number = parts.takeFirst();
+        parts.removeIf([&](const QString &part) { return filling.value(sn - 1).contains(part); });
+        if (!parts.isEmpty())
+            result.problems.append(QStringLiteral("行%1:").arg(lineOfRow.value(sn - 1)) + number + QLatin1Char('/')
+                                   + parts.join(QLatin1Char('/')));
     }
     if (result.problems.isEmpty())
         window.writebal();

@@ -62,6 +62,8 @@ void MasterdataCommands::balExecute()
         m_balWindow = std::make_unique<BalController>(m_workbench.dmdata().mycon(), m_workbench.prompter(),
                                                       m_workbench.dmdata().vta15(), m_workbench.dmdata().vtbal());
         m_balWindow->setToday([this] { return m_workbench.session().today(); });
+        // The ellipsis of "辅助1"/"辅助2" picks in the item window, on the class's node.
+        m_balWindow->setItemWindowPicker([this](const QString &classId) { return pickItem(classId, QStringLiteral("a0512")); });
         connect(&m_balWindow->trial(), &Bal1Controller::progress, &m_workbench, [this](int done, int total) {
             m_workbench.reportProgress(done, total);
             if (done >= total)

@@ -171,11 +171,18 @@ void TreeGridEditor::reloadTree()
     const DataTreeNode *node = currentNode();
     const QString text = node ? node->text : QString();
     const QString pid = node ? node->pid : QString();
+    // As a tree click: the row that was current stays current when it is still shown.
+    const QString &keyField = m_tables.keptRowField;
+    const int current = m_table->currentRow();
+    const QString key = !keyField.isEmpty() && current >= 0 ? m_table->text(current, keyField) : QString();
     rebuildTree(text, pid);
-    if (const DataTreeNode *now = currentNode())
+    if (const DataTreeNode *now = currentNode()) {
         showNodeRows(*now);
-    else
+        if (!key.isEmpty())
+            setCurrentRowByKey(*m_table, keyField, key);
+    } else {
         clearGrid();
+    }
 }
 
 // ---- browsing

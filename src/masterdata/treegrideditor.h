@@ -31,7 +31,7 @@ struct TreeGridTables {
     QString rightsForm = {};    // the form name of the user's rights ("frmcatanew"; empty: none)
     QString leaveQuestion = {}; // asked before a tree click leaves unsaved rows
     QStringList pickerFields = {}; // the fldname values under which a double click picks a row
-    QString keptRowField = {};  // a tree click keeps the current row by this field (empty: row 0)
+    QString keptRowField = {};  // a tree click and a refresh keep the current row by this field (empty: row 0)
     bool sortsCalculated = true; // whether a calculated column's title sorts
 };
 

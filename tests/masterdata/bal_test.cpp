@@ -369,8 +369,19 @@ TEST_F(BalWindow, SubtreeShowsATotalRowOnlyForSeveralRows)
     EXPECT_EQ(vt().text(0, "dorc"), u8("贷"));
     EXPECT_EQ(vt().money(0, "a1507"), Money::fromUnits(300));
 
-    // Total rows are neither modified nor deleted.
+    // "刷新" rereads the node's rows and stays on the row that was current, as a click does.
     m_window->setShowAllDescendants(true);
+    click(pathId({"1"}));
+    vt().setCurrentRow(1);
+    const QString current = vt().text(1, "a1501");
+    insertRow(m_db, "a15", {{"a1501", "k0"}, {"a1503", pathId({"1", "1001", "100101"})}, {"a1507", "1"}});
+    m_window->refreshbal();
+    ASSERT_EQ(vt().rowCount(), 4);
+    EXPECT_NE(vt().currentRow(), 0);
+    EXPECT_EQ(vt().text(vt().currentRow(), "a1501"), current);
+
+    // Total rows are neither modified nor deleted.
+    m_db.exec(QStringLiteral("delete from a15 where a1501='k0'"));
     click(pathId({"1"}));
     vt().setCurrentRow(total);
     m_window->modbal();

@@ -136,6 +136,8 @@ TEST_F(BalancesCommand, AnyFailingLineWritesNothing)
     for (const char *message : {"行2:序号:2/辅助1不能为空或录入不正确！", "行3:会计科目不存在！", "行4:序号:4/没有录入金额！/ 不是存货项目不能录入数量！",
                                 "行5:第5列不是数字！", "行6:序号:5/与序号1的科目和辅助项目重复！"})
         EXPECT_TRUE(imported.err.contains(u8(message))) << message << "\n" << imported.err.toStdString();
+    // Each failure once: the unknown account is not told again by the row check.
+    EXPECT_EQ(imported.err.count(u8("会计科目不存在！")), 1) << imported.err.toStdString();
     EXPECT_EQ(stored(), 0);
 }
 

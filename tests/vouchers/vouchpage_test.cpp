@@ -9,6 +9,8 @@
 #include "app/scriptedprompter.h"
 #include "app/worktable.h"
 #include "app/worktablemodel.h"
+#include "masterdata/bal.h"
+#include "masterdata/masterdatacommands.h"
 #include "masterdata/builtincharts.h"
 #include "masterdata/catanew.h"
 #include "masterdata/itemnew.h"
@@ -716,6 +718,34 @@ protected:
     ScriptedPrompter m_prompter;
     std::unique_ptr<MainController> m_main;
 };
+
+// The ellipsis of the balance window's item cells picks in the item window, opened on the class the
+// account asks for, as the voucher page's does.
+TEST_F(VouchPageShell, TheBalanceWindowPicksItemsInTheItemWindow)
+{
+    m_main->loginExecute();
+    ASSERT_TRUE(m_main->isBookOpen()) << qPrintable(m_prompter.transcript());
+    ASSERT_TRUE(m_main->commands().trigger(QStringLiteral("bal")));
+    BalController *bal = m_main->masterdata().balWindow();
+    ASSERT_NE(bal, nullptr);
+    const int node = bal->tree().indexOfPid(accountId(m_main->dmdata().mycon(), QStringLiteral("112201")));
+    ASSERT_GE(node, 0);
+    bal->treea15Click(node);
+    bal->addbal();
+    ASSERT_TRUE(bal->isEditMode());
+    const int row = m_main->dmdata().vta15().currentRow();
+    m_prompter.answerWindow([](QObject &shown) {
+        auto &window = static_cast<ItemnewController &>(shown);
+        EXPECT_EQ(window.currentNode()->pid, QStringLiteral("02"));
+        const int item = window.vta14().locate(QStringLiteral("a1403"), QStringLiteral("0201"));
+        EXPECT_GE(item, 0);
+        window.gridDoubleClick(item);
+        return true;
+    });
+    bal->pickItem(row, 1);
+    EXPECT_EQ(m_main->dmdata().vta15().text(row, QStringLiteral("a1504name")), u8("0201_往来单位/客户甲"))
+        << qPrintable(m_prompter.transcript());
+}
 
 TEST_F(VouchPageShell, PageCommandsRunAfterLoginAndGoAtLogout)
 {
