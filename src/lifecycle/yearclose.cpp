@@ -152,6 +152,11 @@ QString ClesebkController::alreadyClosedMessage(int year)
     return QStringLiteral("%1年度已结账，不能重复结账！").arg(year);
 }
 
+QString ClesebkController::yearChangedMessage(int year)
+{
+    return QStringLiteral("要结账的年度已变为%1年度，请重新设置科目余额结转后再结账！").arg(year);
+}
+
 QList<WorkField> ClesebkController::vtjzFields()
 {
     using F = WorkField;
@@ -241,6 +246,7 @@ bool ClesebkController::guard(const std::function<void()> &work)
 
 bool ClesebkController::closebkExecute(const QDate &buildbookdate)
 {
+    m_buildbookdate = buildbookdate;
     return guard([&] { firstcatastat(jzyear(m_db, buildbookdate)); });
 }
 
@@ -397,6 +403,19 @@ void ClesebkController::closeyear()
     if (!m_prompter.confirm(QStringLiteral("确定要结转年度余额吗？结转前要对科目余额是否结转下年进行设置！"),
                             Prompter::questionTitle()))
         return;
+    // The window may have been open a while: opening balances edited, vouchers entered, a year
+    // closed or reopened by another user since. The checks and the closing take the figures and the
+    // marks as stored now.
+    int yearNow = year;
+    if (!guard([&] {
+            yearNow = jzyear(m_db, m_buildbookdate.isValid() ? m_buildbookdate : QDate(year, 1, 1));
+            firstcatastat(yearNow);
+        }))
+        return;
+    if (yearNow != year) {
+        m_prompter.info(yearChangedMessage(yearNow), Prompter::checkTitle());
+        return;
+    }
 
     QList<int> rows;
     Money positive, others, jf, df;

@@ -101,6 +101,8 @@ public:
     }
     static QString closedMessage() { return QStringLiteral("年度结账完毕！"); }
     static QString alreadyClosedMessage(int year);
+    // The year to close is no longer the window's (another user closed or reopened a year).
+    static QString yearChangedMessage(int year);
 
 Q_SIGNALS:
     void changed();
@@ -119,5 +121,6 @@ private:
     CommandRegistry m_commands;
     Today m_today;
     int m_year = 0;
+    QDate m_buildbookdate;
     QList<CarriedBalance> m_carried;
 };

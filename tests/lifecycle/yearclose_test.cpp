@@ -328,6 +328,77 @@ TEST_F(YearClose, ClosingCarriesTheYearEndBalancesOfTheMarkedAccounts)
     EXPECT_EQ(balPrompter.texts(), QStringList({BalController::closedMessage()}));
 }
 
+// The window may stay open while the book changes: the checks and the closing take the figures as
+// stored when "年度结账" is pressed, never the ones the window showed.
+TEST_F(YearClose, ClosingChecksTheFiguresAsStoredWhenItRuns)
+{
+    const struct {
+        const char *name;
+        const char *change; // after the view was built and every account marked
+        QString message;
+    } cases[] = {
+        {"an opening balance edited since", "update a15 set a1507=a1507+1000 where a1501 like '%1001%' and a1501 not like '%10011%'",
+         ClesebkController::openingUnbalancedMessage()},
+        {"a voucher between a carried and a not carried account since", "move 6001",
+         ClesebkController::turnoverUnbalancedMessage()},
+        {"the year closed by another user since", "close 2015", ClesebkController::alreadyClosedMessage(2015)},
+        {"nothing", "", ClesebkController::closedMessage()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db->exec(QStringLiteral("delete from a15 where a1502=") + m_db->dateLiteral(QDate(2016, 1, 1)));
+        m_db->exec(QStringLiteral("delete from a04 where a0401='201511000001'"));
+        m_db->exec(QStringLiteral("delete from a05 where a0503='201511000001'"));
+        ASSERT_TRUE(m_window->closebkExecute(QDate(2015, 3, 1)));
+        m_window->carryall();
+        mark("6/6001", false);
+        const QString change = QString::fromUtf8(c.change);
+        const auto before = m_db->queryOne(QStringLiteral("select a1507 from a15 where a1503=") + sqlText(pathOf("1/1001")));
+        if (change == QLatin1String("move 6001")) {
+            voucher(*m_db, "201511000001", QDate(2015, 11, 1),
+                    {VoucherEntry{.account = pathOf("1/1001"), .debit = QStringLiteral("5")},
+                     VoucherEntry{.account = pathOf("6/6001"), .credit = QStringLiteral("5")}});
+        } else if (change == QLatin1String("close 2015")) {
+            ScriptedPrompter other;
+            ClesebkController otherWindow(*m_db, other);
+            ASSERT_TRUE(otherWindow.closebkExecute(QDate(2015, 3, 1)));
+            other.answer(true);
+            otherWindow.closeyear();
+            ASSERT_EQ(other.last().text, ClesebkController::closedMessage()) << qPrintable(other.transcript());
+        } else if (!change.isEmpty()) {
+            m_db->exec(change);
+        }
+        const qint64 rowsBefore = countRows(*m_db, QStringLiteral("select count(*) from a15"));
+        m_prompter.clear();
+        m_prompter.answer(true);
+        m_window->closeyear();
+        EXPECT_EQ(m_prompter.last().text, c.message) << qPrintable(m_prompter.transcript());
+        if (c.message != ClesebkController::closedMessage())
+            EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), rowsBefore);
+        if (change.startsWith(QLatin1String("update")))
+            m_db->exec(QStringLiteral("update a15 set a1507=") + before->money(0).plainText() + QStringLiteral(" where a1503=")
+                       + sqlText(pathOf("1/1001")));
+    }
+    // The closing that went through carried what was stored: 120 on 1001, as without any change.
+    EXPECT_EQ(balances(QDate(2016, 1, 1)).value(0), u8("1/1001|||120|0"));
+
+    // The window shows 2016 to close; another user reopens 2015 meanwhile: 2016 is not closed on
+    // balances that no longer stand, and the window turns to 2015.
+    ASSERT_TRUE(m_window->closebkExecute(QDate(2015, 3, 1)));
+    ASSERT_EQ(m_window->year(), 2016);
+    m_window->carryall();
+    ScriptedPrompter other;
+    other.answer(true);
+    ASSERT_EQ(unclosebk(*m_db, other), 2015);
+    const qint64 rowsBefore = countRows(*m_db, QStringLiteral("select count(*) from a15"));
+    m_prompter.clear();
+    m_prompter.answer(true);
+    m_window->closeyear();
+    EXPECT_EQ(m_prompter.last().text, ClesebkController::yearChangedMessage(2015)) << qPrintable(m_prompter.transcript());
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from a15")), rowsBefore);
+    EXPECT_EQ(m_window->year(), 2015);
+}
+
 TEST_F(YearClose, ClosingFailingPartWayWritesNothing)
 {
     // A stray row that already holds the key 4001 is carried under (dated in 2015, so the year is
