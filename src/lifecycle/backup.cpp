@@ -299,7 +299,8 @@ std::optional<RestoredSession> readBackup(Prompter &prompter, Db &mycon, Db &myc
         }
         source = std::make_unique<JetBookSource>(*jet);
     } else {
-        if (!mycontest.tryOpen(accessParams(path))) {
+        // The embedded store would take an empty file for an empty book: it is no book file at all.
+        if (QFileInfo(path).size() == 0 || !mycontest.tryOpen(accessParams(path))) {
             tell(prompter, QStringLiteral("Access数据库连接不成功！"));
             return std::nullopt;
         }

@@ -53,8 +53,8 @@ void Bal1Controller::fill()
                          sd.add(row.money(QStringLiteral("a1508")));
                          sc.add(row.money(QStringLiteral("a1509")));
                      });
-        // Listed when any of its figures is non-zero, as the books do (100 借 and 100 借方累计 with
-        // nothing else sum to zero, yet they make the errors below).
+        // Listed when any of its figures is non-zero, as the books do: 100 贷 with 100 借方累计 sum to
+        // zero, yet the account has figures that enter the totals and the errors below.
         if (!so.value().isZero() || !sd.value().isZero() || !sc.value().isZero() || so.overflowed() || sd.overflowed()
             || sc.overflowed()) {
             const int at = m_vtbal.append();

@@ -419,8 +419,11 @@ TEST_F(Backup, RestoreTellsAFileThatIsNoBookAndTheUserItKeeps)
         other.open(params);
         other.exec(QStringLiteral("create table customers (id INT, name TEXT)"));
     }
+    const QString empty = m_folder.file(QStringLiteral("empty.mdb"));
+    QFile(empty).open(QIODevice::WriteOnly);
     const QList<QPair<QString, QString>> cases = {
         {text, QStringLiteral("Access数据库连接不成功！")},
+        {empty, QStringLiteral("Access数据库连接不成功！")},
         {otherDatabase, QStringLiteral("不是备份的账簿！")},
         {QStringLiteral(CORVANE_TEST_DATA "/jet/nwind.mdb"), QStringLiteral("不是备份的账簿！")},
     };
