@@ -9,6 +9,9 @@ UsersCommands::UsersCommands(Workbench &workbench) : m_workbench(workbench)
 {
     workbench.bind(QStringLiteral("user"), [this] { userExecute(); });
     workbench.bind(QStringLiteral("modselfpw"), [this] { modselfpwExecute(); });
+    // The window belongs to the login that opened it: the next user, whatever his rights, never
+    // finds it open on the book with the former user's powers.
+    connect(&workbench, &Workbench::bookClosing, this, [this] { m_userWindow.reset(); });
 }
 
 UsersCommands::~UsersCommands() = default;

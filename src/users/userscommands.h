@@ -1,5 +1,6 @@
 #pragma once
-// The commands of user management: "用户管理" (the user window, kept for the run) and "修改登录口令".
+// The commands of user management: "用户管理" (the user window, kept until the book is closed or the
+// user logs out) and "修改登录口令".
 
 #include <QObject>
 #include <memory>
@@ -16,7 +17,7 @@ public:
     void userExecute();
     void modselfpwExecute();
 
-    // Made by the first `user` command, then kept.
+    // Made by the first `user` command, then kept until the book closes.
     UserWindow *userWindow() const { return m_userWindow.get(); }
 
 private:

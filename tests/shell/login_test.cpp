@@ -10,6 +10,7 @@
 #include "support/testbooks.h"
 #include "users/modpw.h"
 #include "users/rights.h"
+#include "users/userscommands.h"
 #include "users/rightscatalogue.h"
 #include "users/userwindow.h"
 
@@ -475,9 +476,15 @@ TEST_F(ShellLogin, LogoutAsksAndCancelKeepsEverything)
 TEST_F(ShellLogin, ASecondUserGetsHisOwnRights)
 {
     login(QStringLiteral("admin"), kAdminPassword);
+    // The user window the first user left open goes with his login: the clerk, who may not manage
+    // users, never finds it on the book with the administrator's powers.
+    ASSERT_TRUE(shell().commands().trigger(QStringLiteral("user")));
+    ASSERT_NE(shell().users().userWindow(), nullptr);
     m_prompter.answer(true);
     shell().logoutExecute();
+    EXPECT_EQ(shell().users().userWindow(), nullptr);
     login(QStringLiteral("clerk"), kClerkPassword);
+    EXPECT_EQ(shell().users().userWindow(), nullptr);
 
     EXPECT_EQ(shell().session().userid, QStringLiteral("2"));
     EXPECT_EQ(shell().session().statusText(2), QStringLiteral("用户名：clerk"));
