@@ -202,7 +202,7 @@ int autotransferCommand(const CliArgs &args)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + autotransferCommandUsage());
     }
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, action == QLatin1String("list") ? QList<CliRight>{{"autv", u"自动结转凭证"}} : QList<CliRight>{}))
         return cli.exitCode();
     if (action == QLatin1String("list"))
         return listCommand(cli.db());

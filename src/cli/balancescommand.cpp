@@ -96,7 +96,7 @@ int balancesCommand(const CliArgs &args)
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + balancesCommandUsage());
     }
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {{"bal", u"初始化余额"}}))
         return cli.exitCode();
     if (action == QLatin1String("import"))
         return importBalances(cli.db(), cli.prompter, args.positionals.value(1));

@@ -23,11 +23,13 @@ struct BookKind {
     const char *action;
     const char *layout;
     bool needsAccount;
+    CliRight right; // the main-window command showing the same book
 };
 
 const BookKind kBooks[] = {
-    {"ledger", "monbook", true}, {"general", "zzbook", true}, {"daybook", "daybook", false},
-    {"cash", "cashbook", true},  {"bank", "bankbook", true},
+    {"ledger", "monbook", true, {"lookbk", u"查看账簿"}},     {"general", "zzbook", true, {"zzbook", u"会计总账"}},
+    {"daybook", "daybook", false, {"btxsbook", u"序时账"}},   {"cash", "cashbook", true, {"cashxsbook", u"现金日记账"}},
+    {"bank", "bankbook", true, {"bankxsbook", u"银行日记账"}},
 };
 
 const BookKind *findKind(const QString &action)
@@ -278,8 +280,11 @@ int bookCommand(const CliArgs &args)
         QString periodError;
         if (!periodOptions(args, &from, &to, &periodError))
             return cliUsageError(periodError);
+        const CliRight right = itemAction == QLatin1String("multicol") ? CliRight{"dlbook", u"下级科目多栏账"}
+                               : itemAction == QLatin1String("item")   ? CliRight{"lookitembk", u"辅助明细账"}
+                                                                       : CliRight{"cataitembook", u"科目辅助账"};
         CliBook cli;
-        if (!cli.open(args))
+        if (!cli.open(args, {right}))
             return cli.exitCode();
         if (itemAction == QLatin1String("multicol"))
             return multicolCommand(cli.db(), args, files, from, to);
@@ -299,7 +304,7 @@ int bookCommand(const CliArgs &args)
         return cliUsageError(QStringLiteral("请用 --account 指定科目编码"));
 
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {kind->right}))
         return cli.exitCode();
     Db &db = cli.db();
     const BookLayout &layout = *findBookLayout(QString::fromLatin1(kind->layout));

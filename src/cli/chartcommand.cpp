@@ -59,7 +59,7 @@ int chartCommand(const CliArgs &args)
     }
 
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {{"cata", u"科目管理"}}))
         return cli.exitCode();
 
     if (action == QLatin1String("find")) {

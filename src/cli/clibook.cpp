@@ -59,8 +59,16 @@ bool requireRight(Db &db, const OpenedBook &book, const QString &command, const 
     return false;
 }
 
-bool CliBook::open(const CliArgs &args)
+bool CliBook::open(const CliArgs &args, const QList<CliRight> &rights)
 {
     opened = openBookForUser(args, connections, prompter, &m_exitCode);
-    return opened.has_value();
+    if (!opened)
+        return false;
+    for (const CliRight &right : rights) {
+        if (!requireRight(db(), *opened, QString::fromLatin1(right.command), QString::fromUtf16(right.caption))) {
+            m_exitCode = 1;
+            return false;
+        }
+    }
+    return true;
 }

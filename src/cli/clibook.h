@@ -8,6 +8,12 @@
 
 class Prompter;
 
+// A main-window command whose right a command-line action needs, with the command's caption.
+struct CliRight {
+    const char *command;
+    const char16_t *caption;
+};
+
 // nullopt when the arguments are unusable (usage message on standard error, *exitCode 2) or the
 // login is refused (the login's message through the prompter, *exitCode 1).
 std::optional<OpenedBook> openBookForUser(const CliArgs &args, BookConnections &connections, Prompter &prompter,
@@ -18,8 +24,10 @@ std::optional<OpenedBook> openBookForUser(const CliArgs &args, BookConnections &
 class CliBook {
 public:
     explicit CliBook(bool assumeYes = true) : prompter(assumeYes) {}
-    // openBookForUser on these connections; false with exitCode() set when it fails.
-    bool open(const CliArgs &args);
+    // openBookForUser on these connections, then the user's right to each command given, as the
+    // program's menus would grant it; false with exitCode() set when the login fails or a right is
+    // missing ("没有“<caption>”的权限！").
+    bool open(const CliArgs &args, const QList<CliRight> &rights = {});
     Db &db() { return connections.mycon; }
     int exitCode() const { return m_exitCode; }
 

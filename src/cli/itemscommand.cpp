@@ -73,7 +73,7 @@ int itemsCommand(const CliArgs &args)
     }
 
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {{"item", u"辅助项目"}}))
         return cli.exitCode();
     Db &db = cli.db();
 

@@ -144,7 +144,7 @@ int agingCommand(const CliArgs &args, const GridFiles &files)
     options.unitFactor = args.has(QStringLiteral("yuan")) ? 1 : 10000;
     options.debitSide = !args.has(QStringLiteral("credit"));
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {{"bookage", u"账龄分析"}}))
         return cli.exitCode();
     Db &db = cli.db();
     try {
@@ -202,8 +202,11 @@ int statCommand(const CliArgs &args)
         if (!ok || level < 0)
             return cliUsageError(QStringLiteral("科目级别应是不小于0的整数"));
     }
+    const CliRight right = action == QLatin1String("items")           ? CliRight{"itemstat", u"辅助项目统计"}
+                           : action == QLatin1String("account-items") ? CliRight{"cataitemstat", u"明细科目项目统计"}
+                                                                      : CliRight{"catastat", u"科目统计"};
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, {right}))
         return cli.exitCode();
     if (action == QLatin1String("items"))
         return itemsCommand(cli.db(), args, files, from, to);

@@ -23,7 +23,7 @@ QString field(QString text)
 int usersCommand(const CliArgs &args)
 {
     CliBook cli(false);
-    if (!cli.open(args))
+    if (!cli.open(args, {{"user", u"用户管理"}}))
         return cli.exitCode();
 
     DbRows users;

@@ -349,8 +349,14 @@ int vouchersCommand(const CliArgs &args)
     } else if (action != QLatin1String("filter")) {
         return cliUsageError(QStringLiteral("用法：corvane-cli ") + vouchersCommandUsage());
     }
+    // Importing saves vouchers as the voucher page does; the other actions check their own rights.
+    QList<CliRight> rights;
+    if (action == QLatin1String("import"))
+        rights = {{"addvouch", u"增加凭证"}, {"savev", u"保存凭证"}};
+    else if (action == QLatin1String("list"))
+        rights = {{"filtervouch", u"凭证筛选"}};
     CliBook cli;
-    if (!cli.open(args))
+    if (!cli.open(args, rights))
         return cli.exitCode();
     if (action == QLatin1String("import"))
         return importCommand(cli.db(), *cli.opened, args.positionals.value(1), fromLine);

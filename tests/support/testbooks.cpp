@@ -2,6 +2,7 @@
 
 #include "storage/bookschema.h"
 #include "storage/sqltext.h"
+#include "users/rights.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -82,9 +83,8 @@ std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, co
 void makeMinimalBook(Db &db, const QString &userCode, const QString &userName, const QString &password)
 {
     createBookTables(db);
-    db.exec(QStringLiteral("insert into r01 (r0101,r0102,r0103,r0104) "
-                           "values(") + sqlText(userCode) + QLatin1Char(',') + sqlText(userName)
-            + QLatin1Char(',') + sqlText(password) + QStringLiteral(",'')"));
+    // The user holds every right, as the administrator of a new book does.
+    writrightlist(db, userCode, userName, password, QString(), true);
     db.exec(QStringLiteral("insert into a11 (a1101,a1102,a1103,a1104,a1105,a1106,a1107,a1108,a1109,a1110,a1111,a1112) "
                            "values(") + db.dateLiteral(QDate(2015, 3, 1))
             + QStringLiteral(",'测试公司','','','','','','','','','','')"));

@@ -51,7 +51,7 @@ std::unique_ptr<ServerDatabase> createMysqlDatabase(const ServerLogin &login, co
 std::unique_ptr<ServerDatabase> openEmptyBook(Db &db, const std::optional<ServerLogin> &login, const TempFolder &folder,
                                               const QString &fileName);
 
-// Fills an opened, empty database with the book tables, one user and the company row.
+// Fills an opened, empty database with the book tables, one user holding every right and the company row.
 void makeMinimalBook(Db &db, const QString &userCode = QStringLiteral("1"), const QString &userName = QStringLiteral("admin"),
                      const QString &password = QStringLiteral("739"));
 

@@ -29,6 +29,7 @@ QStringList credentials(const char *user, const char *password)
 void fillUsers(Db &db)
 {
     makeMinimalBook(db, QStringLiteral("0002"), QStringLiteral("查账"), QStringLiteral("see'2"));
+    db.exec(QStringLiteral("delete from r02 where r0202='0002'"));
     writrightlist(db, QStringLiteral("0001"), QStringLiteral("O'Brien"), QStringLiteral("secret1"),
                   QStringLiteral("会计"), false);
     // Granted in an order other than the catalogue's; lookvouch through its second node only, and
@@ -70,8 +71,12 @@ protected:
 
 TEST_F(UsersCommandTest, ListsEveryUserWithHisMainWindowCommandsAndNoPassword)
 {
-    // Any user of the book may list them, whatever his rights.
-    for (const auto &[user, password] : {std::pair{"admin", "739"}, std::pair{"查账", "see'2"}}) {
+    // A user who may manage users lists them; one without that right is refused.
+    const CliRun refused = run(QStringList{QStringLiteral("--book"), m_book} + credentials("查账", "see'2"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("没有“用户管理”的权限！"));
+    EXPECT_TRUE(refused.out.isEmpty());
+    for (const auto &[user, password] : {std::pair{"admin", "739"}, std::pair{"O'Brien", "secret1"}}) {
         const CliRun result = run(QStringList{QStringLiteral("--book"), m_book} + credentials(user, password));
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.err, QString());
