@@ -31,14 +31,76 @@ Int128 roundedDivision(Int128 numerator, Int128 denominator)
     return numerator < 0 ? -Int128(quotient) : Int128(quotient);
 }
 
-// A recursive-descent reader over the text; every value is a count of 10^-kDecimals.
+UInt128 magnitude(Int128 v)
+{
+    return v < 0 ? UInt128(0) - UInt128(v) : UInt128(v);
+}
+
+UInt128 greatestCommonDivisor(UInt128 a, UInt128 b)
+{
+    while (b != 0) {
+        const UInt128 r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// Denominators stay at most 10^27, so the remainder of a division by one, times 10^10, still fits.
+constexpr Int128 kDenominatorLimit = Int128(1000000000000000000ULL) * Int128(1000000000);
+
+// A value as an exact fraction: numerator over a positive denominator, in lowest terms. Sums,
+// products and quotients stay exact (1/3*3 is 1, 1234567.89/9876543.21*876543210.55 has no error
+// of an intermediate rounding); only when a fraction outgrows its limits is the result of that one
+// operation rounded to ten decimals.
+struct Value {
+    Int128 num = 0;
+    Int128 den = 1;
+};
+
+std::optional<Value> normalised(Int128 num, Int128 den)
+{
+    if (den == 0)
+        return std::nullopt;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const UInt128 divisor = greatestCommonDivisor(magnitude(num), UInt128(den));
+    if (divisor > 1) {
+        num /= Int128(divisor);
+        den /= Int128(divisor);
+    }
+    if (den > kDenominatorLimit || !bounded(num))
+        return std::nullopt;
+    // Within ±10^27 as a number, as the fixed-point values are.
+    if (magnitude(num) / UInt128(den) > UInt128(kLimit / kScale))
+        return std::nullopt;
+    return Value{num, den};
+}
+
+// The value rounded to ten decimals, as a count of 10^-10 (halves away from zero).
+std::optional<Int128> fixedPoint(const Value &v)
+{
+    const Int128 whole = v.num / v.den;
+    const Int128 rest = v.num % v.den;
+    Int128 scaled;
+    if (__builtin_mul_overflow(whole, kScale, &scaled))
+        return std::nullopt;
+    Int128 result;
+    if (__builtin_add_overflow(scaled, roundedDivision(rest * kScale, v.den), &result))
+        return std::nullopt;
+    return bounded(result);
+}
+
+// A recursive-descent reader over the text.
 class Parser {
 public:
     explicit Parser(QStringView text) : m_text(text) {}
 
-    std::optional<Int128> run()
+    std::optional<Value> run()
     {
-        std::optional<Int128> value = expression(0);
+        std::optional<Value> value = expression(0);
         skipBlanks();
         if (!value || m_pos != m_text.size())
             return std::nullopt;
@@ -63,20 +125,21 @@ private:
         return false;
     }
 
-    std::optional<Int128> expression(int depth)
+    std::optional<Value> expression(int depth)
     {
-        std::optional<Int128> left = term(depth);
+        std::optional<Value> left = term(depth);
         while (left) {
             if (take(u'+')) {
-                const std::optional<Int128> right = term(depth);
+                const std::optional<Value> right = term(depth);
                 if (!right)
                     return std::nullopt;
-                left = bounded(*left + *right);
+                left = add(*left, *right);
             } else if (take(u'-')) {
-                const std::optional<Int128> right = term(depth);
+                std::optional<Value> right = term(depth);
                 if (!right)
                     return std::nullopt;
-                left = bounded(*left - *right);
+                right->num = -right->num;
+                left = add(*left, *right);
             } else {
                 break;
             }
@@ -84,17 +147,17 @@ private:
         return left;
     }
 
-    std::optional<Int128> term(int depth)
+    std::optional<Value> term(int depth)
     {
-        std::optional<Int128> left = factor(depth);
+        std::optional<Value> left = factor(depth);
         while (left) {
             if (take(u'*')) {
-                const std::optional<Int128> right = factor(depth);
+                const std::optional<Value> right = factor(depth);
                 if (!right)
                     return std::nullopt;
                 left = multiply(*left, *right);
             } else if (take(u'/')) {
-                const std::optional<Int128> right = factor(depth);
+                const std::optional<Value> right = factor(depth);
                 if (!right)
                     return std::nullopt;
                 left = divide(*left, *right);
@@ -106,7 +169,7 @@ private:
     }
 
     // Signs, a number or a parenthesised expression.
-    std::optional<Int128> factor(int depth)
+    std::optional<Value> factor(int depth)
     {
         if (depth > kMaxDepth)
             return std::nullopt;
@@ -117,7 +180,7 @@ private:
             else if (!take(u'+'))
                 break;
         }
-        std::optional<Int128> value;
+        std::optional<Value> value;
         if (take(u'(')) {
             value = expression(depth + 1);
             if (!value || !take(u')'))
@@ -126,13 +189,13 @@ private:
             value = number();
         }
         if (value && negative)
-            *value = -*value;
+            value->num = -value->num;
         return value;
     }
 
     // Digits with an optional point and fraction (".5" and "5." included); fraction digits beyond
     // kDecimals are rounded, halves away from zero.
-    std::optional<Int128> number()
+    std::optional<Value> number()
     {
         skipBlanks();
         Int128 whole = 0;
@@ -169,11 +232,60 @@ private:
         Int128 value;
         if (__builtin_mul_overflow(whole, kScale, &value) || __builtin_add_overflow(value, fraction + (roundUp ? 1 : 0), &value))
             return std::nullopt;
-        return bounded(value);
+        if (!bounded(value))
+            return std::nullopt;
+        return normalised(value, kScale);
     }
 
-    // a * b / scale, rounded.
-    static std::optional<Int128> multiply(Int128 a, Int128 b)
+    // Exact where the fraction fits; otherwise this one result rounded to ten decimals.
+    static std::optional<Value> add(const Value &a, const Value &b)
+    {
+        Int128 left, right, num, den;
+        if (!__builtin_mul_overflow(a.num, b.den, &left) && !__builtin_mul_overflow(b.num, a.den, &right)
+            && !__builtin_add_overflow(left, right, &num) && !__builtin_mul_overflow(a.den, b.den, &den)) {
+            if (const std::optional<Value> exact = normalised(num, den))
+                return exact;
+        }
+        const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
+        if (!x || !y)
+            return std::nullopt;
+        const std::optional<Int128> sum = bounded(*x + *y);
+        return sum ? normalised(*sum, kScale) : std::nullopt;
+    }
+
+    static std::optional<Value> multiply(const Value &a, const Value &b)
+    {
+        Int128 num, den;
+        if (!__builtin_mul_overflow(a.num, b.num, &num) && !__builtin_mul_overflow(a.den, b.den, &den)) {
+            if (const std::optional<Value> exact = normalised(num, den))
+                return exact;
+        }
+        const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
+        if (!x || !y)
+            return std::nullopt;
+        const std::optional<Int128> product = multiplyFixed(*x, *y);
+        return product ? normalised(*product, kScale) : std::nullopt;
+    }
+
+    // Nothing for a zero divisor.
+    static std::optional<Value> divide(const Value &a, const Value &b)
+    {
+        if (b.num == 0)
+            return std::nullopt;
+        Int128 num, den;
+        if (!__builtin_mul_overflow(a.num, b.den, &num) && !__builtin_mul_overflow(a.den, b.num, &den)) {
+            if (const std::optional<Value> exact = normalised(num, den))
+                return exact;
+        }
+        const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
+        if (!x || !y)
+            return std::nullopt;
+        const std::optional<Int128> quotient = divideFixed(*x, *y);
+        return quotient ? normalised(*quotient, kScale) : std::nullopt;
+    }
+
+    // Fixed point (counts of 10^-10): a * b / scale, rounded.
+    static std::optional<Int128> multiplyFixed(Int128 a, Int128 b)
     {
         const Int128 wholeA = a / kScale;
         const Int128 fractionA = a % kScale;
@@ -187,8 +299,8 @@ private:
         return bounded(result);
     }
 
-    // a * scale / b, rounded; nothing for a zero divisor.
-    static std::optional<Int128> divide(Int128 a, Int128 b)
+    // Fixed point: a * scale / b, rounded; nothing for a zero divisor.
+    static std::optional<Int128> divideFixed(Int128 a, Int128 b)
     {
         if (b == 0)
             return std::nullopt;
@@ -210,10 +322,12 @@ private:
 
 std::optional<Money> evaluateArithmetic(QStringView expression)
 {
-    const std::optional<Int128> value = Parser(expression).run();
+    const std::optional<Value> value = Parser(expression).run();
     if (!value)
         return std::nullopt;
-    const Int128 ticks = roundedDivision(*value, kScale / Money::kScale);
+    // Rounded once, to 1/10000, halves away from zero.
+    const Int128 perTick = Int128(Money::kScale);
+    const Int128 ticks = (value->num / value->den) * perTick + roundedDivision((value->num % value->den) * perTick, value->den);
     if (ticks > std::numeric_limits<std::int64_t>::max() || ticks < std::numeric_limits<std::int64_t>::min())
         return std::nullopt;
     return Money::fromTicks(static_cast<std::int64_t>(ticks));

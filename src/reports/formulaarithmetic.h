@@ -1,8 +1,9 @@
 #pragma once
 // The arithmetic of report formulas, computed exactly in decimal: numbers, parentheses, unary minus
 // and plus, and the operators + - * / (multiplication and division before addition and subtraction,
-// left to right). Intermediate values keep ten decimal places; division is decimal division rounded
-// there. The result is rounded to four decimals, the grid of amounts.
+// left to right). Intermediate values are exact fractions (a fraction too large for 128 bits is
+// rounded to ten decimals at that step); the result alone is rounded, to four decimals, the grid of
+// amounts.
 
 #include "common/money.h"
 

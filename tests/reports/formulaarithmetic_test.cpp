@@ -27,7 +27,13 @@ TEST(FormulaArithmetic, ComputesDecimalExpressions)
         {"2/3", "0.6667"},
         {"-2/3", "-0.6667"},
         {"7/2", "3.5"},                     // never integer division
-        {"1/3*3", "1"},                     // ten decimals kept in between
+        {"1/3*3", "1"},                     // exact in between
+        // A share of a large amount: an intermediate quotient rounded to ten decimals would move
+        // the cents.
+        {"(1234567.89)/(9876543.21)*(876543210.55)", "109567900.3203"},
+        {"1/3*300000000", "100000000"},
+        {"(100)/(7)*(7000000000)", "100000000000"},
+        {"2/3*(-3)+1/7*7", "-1"},
         {"(234.5)*0.17", "39.865"},
         {"0.00005", "0.0001"},              // the result on the grid of 1/10000
         {" ( 1 + 2 ) * 3 ", "9"},
