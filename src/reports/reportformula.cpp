@@ -151,6 +151,12 @@ QString getfuncvalue(Db &db, const QString &tmp, const QDate &d1, const QDate &d
                 r.failed = true;
             }
         }
+        // Without an account or an item the token would total the whole book into one entry, as
+        // the report's evaluation refuses it too.
+        if (r.fields[1].isEmpty() && r.fields[2].isEmpty() && r.fields[3].isEmpty()) {
+            r.fields[1] = QStringLiteral("错误:科目码");
+            r.failed = true;
+        }
         tokens.append(r);
     }
 

@@ -240,6 +240,9 @@ TEST_P(ReportFormula, AutoTransferFormulas)
         {"={QM.XX,1001,,,3}+{QM.JF.YE,1001,99,98,}", "={QM.XX错误:函数名,1001,,,3}+{QM.JF.YE,1001,99错误:辅助1码,98错误:辅助2码,}"},
         {"={QM.JF.YE,1001,,,0}+{QM.JF.YE,x,,,}", "={QM.JF.YE,1001,,,}+{QM.JF.YE,x错误:科目码,,,}"},
         {"={QM.JF.YE,1001,,,x}", "={QM.JF.YE,1001,,,x错误:月份}"},
+        // Neither account nor item: not the whole book's total, an error.
+        {"={BQ.JF.HJ,,,,}", "={BQ.JF.HJ,错误:科目码,,,}"},
+        {"={QM.JF.YE}+{QM.JF.YE,1001,,,}", "={QM.JF.YE,错误:科目码,,,}+{QM.JF.YE,1001,,,}"},
         {"={QM.JF.YE,1001,,,}+[1,1]", "=(1500)+[1,1]"},
         {"={QM.JF.YE,1001,,,}/0", "=(1500)/0"},
     };
