@@ -5,6 +5,7 @@
 #include "storage/bookschema.h"
 #include "storage/settingsfile.h"
 #include "storage/sqltext.h"
+#include "users/rights.h"
 
 namespace {
 
@@ -77,9 +78,14 @@ std::optional<OpenedBook> openBook(BookConnections &connections, Prompter &promp
         return std::nullopt;
     }
     // Books made before an index of the books existed get it now; a book that cannot take it (read
-    // only, busy, a user without the right) works the same without it, only slower.
+    // only, busy, a user without the right) works the same without it, only slower. Likewise the
+    // rights of commands added since the book was made.
     try {
         addMissingBookIndexes(connections.mycon);
+    } catch (const DbError &) {
+    }
+    try {
+        addMissingRightRows(connections.mycon);
     } catch (const DbError &) {
     }
     return opened;

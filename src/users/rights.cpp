@@ -5,6 +5,8 @@
 #include "storage/sqltext.h"
 #include "users/rightscatalogue.h"
 
+#include <QHash>
+
 namespace {
 
 QString userRowsCondition(const QString &userCode)
@@ -12,27 +14,58 @@ QString userRowsCondition(const QString &userCode)
     return QStringLiteral("r0202=") + sqlText(userCode);
 }
 
+// Writes the user's row of one catalogue node.
+void insertRightRow(Db &db, const QString &userCode, const RightNode &node, bool granted)
+{
+    const QString guid = GetGUID();
+    if (guid.isEmpty())
+        throw DbError(QStringLiteral("无法生成GUID"));
+    db.exec(QString(QStringLiteral("insert into r02 (r0201,r0202,r0203,r0204,r0205,r0206,r0207,r0208) values(") + sqlText(guid)
+                    + QLatin1Char(',') + sqlText(userCode) + QLatin1Char(',') + sqlText(node.parent) + QLatin1Char(',')
+                    + sqlText(node.id) + QLatin1Char(',') + sqlText(node.caption) + QLatin1Char(',') + sqlText(node.command)
+                    + QLatin1Char(',') + QString::number(node.level) + QLatin1Char(',')
+                    + (granted ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(')')));
+}
+
 } // namespace
 
 void writrightlist(Db &db, const QString &code, const QString &name, const QString &password,
                    const QString &remark, bool granted)
 {
-    const QString flag = granted ? QStringLiteral("1") : QStringLiteral("0");
     db.transaction([&] {
         db.exec(QString(QStringLiteral("insert into r01 (r0101,r0102,r0103,r0104) values(") + sqlText(code) + QLatin1Char(',') + sqlText(name)
                         + QLatin1Char(',') + sqlText(password) + QLatin1Char(',') + sqlText(remark)
                         + QLatin1Char(')')));
-        for (const RightNode &node : rightscatalogue()) {
-            const QString guid = GetGUID();
-            if (guid.isEmpty())
-                throw DbError(QStringLiteral("无法生成GUID"));
-            db.exec(QString(QStringLiteral("insert into r02 (r0201,r0202,r0203,r0204,r0205,r0206,r0207,r0208) values(") + sqlText(guid) + QLatin1Char(',')
-                            + sqlText(code) + QLatin1Char(',') + sqlText(node.parent) + QLatin1Char(',')
-                            + sqlText(node.id) + QLatin1Char(',') + sqlText(node.caption) + QLatin1Char(',')
-                            + sqlText(node.command) + QLatin1Char(',') + QString::number(node.level)
-                            + QLatin1Char(',') + flag + QLatin1Char(')')));
-        }
+        for (const RightNode &node : rightscatalogue())
+            insertRightRow(db, code, node, granted);
     });
+}
+
+int addMissingRightRows(Db &db)
+{
+    QHash<QString, QHash<QString, bool>> held; // user -> node -> granted
+    db.forEach(QStringLiteral("select r0202,r0204,r0208 from r02"),
+               [&](const DbRow &row) { held[row.text(0)].insert(row.text(1), row.integer(2) == 1); });
+    QList<std::pair<QString, RightNode>> missing;
+    QList<bool> flags;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        // The catalogue lists a parent before its children, so a new group passes its flag on.
+        for (const RightNode &node : rightscatalogue()) {
+            if (it.value().contains(node.id))
+                continue;
+            const bool granted = it.value().value(node.parent, false);
+            it.value().insert(node.id, granted);
+            missing.append({it.key(), node});
+            flags.append(granted);
+        }
+    }
+    if (missing.isEmpty())
+        return 0;
+    db.transaction([&] {
+        for (int i = 0; i < missing.size(); ++i)
+            insertRightRow(db, missing[i].first, missing[i].second, flags[i]);
+    });
+    return int(missing.size());
 }
 
 void enrightlist(Db &db, CommandRegistry &commands, const QString &userCode)

@@ -16,6 +16,12 @@ class CommandRegistry;
 void writrightlist(Db &db, const QString &code, const QString &name, const QString &password,
                    const QString &remark, bool granted);
 
+// Adds the rows of catalogue nodes a user of the book lacks (commands added since the book was
+// made, or a book restored from the earlier program): each takes the flag of its parent node's row,
+// so a user holding the group gets the new command and the rights tree shows it. Users without
+// any rows are left alone. One transaction; the number of rows added. Throws DbError.
+int addMissingRightRows(Db &db);
+
 // Applies the user's rows to the main-window commands: a catalogued command is enabled exactly when
 // the user's row for it is granted. Then disables `login` and enables `logout`, which a user with a
 // book open always has. Where two nodes name one command, a granted row wins. Throws DbError.

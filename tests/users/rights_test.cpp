@@ -202,6 +202,30 @@ TEST_F(RightsBook, GrantingANodeGrantsItsSubtreeToThatUserOnly)
     EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0208=1")), 24 + 2);
 }
 
+// A book made before "导入常用结转模板" and "导入标准报表" had nodes (or restored from the earlier
+// program) lacks their rows: they are added with the flag of the parent node, so the administrator
+// can use the commands and a clerk gets them only with the group he holds.
+TEST_F(RightsBook, NodesAddedSinceTheBookWasMadeFollowTheirGroup)
+{
+    setrightflag(*m_db, QStringLiteral("0001"), QStringLiteral("102"), true); // the voucher group
+    m_db->exec(QStringLiteral("delete from r02 where r0204 in ('10223','1040514')"));
+    EXPECT_FALSE(enabledAfterLogin(QStringLiteral("0000")).contains(QStringLiteral("autvstandard")));
+
+    EXPECT_EQ(addMissingRightRows(*m_db), 3 * 2);
+    EXPECT_EQ(addMissingRightRows(*m_db), 0);
+    const QString admin = enabledAfterLogin(QStringLiteral("0000"));
+    EXPECT_TRUE(admin.contains(QStringLiteral("autvstandard")));
+    EXPECT_TRUE(admin.contains(QStringLiteral("importstdrep")));
+    const QString clerk = enabledAfterLogin(QStringLiteral("0001"));
+    EXPECT_TRUE(clerk.contains(QStringLiteral("autvstandard")));
+    EXPECT_FALSE(clerk.contains(QStringLiteral("importstdrep")));
+    EXPECT_EQ(enabledAfterLogin(QStringLiteral("0002")), QStringLiteral("about logout"));
+    // The rows are the catalogue's, as a new user's.
+    EXPECT_EQ(countRows(*m_db, QStringLiteral("select count(*) from r02 where r0204='10223' and r0203='102' and "
+                                          "r0206='autvstandard' and r0205='导入常用结转模板'")),
+              3);
+}
+
 TEST_F(RightsBook, ACommandOfTwoNodesIsUsableWhenEitherIsGranted)
 {
     const struct {
