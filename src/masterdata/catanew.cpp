@@ -230,6 +230,9 @@ void CatanewController::delcata()
             return QStringLiteral("已在余额表中使用不能删除！");
         if (exists(db(), QStringLiteral("select * from a05 where a0505=") + key))
             return QStringLiteral("已在凭证中使用不能删除！");
+        // A template entry on a deleted account could never be turned into a voucher again.
+        if (exists(db(), QStringLiteral("select * from a03 where a0505=") + key))
+            return QStringLiteral("已在自动转账凭证模板中使用不能删除！");
         return QString();
     });
 }
@@ -253,6 +256,8 @@ QString CatanewController::checkoneitem(int row, const QStringList &codesBefore)
                 fail(u"上一级科目已在余额表中使用，不能在其在面增加科目！");
             else if (exists(db(), QStringLiteral("select * from a05 where a0505=") + sqlText(parent)))
                 fail(u"上一级科目已在凭证中使用！不能在其在面增加科目！");
+            else if (exists(db(), QStringLiteral("select * from a03 where a0505=") + sqlText(parent)))
+                fail(u"上一级科目已在自动转账凭证模板中使用！不能在其下面增加科目！");
         }
     }
 
@@ -279,6 +284,8 @@ QString CatanewController::checkoneitem(int row, const QStringList &codesBefore)
                     fail(u"科目已在余额表中使用，不能修改！");
                 else if (exists(db(), QStringLiteral("select * from a05 where a0505=") + sqlText(id)))
                     fail(u"科目已在凭证中使用！不能修改！");
+                else if (exists(db(), QStringLiteral("select * from a03 where a0505=") + sqlText(id)))
+                    fail(u"科目已在自动转账凭证模板中使用！不能修改！");
             }
         } else if (typedTwice || exists(db(), QStringLiteral("select * from a12 where a1203=") + sqlText(code))) {
             fail(u"科目编码重复！");

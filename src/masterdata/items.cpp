@@ -550,6 +550,8 @@ QString itemDeleteRefusal(Db &db, const QString &id)
         return QStringLiteral("已在余额表中使用不能删除！");
     if (exists(db, QStringLiteral("select * from a05 where a0512=") + key + QStringLiteral(" or a0513=") + key))
         return QStringLiteral("已在凭证中使用不能删除！");
+    if (exists(db, QStringLiteral("select * from a03 where a0512=") + key + QStringLiteral(" or a0513=") + key))
+        return QStringLiteral("已在自动转账凭证模板中使用不能删除！");
     // An account that names a deleted class would lose its auxiliary classification silently.
     if (exists(db, QStringLiteral("select * from a12 where a1208=") + key + QStringLiteral(" or a1209=") + key))
         return itemUsedByAccountMessage();

@@ -337,6 +337,14 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
              f.set(0, "a1205", QStringLiteral("甲"));
          },
          u"序号:1/上一级科目已在凭证中使用！不能在其在面增加科目！"},
+        {"detail parent in a transfer template",
+         [&](CatanewFixture &f, CatanewController &w) {
+             insertRow(f.m_dbRef, QStringLiteral("a03"), {{"a0502", "t1"}, {"a0503", "000001"}, {"a0505", pathId({"1", "10011"})}});
+             under(pathId({"1", "10011"}))(f, w);
+             f.set(0, "a1203", QStringLiteral("1001101"));
+             f.set(0, "a1205", QStringLiteral("甲"));
+         },
+         u"序号:1/上一级科目已在自动转账凭证模板中使用！不能在其下面增加科目！"},
         {"classification account with an item class",
          [&](CatanewFixture &f, CatanewController &w) {
              w.addroot();
@@ -384,6 +392,13 @@ TEST_F(CatanewTest, SaveReportsEveryFailedRowAndWritesNothing)
              f.set(0, "a1205", QStringLiteral("其他应收"));
          },
          u"序号:1/科目已在凭证中使用！不能修改！"},
+        {"renaming a detail account in a transfer template",
+         [&](CatanewFixture &f, CatanewController &w) {
+             insertRow(f.m_dbRef, QStringLiteral("a03"), {{"a0502", "t1"}, {"a0503", "000001"}, {"a0505", pathId({"1", "10011"})}});
+             modify(pathId({"1", "10011"}))(f, w);
+             f.set(0, "a1203", QStringLiteral("10012"));
+         },
+         u"序号:1/科目已在自动转账凭证模板中使用！不能修改！"},
         {"renaming a detail account with an opening balance",
          [&](CatanewFixture &f, CatanewController &w) {
              modify(pathId({"1", "1122"}))(f, w);
@@ -579,7 +594,10 @@ TEST_F(CatanewTest, DeleteRefusesUsedAccountsAndRemovesTheOthers)
         {"1001", u"有子类或明细科目不能删除！"},
         {"1122", u"已在余额表中使用不能删除！"},
         {"1221", u"已在凭证中使用不能删除！"},
+        {"1002", u"已在自动转账凭证模板中使用不能删除！"}, // an entry of a transfer template
     };
+    insertRow(*m_db, QStringLiteral("a03"),
+              {{"a0502", "t1"}, {"a0503", "000001"}, {"a0505", pathId({"1", "1002"})}});
     const qint64 before = m_f->accounts();
     for (const auto &r : refused) {
         SCOPED_TRACE(r.account);

@@ -327,6 +327,9 @@ TEST_F(ItemsTest, DeletingAnItemInUseIsRefusedAndASaveWithOneIsWhollyUndone)
     const QString named = m_rows->item({}, "05", u8("部门"), 4, 0);
     const QString named2 = m_rows->item({}, "06", u8("员工"), 5, 0);
     const QString free = m_rows->item(cls, "0204", u8("丁"), 2, 1);
+    const QString inTemplate = m_rows->item(cls, "0205", u8("戊"), 2, 1);
+    m_db->exec(QStringLiteral("insert into a03 (a0501,a0502,a0503,a0505,a0513) values(1,'t1','000001','1001',")
+               + sqlText(inTemplate) + QLatin1Char(')'));
     m_rows->balance(QStringLiteral("b1"), inBalance);
     m_rows->entry(QStringLiteral("e1"), QString(), inEntry);
     insertAccount(*m_db, {.code = QStringLiteral("1122"), .name = QStringLiteral("acc"), .item1 = named});
@@ -339,7 +342,7 @@ TEST_F(ItemsTest, DeletingAnItemInUseIsRefusedAndASaveWithOneIsWhollyUndone)
     const Case cases[] = {
         {withChild, "有子类或明细项不能删除！"}, {inBalance, "已在余额表中使用不能删除！"},
         {inEntry, "已在凭证中使用不能删除！"},   {named, "已在会计科目中使用不能删除！"},
-        {named2, "已在会计科目中使用不能删除！"},
+        {named2, "已在会计科目中使用不能删除！"}, {inTemplate, "已在自动转账凭证模板中使用不能删除！"},
     };
     for (const Case &c : cases) {
         ScriptedPrompter prompter;
