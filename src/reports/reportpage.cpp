@@ -361,8 +361,33 @@ void ReportPageController::modrep()
     if (guard([&] {
             rea06(QStringLiteral("select * from a06 where ") + reportKeyCondition(key));
             rea07(rowsStatement(key));
+            m_definitionRead = storedDefinition(key);
         }))
         setEditMode(true);
+}
+
+// What a save writes of the report, as the book holds it: the header's columns and every row's
+// number and formulas, in row order (empty when the report is gone).
+QString ReportPageController::storedDefinition(const QString &key)
+{
+    const std::optional<DbRow> header =
+        m_db.queryOne(QStringLiteral("select a0602,a0603,a0604,a0605,a0606,a0607,a0612 from a06 where ") + reportKeyCondition(key));
+    if (!header)
+        return QString();
+    QStringList parts;
+    for (int column = 0; column < 7; ++column)
+        parts << header->text(column);
+    QStringList columns{QStringLiteral("id"), QStringLiteral("sn")};
+    for (int column = 1; column <= kReportColumns; ++column)
+        columns << formulaField(column);
+    m_db.forEach(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from a07 where repid=") + sqlText(key)
+                     + QStringLiteral(" order by sn,id"),
+                 [&](const DbRow &row) {
+                     for (int column = 0; column < columns.size(); ++column)
+                         parts << row.text(column);
+                 });
+    // The unit separator between the texts: no cell text holds it.
+    return parts.join(QChar(0x1f));
 }
 
 void ReportPageController::delrep()
@@ -530,6 +555,8 @@ void ReportPageController::writeReport()
             report.categoryPid = m_vta06.text(row, QStringLiteral("a0614"));
             insertReport(m_db, report, today());
         } else {
+            if (storedDefinition(key) != m_definitionRead)
+                throw DbError(QStringLiteral("报表已被其他用户修改或删除，请刷新报表后再修改！"));
             m_db.exec(QStringLiteral("update a06 set a0602=") + unit + QStringLiteral(",a0603=") + title
                       + QStringLiteral(",a0604=") + sequence + QStringLiteral(",a0605=") + text("a0605")
                       + QStringLiteral(",a0606=") + text("a0606") + QStringLiteral(",a0607=") + text("a0607")
@@ -563,6 +590,7 @@ void ReportPageController::writeReport()
     });
 
     // Written: the working tables take the keys the book now holds.
+    m_definitionRead.clear();
     LoadingScope loading(m_loading);
     m_vta06.setText(row, QStringLiteral("a0601"), key);
     m_vta06.setDate(row, QStringLiteral("a0613"), today());

@@ -135,6 +135,7 @@ private:
     bool checkCategoryStillFree(const DataTreeNode &node, const QString &childMessage, const QString &reportMessage);
     QString validateReport(int row) const;
     void writeReport();
+    QString storedDefinition(const QString &key);
 
     Db &m_db;
     Prompter &m_prompter;
@@ -150,6 +151,9 @@ private:
     std::function<QString()> m_clipboardText;
     std::function<int(int column)> m_cellWidth;
     DataTree m_tree;
+    // The report's stored definition when "修改报表" read it: a save writes over it only while the
+    // book still holds exactly that, so another user's change or deletion is never overwritten.
+    QString m_definitionRead;
     int m_selectedColumn = 0;
     bool m_editMode = false;
     bool m_loading = false;

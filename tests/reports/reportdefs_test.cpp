@@ -313,6 +313,55 @@ TEST_F(ReportDefs, ASaveThatFailsWritesNothing)
     EXPECT_EQ(storedRows(), (QList<QMap<int, QString>>{{{1, QStringLiteral("二")}}, {}}));
 }
 
+// Another user changes or deletes the report while it is being modified here: the save refuses and
+// writes nothing, instead of undoing his change, renumbering his rows or leaving rows of no report.
+TEST_F(ReportDefs, AnotherUsersChangeOrDeletionIsNeverOverwritten)
+{
+    const struct {
+        const char *name;
+        std::function<void(Db &, const QString &key)> change;
+    } cases[] = {
+        {"a cell changed", [](Db &db, const QString &) { db.exec(QStringLiteral("update a07 set a0702='=200' where sn=1")); }},
+        {"a row added",
+         [](Db &db, const QString &key) { insertReportRow(db, QStringLiteral("other"), key, 3, QString(), {QStringLiteral("三")}); }},
+        {"the name changed", [](Db &db, const QString &) { db.exec(QStringLiteral("update a06 set a0606='别人的名称'")); }},
+        {"the report deleted",
+         [](Db &db, const QString &) {
+             db.exec(QStringLiteral("delete from a07"));
+             db.exec(QStringLiteral("delete from a06"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("delete from a07"));
+        db().exec(QStringLiteral("delete from a06"));
+        m_page.refreshrep01();
+        newReport({{{1, QStringLiteral("一")}, {2, QStringLiteral("=100")}}, {{1, QStringLiteral("二")}}});
+        saveAndExpectDone();
+        m_page.modrep();
+        ASSERT_TRUE(m_page.isEditMode());
+        vta07().setText(1, formulaField(2), QStringLiteral("=1"));
+        c.change(db(), vta06().text(0, "a0601"));
+        QStringList before;
+        for (const char *table : {"a06", "a07"})
+            for (const DbRow &row : db().query(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))))
+                for (int column = 0; column < row.columns().size(); ++column)
+                    before << row.text(column);
+        m_page.saverep();
+        EXPECT_EQ(m_prompter.last().text, QStringLiteral("报表已被其他用户修改或删除，请刷新报表后再修改！"));
+        EXPECT_TRUE(m_page.isEditMode());
+        QStringList after;
+        for (const char *table : {"a06", "a07"})
+            for (const DbRow &row : db().query(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))))
+                for (int column = 0; column < row.columns().size(); ++column)
+                    after << row.text(column);
+        EXPECT_EQ(after, before);
+        m_prompter.answer(true);
+        m_page.refreshrep01();
+        m_prompter.clear();
+    }
+}
+
 TEST_F(ReportDefs, RefreshAsksWhileEditingAndDeletingAReportTakesItsRows)
 {
     newReport({{{1, QStringLiteral("一")}}});
