@@ -101,6 +101,7 @@ bool TreeGridEditor::openWith(const std::function<void()> &refill)
 
 void TreeGridEditor::setEditMode(bool on, const QString &locked)
 {
+    m_rowRead.clear(); // only "修改" of a stored row sets it, right after
     m_locked = on ? locked : QString();
     m_model->setLockedColumns(m_locked);
     m_model->setEditMode(on);
@@ -176,6 +177,12 @@ void TreeGridEditor::reloadTree()
     const int current = m_table->currentRow();
     const QString key = !keyField.isEmpty() && current >= 0 ? m_table->text(current, keyField) : QString();
     rebuildTree(text, pid);
+    // A refresh in edit mode shows the stored rows again: a save then writes over them as read now.
+    if (!m_rowRead.isEmpty()) {
+        const std::optional<DbRow> stored = m_db.queryOne(QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ")
+                                                          + m_tables.idField + QLatin1Char('=') + sqlText(m_rowReadId));
+        m_rowRead = stored ? storedRowText(*stored) : QString();
+    }
     if (const DataTreeNode *now = currentNode()) {
         showNodeRows(*now);
         if (!key.isEmpty())
@@ -272,7 +279,27 @@ void TreeGridEditor::modifyCurrentRow(const QString &goneMessage, const std::fun
         readRows(rows);
         clearSortMark();
         setEditMode(true, lockedFor());
+        m_rowRead = storedRowText(rows.front());
+        m_rowReadId = id;
     });
+}
+
+QString TreeGridEditor::storedRowText(const DbRow &row)
+{
+    QStringList texts;
+    for (int column = 0; column < row.columns().size(); ++column)
+        texts << row.text(column);
+    return texts.join(QChar(0x1f));
+}
+
+void TreeGridEditor::requireRowAsRead()
+{
+    if (m_rowRead.isEmpty())
+        return;
+    const std::optional<DbRow> stored = m_db.queryOne(QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ")
+                                                      + m_tables.idField + QLatin1Char('=') + sqlText(m_rowReadId));
+    if (!stored || storedRowText(*stored) != m_rowRead)
+        throw DbError(QStringLiteral("数据已被其他用户修改或删除，请刷新后再修改！"));
 }
 
 void TreeGridEditor::deleteCurrentRow(const QString &question, const std::function<QString(const QString &)> &refusal)
@@ -324,7 +351,12 @@ void TreeGridEditor::saveRows(bool treeFollows)
         m_prompter.validationReport(reportText(report));
         return;
     }
-    if (!guard([this] { writeRows(); }))
+    // The row opened by "修改" is written over only while the book still holds it as it was read:
+    // another user's change or deletion meanwhile is never undone.
+    if (!guard([this] { m_db.transaction([this] {
+            requireRowAsRead();
+            writeRows();
+        }); }))
         return; // nothing written; the rows stay for correction
     if (treeFollows) {
         const DataTreeNode *node = currentNode();

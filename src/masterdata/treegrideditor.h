@@ -201,6 +201,9 @@ protected:
     // The save command: the checks (failures go to the validation report), then the writing in one
     // transaction, then (when the tree shows the rows) the tree rebuilt; "保存完毕！".
     void saveRows(bool treeFollows);
+    // Throws DbError when the row "修改" opened is no longer stored as it was read.
+    void requireRowAsRead();
+    static QString storedRowText(const DbRow &row);
     // The export command: the grid as a spreadsheet with that title.
     void exportGrid(const QString &title);
     // OK or Cancel.
@@ -229,6 +232,8 @@ private:
     ClipboardText m_clipboard;
     QString m_userid;
     QString m_fldname;
+    QString m_rowRead;   // the stored row "修改" opened, as text; empty otherwise
+    QString m_rowReadId;
     int m_sortColumn = -1;
     QStringList m_captions; // column titles without the sort mark
 };

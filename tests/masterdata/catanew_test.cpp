@@ -584,6 +584,28 @@ TEST_F(CatanewTest, AFailingStatementLeavesTheBookAsItWas)
     EXPECT_EQ(vt().text(0, "a1202"), QString()); // the rows were not taken as saved
 }
 
+// Two users modify the same account: the second save refuses instead of undoing the first one's
+// change (one deleted meanwhile the row check refuses already).
+TEST_F(CatanewTest, AnAccountChangedByAnotherUserIsNotOverwritten)
+{
+    CatanewController &w = *m_f->m_window;
+    m_f->click(QStringLiteral("1"));
+    m_f->current(pathId({"1", "10011"}));
+    w.modcata();
+    ASSERT_TRUE(w.isEditMode());
+    m_f->set(0, "a1210", QStringLiteral("我的备注"));
+    m_db->exec(u8("update a12 set a1205='别人改的名称',a1208='01' where a1203='10011'"));
+    m_f->m_prompter.clear();
+    w.savecata();
+    EXPECT_EQ(m_f->m_prompter.last().text, QStringLiteral("数据已被其他用户修改或删除，请刷新后再修改！"));
+    EXPECT_TRUE(w.isEditMode());
+    const auto stored = m_f->stored(pathId({"1", "10011"}));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text("a1205"), QStringLiteral("别人改的名称"));
+    EXPECT_EQ(stored->text("a1208"), QStringLiteral("01"));
+    EXPECT_EQ(stored->text("a1210"), QString());
+}
+
 TEST_F(CatanewTest, DeleteRefusesUsedAccountsAndRemovesTheOthers)
 {
     CatanewController &w = *m_f->m_window;
