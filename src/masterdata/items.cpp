@@ -432,6 +432,19 @@ QString checkItemRow(Db &db, WorkTable &vt, int row, const QStringList &codesBef
             fail(u"已在余额表中使用不能修改！");
         if (exists(db, QStringLiteral("select * from a05 where a0512=") + key + QStringLiteral(" or a0513=") + key))
             fail(u"已在凭证中使用不能修改！");
+        // A class turned inventory must not make an account ask for two inventory classes.
+        if (attribute == 3) {
+            bool twoStockClasses = false;
+            db.forEach(QStringLiteral("select a1208,a1209 from a12 where a1208=") + key + QStringLiteral(" or a1209=") + key,
+                       [&](const DbRow &account) {
+                           const QString other = account.text(0) == id ? account.text(1) : account.text(0);
+                           if (!other.isEmpty() && other != id
+                               && exists(db, QStringLiteral("select * from a14 where a1406=3 and a1402=") + sqlText(other)))
+                               twoStockClasses = true;
+                       });
+            if (twoStockClasses)
+                fail(u"辅助1与辅助2不能同时为存货项目！");
+        }
     }
 
     if (text.isEmpty())

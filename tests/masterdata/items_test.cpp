@@ -264,6 +264,23 @@ TEST_F(ItemsTest, StoredRowsInUseCannotChange)
     EXPECT_EQ(checkItemRows(*m_db, m_vt), QStringList{u8("序号:1/编码不能重复！")});
 }
 
+// An account may ask for one inventory class at most: a class it names beside an inventory class
+// cannot become one itself.
+TEST_F(ItemsTest, AClassBesideAnInventoryClassOnAnAccountDoesNotTurnInventory)
+{
+    const QString stock = m_rows->item({}, "03", u8("材料"), 3, 0);
+    const QString plain = m_rows->item({}, "08", u8("其他"), 0, 0);
+    const QString alone = m_rows->item({}, "09", u8("单独"), 0, 0);
+    insertAccount(*m_db, {.code = QStringLiteral("1403"), .name = QStringLiteral("acc"), .item1 = stock, .item2 = plain});
+    insertAccount(*m_db, {.code = QStringLiteral("1405"), .name = QStringLiteral("acc"), .item1 = alone});
+    for (const auto &[id, report] : {std::pair{plain, QStringList{u8("序号:1/辅助1与辅助2不能同时为存货项目！")}},
+                                     std::pair{alone, QStringList()}}) {
+        reitem(m_vt, *m_db, QStringLiteral("select * from a14 where a1402=") + sqlText(id), false);
+        m_vt.setText(0, "a1406name", u8("存货"));
+        EXPECT_EQ(checkItemRows(*m_db, m_vt), report) << id.toStdString();
+    }
+}
+
 TEST_F(ItemsTest, ANewRowMayNotTakeTheIdOfARecodedItem)
 {
     const QString cls = m_rows->item({}, "02", u8("往来单位"), 2, 0);
