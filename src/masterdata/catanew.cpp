@@ -39,7 +39,7 @@ bool exists(Db &db, const QString &sql)
     return db.queryOne(sql).has_value();
 }
 
-// The class id part of an item cell: the text before its first "_", or the whole text.
+// The code part of an item cell: the text before its first "_", or the whole text.
 QString itemCut(const QString &text)
 {
     const qsizetype at = text.indexOf(QLatin1Char('_'));
@@ -51,17 +51,27 @@ struct ItemClass {
     qint64 attribute = -1;
 };
 
-// The item class a cell names: by its id, or by its code when the class was recoded after creation.
-std::optional<ItemClass> resolveItemClass(Db &db, const QString &cut)
+// The item class a cell names. The cell shows code_name[attribute] as the pick list and the loaded
+// accounts write it, so the whole text is matched first (a code may hold "_"); then the text before
+// the first "_" as a code, the class's own (a class recoded after creation keeps its first code as
+// its id, which may now be another class's code); last as an id, as typed by hand.
+std::optional<ItemClass> resolveItemClass(Db &db, const QString &cell)
 {
+    const QString cut = itemCut(cell);
     if (cut.isEmpty())
         return std::nullopt;
-    std::optional<DbRow> row = db.queryOne(QStringLiteral("select * from a14 where a1423=0 and a1402=") + sqlText(cut));
-    if (!row)
-        row = db.queryOne(QStringLiteral("select * from a14 where a1423=0 and a1403=") + sqlText(cut));
-    if (!row)
-        return std::nullopt;
-    return ItemClass{row->text(QStringLiteral("a1402")), row->integer(QStringLiteral("a1406"))};
+    std::optional<ItemClass> byLabel, byCode, byId;
+    db.forEach(QStringLiteral("select a1402,a1403,a1405,a1406 from a14 where a1423=0"), [&](const DbRow &row) {
+        const ItemClass found{row.text(0), row.integer(3)};
+        const QString label = row.text(1) + QLatin1Char('_') + row.text(2);
+        if (!byLabel && (cell == label || cell == label + QLatin1Char('[') + itypeName(found.attribute) + QLatin1Char(']')))
+            byLabel = found;
+        if (!byCode && row.text(1) == cut)
+            byCode = found;
+        if (!byId && found.id == cut)
+            byId = found;
+    });
+    return byLabel ? byLabel : byCode ? byCode : byId;
 }
 
 } // namespace
@@ -330,11 +340,10 @@ QString CatanewController::checkoneitem(int row, const QStringList &codesBefore)
             fail(u"分类科目不能设置辅助核算！");
             continue;
         }
-        const QString cut = itemCut(cell);
-        const std::optional<ItemClass> itemClass = resolveItemClass(db(), cut);
+        const std::optional<ItemClass> itemClass = resolveItemClass(db(), cell);
         if (!itemClass) {
             fail(wrong[i]);
-            ids[i] = cut;
+            ids[i] = itemCut(cell);
             continue;
         }
         vt.setText(row, QString::fromLatin1(columns[i]), itemClass->id);

@@ -606,6 +606,27 @@ TEST_F(CatanewTest, AnAccountChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(stored->text("a1210"), QString());
 }
 
+// The auxiliary cells name the class the user picked: a class recoded onto another class's first
+// code (its id), and a code holding "_".
+TEST_F(CatanewTest, AuxiliaryCellsTakeThePickedClass)
+{
+    m_db->exec(QStringLiteral("update a14 set a1403='17' where a1402='01'"));
+    m_db->exec(QStringLiteral("update a14 set a1403='01' where a1402='02'"));
+    itemClass(*m_db, "A_1", "下划线类", 0);
+    CatanewController &w = *m_f->m_window;
+    m_f->click(QStringLiteral("1"));
+    m_f->current(pathId({"1", "10011"}));
+    w.modcata();
+    ASSERT_TRUE(w.isEditMode());
+    m_f->set(0, "item1", u8("01_材料甲[存货]"));
+    m_f->set(0, "item2", u8("A_1_下划线类[通用]"));
+    w.savecata();
+    EXPECT_EQ(m_f->m_prompter.last().text, QStringLiteral("保存完毕！")) << m_f->m_prompter.transcript().toStdString();
+    const auto stored = m_f->stored(pathId({"1", "10011"}));
+    EXPECT_EQ(stored->text("a1208"), QStringLiteral("02"));
+    EXPECT_EQ(stored->text("a1209"), QStringLiteral("A_1"));
+}
+
 TEST_F(CatanewTest, DeleteRefusesUsedAccountsAndRemovesTheOthers)
 {
     CatanewController &w = *m_f->m_window;
