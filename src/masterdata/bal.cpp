@@ -407,9 +407,12 @@ void BalController::modbal()
         return;
     const QString key = vta15().text(row, QStringLiteral("a1501"));
     guard([&] {
-        rebal(QStringLiteral("select * from a15 where a1501=") + sqlText(key), key);
+        const QString sql = QStringLiteral("select * from a15 where a1501=") + sqlText(key);
+        rebal(sql, key);
         clearSortMark();
         setEditMode(true, kLocked);
+        if (const std::optional<DbRow> stored = db().queryOne(sql))
+            rememberRowRead(*stored);
     });
 }
 

@@ -279,9 +279,14 @@ void TreeGridEditor::modifyCurrentRow(const QString &goneMessage, const std::fun
         readRows(rows);
         clearSortMark();
         setEditMode(true, lockedFor());
-        m_rowRead = storedRowText(rows.front());
-        m_rowReadId = id;
+        rememberRowRead(rows.front());
     });
+}
+
+void TreeGridEditor::rememberRowRead(const DbRow &row)
+{
+    m_rowRead = storedRowText(row);
+    m_rowReadId = row.text(m_tables.idField);
 }
 
 QString TreeGridEditor::storedRowText(const DbRow &row)

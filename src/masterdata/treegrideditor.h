@@ -203,6 +203,9 @@ protected:
     void saveRows(bool treeFollows);
     // Throws DbError when the row "修改" opened is no longer stored as it was read.
     void requireRowAsRead();
+    // The stored row a modification opened (after setEditMode(true)): saveRows writes over it only
+    // while the book still holds it so.
+    void rememberRowRead(const DbRow &row);
     static QString storedRowText(const DbRow &row);
     // The export command: the grid as a spreadsheet with that title.
     void exportGrid(const QString &title);

@@ -390,6 +390,24 @@ TEST_F(BalWindow, SubtreeShowsATotalRowOnlyForSeveralRows)
     EXPECT_EQ(vt().rowCount(), 3);
 }
 
+// Another user changes the balance being modified here: the save refuses instead of undoing it.
+TEST_F(BalWindow, ABalanceChangedByAnotherUserIsNotOverwritten)
+{
+    insertRow(m_db, "a15", {{"a1501", "k1"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "100"}});
+    open();
+    click(pathId({"1", "10011"}));
+    m_window->modbal();
+    ASSERT_TRUE(m_window->isEditMode());
+    vt().setMoney(0, "a1508", Money::fromUnits(5));
+    m_db.exec(QStringLiteral("update a15 set a1507=200 where a1501='k1'"));
+    m_window->savebal();
+    EXPECT_EQ(m_prompter.last().text, QStringLiteral("数据已被其他用户修改或删除，请刷新后再修改！"));
+    EXPECT_TRUE(m_window->isEditMode());
+    const auto stored = m_db.queryOne(QStringLiteral("select a1507,a1508 from a15 where a1501='k1'"));
+    EXPECT_EQ(stored->money(0), Money::fromUnits(200));
+    EXPECT_TRUE(stored->money(1).isZero());
+}
+
 TEST_F(BalWindow, DeleteRemovesTheStoredRowAtOnce)
 {
     insertRow(m_db, "a15", {{"a1501", "k'1"}, {"a1503", pathId({"1", "10011"})}, {"a1507", "100"}});
