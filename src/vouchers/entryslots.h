@@ -26,7 +26,7 @@ void applySlotClass(Db &db, WorkTable &entries, int row, const QString &slot, co
 void setEntryAccount(Db &db, WorkTable &entries, int row, const QString &accountId, const QString &root1,
                      const QString &root2);
 
-// The item goes into the slot with its full name, unit and specification.
+// The item goes into the slot with its full name, unit and model (规格型号).
 void setSlotItem(Db &db, WorkTable &entries, int row, const QString &slot, const DbRow &item);
 
 // "不要求进行辅助1核算，或会计科目录入不正！" for slot 1, the same for slot 2.
