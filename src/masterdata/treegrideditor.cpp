@@ -179,8 +179,7 @@ void TreeGridEditor::reloadTree()
     rebuildTree(text, pid);
     // A refresh in edit mode shows the stored rows again: a save then writes over them as read now.
     if (!m_rowRead.isEmpty()) {
-        const std::optional<DbRow> stored = m_db.queryOne(QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ")
-                                                          + m_tables.idField + QLatin1Char('=') + sqlText(m_rowReadId));
+        const std::optional<DbRow> stored = m_db.queryOne(rowByIdSql(m_rowReadId));
         m_rowRead = stored ? storedRowText(*stored) : QString();
     }
     if (const DataTreeNode *now = currentNode()) {
@@ -270,8 +269,7 @@ void TreeGridEditor::modifyCurrentRow(const QString &goneMessage, const std::fun
         return;
     const QString id = m_table->text(m_table->currentRow(), m_tables.idField);
     guard([&] {
-        const DbRows rows = m_db.query(QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ")
-                                       + m_tables.idField + QLatin1Char('=') + sqlText(id));
+        const DbRows rows = m_db.query(rowByIdSql(id));
         if (rows.empty()) {
             m_prompter.info(goneMessage, Prompter::checkTitle());
             return;
@@ -289,6 +287,12 @@ void TreeGridEditor::rememberRowRead(const DbRow &row)
     m_rowReadId = row.text(m_tables.idField);
 }
 
+QString TreeGridEditor::rowByIdSql(const QString &id) const
+{
+    return QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ") + m_tables.idField + QLatin1Char('=')
+           + sqlText(id);
+}
+
 QString TreeGridEditor::storedRowText(const DbRow &row)
 {
     QStringList texts;
@@ -301,8 +305,7 @@ void TreeGridEditor::requireRowAsRead()
 {
     if (m_rowRead.isEmpty())
         return;
-    const std::optional<DbRow> stored = m_db.queryOne(QStringLiteral("select * from ") + m_tables.rowTable + QStringLiteral(" where ")
-                                                      + m_tables.idField + QLatin1Char('=') + sqlText(m_rowReadId));
+    const std::optional<DbRow> stored = m_db.queryOne(rowByIdSql(m_rowReadId));
     if (!stored || storedRowText(*stored) != m_rowRead)
         throw DbError(QStringLiteral("数据已被其他用户修改或删除，请刷新后再修改！"));
 }

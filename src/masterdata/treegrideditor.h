@@ -207,6 +207,8 @@ protected:
     // while the book still holds it so.
     void rememberRowRead(const DbRow &row);
     static QString storedRowText(const DbRow &row);
+    // select * of the edited table's row with that id.
+    QString rowByIdSql(const QString &id) const;
     // The export command: the grid as a spreadsheet with that title.
     void exportGrid(const QString &title);
     // OK or Cancel.

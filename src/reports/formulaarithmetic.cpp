@@ -237,34 +237,36 @@ private:
         return normalised(value, kScale);
     }
 
-    // Exact where the fraction fits; otherwise this one result rounded to ten decimals.
-    static std::optional<Value> add(const Value &a, const Value &b)
+    // The exact fraction num/den (computed without overflow: `fits`) where it stays within limits;
+    // otherwise this one result in fixed point, rounded to ten decimals.
+    template <class FixedOperation>
+    static std::optional<Value> exactOrRounded(bool fits, Int128 num, Int128 den, const Value &a, const Value &b,
+                                               FixedOperation fixed)
     {
-        Int128 left, right, num, den;
-        if (!__builtin_mul_overflow(a.num, b.den, &left) && !__builtin_mul_overflow(b.num, a.den, &right)
-            && !__builtin_add_overflow(left, right, &num) && !__builtin_mul_overflow(a.den, b.den, &den)) {
+        if (fits) {
             if (const std::optional<Value> exact = normalised(num, den))
                 return exact;
         }
         const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
         if (!x || !y)
             return std::nullopt;
-        const std::optional<Int128> sum = bounded(*x + *y);
-        return sum ? normalised(*sum, kScale) : std::nullopt;
+        const std::optional<Int128> result = fixed(*x, *y);
+        return result ? normalised(*result, kScale) : std::nullopt;
+    }
+
+    static std::optional<Value> add(const Value &a, const Value &b)
+    {
+        Int128 left, right, num, den;
+        const bool fits = !__builtin_mul_overflow(a.num, b.den, &left) && !__builtin_mul_overflow(b.num, a.den, &right)
+                          && !__builtin_add_overflow(left, right, &num) && !__builtin_mul_overflow(a.den, b.den, &den);
+        return exactOrRounded(fits, num, den, a, b, [](Int128 x, Int128 y) { return bounded(x + y); });
     }
 
     static std::optional<Value> multiply(const Value &a, const Value &b)
     {
         Int128 num, den;
-        if (!__builtin_mul_overflow(a.num, b.num, &num) && !__builtin_mul_overflow(a.den, b.den, &den)) {
-            if (const std::optional<Value> exact = normalised(num, den))
-                return exact;
-        }
-        const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
-        if (!x || !y)
-            return std::nullopt;
-        const std::optional<Int128> product = multiplyFixed(*x, *y);
-        return product ? normalised(*product, kScale) : std::nullopt;
+        const bool fits = !__builtin_mul_overflow(a.num, b.num, &num) && !__builtin_mul_overflow(a.den, b.den, &den);
+        return exactOrRounded(fits, num, den, a, b, multiplyFixed);
     }
 
     // Nothing for a zero divisor.
@@ -273,15 +275,8 @@ private:
         if (b.num == 0)
             return std::nullopt;
         Int128 num, den;
-        if (!__builtin_mul_overflow(a.num, b.den, &num) && !__builtin_mul_overflow(a.den, b.num, &den)) {
-            if (const std::optional<Value> exact = normalised(num, den))
-                return exact;
-        }
-        const std::optional<Int128> x = fixedPoint(a), y = fixedPoint(b);
-        if (!x || !y)
-            return std::nullopt;
-        const std::optional<Int128> quotient = divideFixed(*x, *y);
-        return quotient ? normalised(*quotient, kScale) : std::nullopt;
+        const bool fits = !__builtin_mul_overflow(a.num, b.den, &num) && !__builtin_mul_overflow(a.den, b.num, &den);
+        return exactOrRounded(fits, num, den, a, b, divideFixed);
     }
 
     // Fixed point (counts of 10^-10): a * b / scale, rounded.

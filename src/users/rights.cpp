@@ -46,8 +46,12 @@ int addMissingRightRows(Db &db)
     QHash<QString, QHash<QString, bool>> held; // user -> node -> granted
     db.forEach(QStringLiteral("select r0202,r0204,r0208 from r02"),
                [&](const DbRow &row) { held[row.text(0)].insert(row.text(1), row.integer(2) == 1); });
-    QList<std::pair<QString, RightNode>> missing;
-    QList<bool> flags;
+    struct MissingRow {
+        QString user;
+        RightNode node;
+        bool granted;
+    };
+    QList<MissingRow> missing;
     for (auto it = held.begin(); it != held.end(); ++it) {
         // The catalogue lists a parent before its children, so a new group passes its flag on.
         for (const RightNode &node : rightscatalogue()) {
@@ -55,15 +59,14 @@ int addMissingRightRows(Db &db)
                 continue;
             const bool granted = it.value().value(node.parent, false);
             it.value().insert(node.id, granted);
-            missing.append({it.key(), node});
-            flags.append(granted);
+            missing.append({it.key(), node, granted});
         }
     }
     if (missing.isEmpty())
         return 0;
     db.transaction([&] {
-        for (int i = 0; i < missing.size(); ++i)
-            insertRightRow(db, missing[i].first, missing[i].second, flags[i]);
+        for (const MissingRow &row : missing)
+            insertRightRow(db, row.user, row.node, row.granted);
     });
     return int(missing.size());
 }
